@@ -1,0 +1,64 @@
+#include "engine/core/log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace eng {
+
+namespace {
+struct LogState {
+    std::vector<LogSink*> sinks;
+    bool toStderr = true;
+};
+LogState& state() {
+    static LogState s;
+    return s;
+}
+} // namespace
+
+const char* toString(LogLevel level) {
+    switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+
+namespace log {
+void write(LogLevel level, std::string_view message) {
+    LogState& s = state();
+    if (s.toStderr) {
+        std::fprintf(stderr, "[%s] %.*s\n", toString(level), static_cast<int>(message.size()), message.data());
+    }
+    // A sink may detach itself while writing; walk a copy.
+    auto sinks = s.sinks;
+    for (LogSink* sink : sinks) sink->write(level, message);
+}
+void info(std::string_view message) { write(LogLevel::Info, message); }
+void warning(std::string_view message) { write(LogLevel::Warning, message); }
+void error(std::string_view message) { write(LogLevel::Error, message); }
+void addSink(LogSink* sink) { state().sinks.push_back(sink); }
+void removeSink(LogSink* sink) { std::erase(state().sinks, sink); }
+void setStderrEnabled(bool enabled) { state().toStderr = enabled; }
+} // namespace log
+
+CaptureSink::CaptureSink() { log::addSink(this); }
+CaptureSink::~CaptureSink() { log::removeSink(this); }
+
+void CaptureSink::write(LogLevel level, std::string_view message) { entries_.push_back({level, std::string(message)}); }
+
+bool CaptureSink::contains(LogLevel level, std::string_view message) const { return count(level, message) > 0; }
+
+int CaptureSink::count(LogLevel level, std::string_view message) const {
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
+        return e.level == level && e.message == message;
+    }));
+}
+
+int CaptureSink::count(LogLevel level) const {
+    return static_cast<int>(
+        std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) { return e.level == level; }));
+}
+
+} // namespace eng

@@ -1,0 +1,55 @@
+#pragma once
+// Game time, real time and the fixed physics step. Real time comes from a pluggable
+// clock: the steady clock when playing, a virtual clock that moves only when told to
+// in headless runs, so a wait of one real second costs no wall time in a test.
+
+#include <chrono>
+#include <memory>
+
+namespace eng {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Seconds since some fixed origin; never goes backwards.
+    virtual double now() const = 0;
+};
+
+class SteadyClock : public Clock {
+public:
+    SteadyClock() : origin_(std::chrono::steady_clock::now()) {}
+    double now() const override;
+
+private:
+    std::chrono::steady_clock::time_point origin_;
+};
+
+class VirtualClock : public Clock {
+public:
+    double now() const override { return now_; }
+    void advance(double seconds) { now_ += seconds; }
+
+private:
+    double now_ = 0;
+};
+
+inline constexpr float kFixedDeltaTime = 0.02f;
+
+// The per-frame view of time that behaviours read. The engine writes it once per frame.
+struct Time {
+    float time = 0;              // game seconds since start, scaled
+    float deltaTime = 0;         // scaled seconds of this frame (the step inside a physics step)
+    float unscaledTime = 0;      // real seconds since start
+    float unscaledDeltaTime = 0; // real seconds of this frame
+    float timeScale = 1;
+    float fixedDeltaTime = kFixedDeltaTime;
+    float fixedTime = 0;         // game time of the last physics step
+    int frameCount = 0;
+    int targetFrameRate = 60;
+    // Longest frame the game accepts; a hitch longer than this is cut short so the
+    // physics step count stays bounded.
+    float maximumDeltaTime = 1.0f / 3.0f;
+    bool inFixedStep = false;
+};
+
+} // namespace eng
