@@ -1,0 +1,23 @@
+#include "engine/store/memory_store.h"
+
+namespace eng {
+
+std::optional<StoreValue> MemoryStore::read(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+bool MemoryStore::write(std::string_view key, const StoreValue& value) {
+    values_.insert_or_assign(std::string(key), value);
+    ++writes_;
+    return true;
+}
+
+bool MemoryStore::eraseAll() {
+    values_.clear();
+    ++writes_;
+    return true;
+}
+
+} // namespace eng

@@ -1,0 +1,24 @@
+#pragma once
+// Where the game keeps its save, and opening the store there.
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "engine/store/store.h"
+
+namespace eng {
+
+inline constexpr std::string_view kSaveFileName = "save.db";
+
+// $XDG_DATA_HOME/scraptown, or ~/.local/share/scraptown when that is unset or not an
+// absolute path; empty when there is no home folder to be found either.
+std::filesystem::path defaultSaveFolder();
+// The same rule on given values (empty views stand for unset variables).
+std::filesystem::path saveFolderFor(std::string_view xdgDataHome, std::string_view home);
+
+// The SQLite store in `folder` (created when missing). When it can't be opened the game
+// still runs on a store in memory, with an error in the log that progress won't be kept.
+std::unique_ptr<KeyValueStore> openSaveStore(const std::filesystem::path& folder);
+
+} // namespace eng

@@ -1,0 +1,298 @@
+#include "engine/store/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace eng {
+
+namespace {
+
+// Marks the file as ours in the database header ("SCRT"), so another program's database
+// dropped in the save folder is told apart from a save.
+constexpr int kApplicationId = 0x53435254;
+constexpr int kFormatVersion = 1;
+
+constexpr const char* kCreateSchema =
+    "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+    "PRAGMA application_id = 1396920916;"
+    "PRAGMA user_version = 1;";
+static_assert(kApplicationId == 1396920916);
+
+std::string quoted(const std::filesystem::path& p) { return "\"" + p.string() + "\""; }
+
+bool isDamageCode(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// What opening found in the file.
+struct Inspection {
+    enum Kind { Ok, New, Damaged, Unusable } kind = Ok;
+    std::string reason;
+};
+
+Inspection fail(sqlite3* db, int rc) {
+    return {isDamageCode(rc) ? Inspection::Damaged : Inspection::Unusable, sqlite3_errmsg(db)};
+}
+
+// Runs a statement that yields rows of one column; collects them as texts.
+int queryColumn(sqlite3* db, const char* sql, std::vector<std::string>& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        out.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int queryInt(sqlite3* db, const char* sql, long long& out) {
+    std::vector<std::string> rows;
+    int rc = queryColumn(db, sql, rows);
+    if (rc == SQLITE_OK) out = rows.empty() ? 0 : std::stoll(rows[0]);
+    return rc;
+}
+
+Inspection inspect(sqlite3* db) {
+    long long objects = 0;
+    if (int rc = queryInt(db, "SELECT count(*) FROM sqlite_master", objects); rc != SQLITE_OK) return fail(db, rc);
+    if (objects == 0) return {Inspection::New, {}};
+
+    long long appId = 0, version = 0;
+    if (int rc = queryInt(db, "PRAGMA application_id", appId); rc != SQLITE_OK) return fail(db, rc);
+    if (appId != kApplicationId) return {Inspection::Damaged, "it is a database of another program"};
+    if (int rc = queryInt(db, "PRAGMA user_version", version); rc != SQLITE_OK) return fail(db, rc);
+    if (version != kFormatVersion) {
+        return {Inspection::Damaged, "unknown save format version " + std::to_string(version)};
+    }
+
+    std::vector<std::string> columns;
+    if (int rc = queryColumn(db, "SELECT name FROM pragma_table_info('entries')", columns); rc != SQLITE_OK) {
+        return fail(db, rc);
+    }
+    if (columns != std::vector<std::string>{"key", "kind", "value"}) {
+        return {Inspection::Damaged, "the entries table is missing or has other columns"};
+    }
+
+    std::vector<std::string> problems;
+    if (int rc = queryColumn(db, "PRAGMA quick_check", problems); rc != SQLITE_OK) return fail(db, rc);
+    if (problems != std::vector<std::string>{"ok"}) {
+        return {Inspection::Damaged, "integrity check failed: " + (problems.empty() ? "" : problems[0])};
+    }
+    return {Inspection::Ok, {}};
+}
+
+// A name next to the file that nothing uses yet: save.db.damaged-20240501T120000Z[-2...].
+std::filesystem::path asideName(const std::filesystem::path& file) {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    std::string base = file.string() + ".damaged-" + stamp;
+    std::filesystem::path candidate = base;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(candidate, ec) ||
+                    std::filesystem::exists(candidate.string() + "-wal", ec);
+         ++n) {
+        candidate = base + "-" + std::to_string(n);
+    }
+    return candidate;
+}
+
+// Renames the file (and the journal that belongs to it) aside; empty on failure.
+std::filesystem::path moveAside(const std::filesystem::path& file, std::string& error) {
+    std::filesystem::path target = asideName(file);
+    std::error_code ec;
+    std::filesystem::rename(file, target, ec);
+    if (ec) {
+        error = ec.message();
+        return {};
+    }
+    std::filesystem::path wal = file.string() + "-wal";
+    if (std::filesystem::exists(wal, ec)) std::filesystem::rename(wal, target.string() + "-wal", ec);
+    std::filesystem::remove(file.string() + "-shm", ec);
+    return target;
+}
+
+void closeDb(sqlite3* db) { sqlite3_close_v2(db); }
+
+// Resets a statement when the access that used it ends, however it ends.
+struct StatementUse {
+    sqlite3_stmt* stmt;
+    ~StatementUse() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+int bindKey(sqlite3_stmt* stmt, std::string_view key) {
+    return sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+} // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file, StoreSync sync) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            log::error("store: can't open save file " + quoted(file) + ": " +
+                       (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+            closeDb(db);
+            return nullptr;
+        }
+        sqlite3_extended_result_codes(db, 1);
+        // Another copy of the game on the same save waits its turn instead of failing.
+        sqlite3_busy_timeout(db, 5000);
+
+        Inspection found = inspect(db);
+        if (found.kind == Inspection::Damaged && attempt == 0) {
+            closeDb(db);
+            std::string error;
+            std::filesystem::path aside = moveAside(file, error);
+            if (aside.empty()) {
+                log::error("store: save file " + quoted(file) + " is damaged (" + found.reason +
+                           ") and can't be moved aside: " + error);
+                return nullptr;
+            }
+            log::error("store: save file " + quoted(file) + " is damaged (" + found.reason + "); moved it to " +
+                       quoted(aside) + " and started a fresh store");
+            continue;
+        }
+        if (found.kind == Inspection::Damaged || found.kind == Inspection::Unusable) {
+            log::error("store: can't use save file " + quoted(file) + ": " + found.reason);
+            closeDb(db);
+            return nullptr;
+        }
+
+        std::vector<std::string> mode;
+        if (queryColumn(db, "PRAGMA journal_mode = WAL", mode) != SQLITE_OK || mode != std::vector<std::string>{"wal"}) {
+            log::warning("store: save file " + quoted(file) + " can't use write-ahead logging; using " +
+                         (mode.empty() ? std::string("the default journal") : mode[0]));
+        }
+        const char* syncSql = sync == StoreSync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL";
+        sqlite3_exec(db, syncSql, nullptr, nullptr, nullptr);
+
+        if (found.kind == Inspection::New) {
+            char* message = nullptr;
+            rc = sqlite3_exec(db, (std::string("BEGIN;") + kCreateSchema + "COMMIT;").c_str(), nullptr, nullptr,
+                              &message);
+            if (rc != SQLITE_OK) {
+                log::error("store: can't set up save file " + quoted(file) + ": " + (message ? message : ""));
+                sqlite3_free(message);
+                closeDb(db);
+                return nullptr;
+            }
+        }
+
+        std::unique_ptr<SqliteStore> store(new SqliteStore(db, file));
+        if (!store->prepare()) return nullptr;
+        return store;
+    }
+    return nullptr;
+}
+
+SqliteStore::SqliteStore(sqlite3* db, std::filesystem::path path) : db_(db), path_(std::move(path)) {}
+
+SqliteStore::~SqliteStore() {
+    sqlite3_finalize(select_);
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(clear_);
+    closeDb(db_);
+}
+
+bool SqliteStore::prepare() {
+    const struct {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    } statements[] = {
+        {&select_, "SELECT kind, value FROM entries WHERE key = ?1"},
+        {&upsert_, "INSERT INTO entries(key, kind, value) VALUES (?1, ?2, ?3) "
+                   "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+        {&clear_, "DELETE FROM entries"},
+    };
+    for (const auto& s : statements) {
+        if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr) != SQLITE_OK) {
+            log::error("store: can't use save file " + quoted(path_) + ": " + sqlite3_errmsg(db_));
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<StoreValue> SqliteStore::read(std::string_view key) const {
+    StatementUse use{select_};
+    int rc = bindKey(select_, key);
+    if (rc == SQLITE_OK) rc = sqlite3_step(select_);
+    if (rc == SQLITE_DONE) return std::nullopt;
+    if (rc != SQLITE_ROW) {
+        log::error("store: can't read key \"" + std::string(key) + "\": " + sqlite3_errmsg(db_));
+        return std::nullopt;
+    }
+
+    const int kind = sqlite3_column_int(select_, 0);
+    const int type = sqlite3_column_type(select_, 1);
+    if (kind == static_cast<int>(StoreKind::Int) && type == SQLITE_INTEGER) {
+        sqlite3_int64 v = sqlite3_column_int64(select_, 1);
+        if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
+            return StoreValue(static_cast<std::int32_t>(v));
+        }
+    } else if (kind == static_cast<int>(StoreKind::Float)) {
+        // SQLite turns NaN into NULL on the way in; the kind column says it was a float.
+        if (type == SQLITE_NULL) return StoreValue(std::numeric_limits<float>::quiet_NaN());
+        if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
+            return StoreValue(static_cast<float>(sqlite3_column_double(select_, 1)));
+        }
+    } else if (kind == static_cast<int>(StoreKind::String) && (type == SQLITE_TEXT || type == SQLITE_BLOB)) {
+        const char* text = static_cast<const char*>(sqlite3_column_blob(select_, 1));
+        int bytes = sqlite3_column_bytes(select_, 1);
+        return StoreValue(std::string(text ? text : "", static_cast<std::size_t>(bytes)));
+    }
+    log::error("store: key \"" + std::string(key) + "\" has a damaged value in " + quoted(path_) +
+               "; using the default");
+    return std::nullopt;
+}
+
+bool SqliteStore::write(std::string_view key, const StoreValue& value) {
+    StatementUse use{upsert_};
+    int rc = bindKey(upsert_, key);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, static_cast<int>(kindOf(value)));
+    if (rc == SQLITE_OK) {
+        if (const auto* i = std::get_if<std::int32_t>(&value)) {
+            rc = sqlite3_bind_int(upsert_, 3, *i);
+        } else if (const auto* f = std::get_if<float>(&value)) {
+            rc = std::isnan(*f) ? sqlite3_bind_null(upsert_, 3) : sqlite3_bind_double(upsert_, 3, *f);
+        } else {
+            const std::string& s = std::get<std::string>(value);
+            rc = sqlite3_bind_text64(upsert_, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+        }
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
+    if (rc != SQLITE_DONE) {
+        log::error("store: can't write key \"" + std::string(key) + "\": " + sqlite3_errmsg(db_));
+        return false;
+    }
+    return true;
+}
+
+bool SqliteStore::eraseAll() {
+    StatementUse use{clear_};
+    if (sqlite3_step(clear_) != SQLITE_DONE) {
+        log::error("store: can't delete the keys of " + quoted(path_) + ": " + sqlite3_errmsg(db_));
+        return false;
+    }
+    return true;
+}
+
+} // namespace eng
