@@ -1,0 +1,121 @@
+#include "engine/scene/engine.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace eng {
+
+Engine::Engine(EngineOptions options) : random_(options.seed) {
+    if (options.clock) {
+        clock_ = std::move(options.clock);
+    } else {
+        auto vc = std::make_unique<VirtualClock>();
+        virtualClock_ = vc.get();
+        clock_ = std::move(vc);
+    }
+    startTime_ = lastNow_ = clock_->now();
+    scene_ = std::make_unique<Scene>(*this);
+}
+
+Engine::~Engine() {
+    // Components may still talk to services while they are destroyed.
+    scene_->unloadAll(false);
+    scene_.reset();
+    while (!services_.empty()) services_.pop_back();
+}
+
+void Engine::runStage(Stage stage) {
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->onStage(stage);
+}
+
+void Engine::physicsStep() {
+    fixedTime_ += time_.fixedDeltaTime;
+    time_.fixedTime = static_cast<float>(fixedTime_);
+    time_.inFixedStep = true;
+    float frameDelta = time_.deltaTime;
+    time_.deltaTime = time_.fixedDeltaTime;
+    scene_->runPendingStarts();
+    scene_->fixedUpdateAll();
+    runStage(Stage::PhysicsTweens);
+    runStage(Stage::PhysicsSimulate);
+    runStage(Stage::PhysicsTriggers);
+    time_.deltaTime = frameDelta;
+    time_.inFixedStep = false;
+}
+
+void Engine::frame() {
+    double now = clock_->now();
+    double real = std::max(0.0, now - lastNow_);
+    lastNow_ = now;
+    time_.unscaledDeltaTime = static_cast<float>(real);
+    time_.unscaledTime = static_cast<float>(now - startTime_);
+    double scaled = std::min(real, static_cast<double>(time_.maximumDeltaTime)) * std::max(0.0f, time_.timeScale);
+    gameTime_ += scaled;
+    time_.deltaTime = static_cast<float>(scaled);
+    time_.time = static_cast<float>(gameTime_);
+    ++time_.frameCount;
+
+    runStage(Stage::Input);
+    accumulator_ += scaled;
+    // A little slack keeps 0.02 s frames from skipping steps through rounding.
+    const double step = time_.fixedDeltaTime;
+    while (accumulator_ + 1e-9 >= step) {
+        accumulator_ -= step;
+        physicsStep();
+    }
+    scene_->runPendingStarts();
+    scene_->updateAll();
+    runStage(Stage::Routines);
+    runStage(Stage::FrameTweens);
+    scene_->lateUpdateAll();
+    runStage(Stage::Render);
+    runStage(Stage::EndOfFrame);
+    scene_->processDestroys(time_.time);
+
+    if (pendingLoad_) {
+        int index = *pendingLoad_;
+        pendingLoad_.reset();
+        if (auto err = loadSceneNow(index)) {
+            fatalError_ = *err;
+            log::error(*err);
+        }
+    }
+}
+
+void Engine::registerScene(int buildIndex, std::string name, SceneBuilder builder) {
+    scenes_[buildIndex] = SceneEntry{std::move(name), std::move(builder)};
+}
+
+void Engine::loadScene(int buildIndex) { pendingLoad_ = buildIndex; }
+
+const std::string& Engine::activeSceneName() const {
+    static const std::string none;
+    auto it = scenes_.find(activeScene_);
+    return it == scenes_.end() ? none : it->second.name;
+}
+
+std::optional<std::string> Engine::loadSceneNow(int buildIndex) {
+    auto it = scenes_.find(buildIndex);
+    if (it == scenes_.end()) return "no scene is registered with build index " + std::to_string(buildIndex);
+    scene_->unloadAll(true);
+    activeScene_ = buildIndex;
+    std::vector<Transform*> survivors = scene_->roots();
+    scene_->beginLoading();
+    std::optional<std::string> error;
+    try {
+        error = it->second.builder(*scene_);
+    } catch (const std::exception& e) {
+        error = std::string("building scene '") + it->second.name + "' failed: " + e.what();
+    }
+    if (error) {
+        // Leave nothing half-built behind: drop whatever the builder made.
+        scene_->finishLoadingDiscarded(survivors);
+        activeScene_ = -1;
+        return error;
+    }
+    scene_->finishLoading();
+    return std::nullopt;
+}
+
+} // namespace eng

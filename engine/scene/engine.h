@@ -1,0 +1,106 @@
+#pragma once
+// The engine context: time, the random source, the scene, services and the frame.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/service.h"
+
+namespace eng {
+
+// Fills an empty scene. Returns an error text when the scene cannot be built; the
+// builder must then leave nothing behind (the engine removes anything it made anyway).
+using SceneBuilder = std::function<std::optional<std::string>(Scene&)>;
+
+struct EngineOptions {
+    std::uint64_t seed = 1;
+    // Null means a virtual clock that only moves when the headless runner says so.
+    std::unique_ptr<Clock> clock;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Scene& scene() { return *scene_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    Clock& clock() { return *clock_; }
+    // The virtual clock when the engine runs on one, else null.
+    VirtualClock* virtualClock() { return virtualClock_; }
+
+    template <class T>
+    T& service() {
+        auto it = serviceIndex_.find(std::type_index(typeid(T)));
+        if (it != serviceIndex_.end()) return static_cast<T&>(*services_[it->second]);
+        auto created = std::make_unique<T>(*this);
+        T& ref = *created;
+        serviceIndex_.emplace(std::type_index(typeid(T)), services_.size());
+        services_.push_back(std::move(created));
+        return ref;
+    }
+    template <class T>
+    T* findService() {
+        auto it = serviceIndex_.find(std::type_index(typeid(T)));
+        return it == serviceIndex_.end() ? nullptr : static_cast<T*>(services_[it->second].get());
+    }
+
+    // One frame: reads the clock, runs the physics steps owed, then the frame.
+    void frame();
+
+    void registerScene(int buildIndex, std::string name, SceneBuilder builder);
+    bool hasScene(int buildIndex) const { return scenes_.count(buildIndex) > 0; }
+    // Replaces the current scene at the end of this frame.
+    void loadScene(int buildIndex);
+    // Replaces the current scene now; the error text when it cannot be built.
+    std::optional<std::string> loadSceneNow(int buildIndex);
+    int activeSceneIndex() const { return activeScene_; }
+    const std::string& activeSceneName() const;
+
+    // Set when a deferred scene load failed; the game exits with this message.
+    const std::string& fatalError() const { return fatalError_; }
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_ || !fatalError_.empty(); }
+
+    void runStage(Stage stage);
+
+private:
+    void physicsStep();
+
+    std::unique_ptr<Clock> clock_;
+    VirtualClock* virtualClock_ = nullptr;
+    Time time_;
+    Random random_;
+    double startTime_ = 0;
+    double lastNow_ = 0;
+    double gameTime_ = 0;
+    double fixedTime_ = 0;
+    double accumulator_ = 0;
+    std::vector<std::unique_ptr<Service>> services_;
+    std::map<std::type_index, std::size_t> serviceIndex_;
+    std::unique_ptr<Scene> scene_;
+    struct SceneEntry {
+        std::string name;
+        SceneBuilder builder;
+    };
+    std::map<int, SceneEntry> scenes_;
+    int activeScene_ = -1;
+    std::optional<int> pendingLoad_;
+    std::string fatalError_;
+    bool quitRequested_ = false;
+};
+
+} // namespace eng

@@ -1,0 +1,44 @@
+#pragma once
+// A scene event: an ordered list of calls set in the scene, each a target and the name
+// of one of its registered operations (with at most one plain argument). The object
+// operation "SetActive" is always available.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/registry.h"
+
+namespace eng {
+
+struct SceneEventCall {
+    Ref<Component> target; // a component's operation...
+    Ref<Object> object;    // ...or "SetActive" of an object
+    std::string operation;
+    OpArg argument;
+};
+
+class SceneEvent {
+public:
+    std::vector<SceneEventCall> calls;
+
+    void add(Component& target, std::string operation, OpArg argument = {});
+    void addSetActive(Object& object, bool active);
+    // Code listeners run after the scene-set calls.
+    void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    // Calls whose target is gone are skipped.
+    void invoke() const;
+    bool empty() const { return calls.empty() && listeners_.empty(); }
+
+private:
+    std::vector<std::function<void()>> listeners_;
+};
+
+namespace detail {
+template <>
+struct FieldTraits<SceneEvent> {
+    static std::unique_ptr<FieldType> make() { return SimpleTraits<FieldKind::Event>::makeFor<SceneEvent>(); }
+};
+} // namespace detail
+
+} // namespace eng

@@ -1,0 +1,227 @@
+#include "engine/scene/object.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/scene.h"
+
+namespace eng {
+
+// ---- Transform -------------------------------------------------------------
+
+void Transform::markDirty() {
+    // A dirty transform always has dirty descendants, so stopping here is safe.
+    if (dirty_) return;
+    dirty_ = true;
+    for (Transform* c : children_) c->markDirty();
+}
+
+void Transform::refresh() const {
+    if (!dirty_) return;
+    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1), localScale_);
+    if (parent_) {
+        parent_->refresh();
+        world_ = parent_->world_ * local;
+        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    dirty_ = false;
+}
+
+Vec3 Transform::position() const {
+    refresh();
+    return Vec3(world_[3]);
+}
+
+void Transform::setPosition(Vec3 world) {
+    if (parent_) {
+        setLocalPosition(parent_->inverseTransformPoint(world));
+    } else {
+        setLocalPosition(world);
+    }
+}
+
+void Transform::setLocalPosition(Vec3 local) {
+    localPosition_ = local;
+    markDirty();
+}
+
+Quat Transform::rotation() const {
+    refresh();
+    return worldRotation_;
+}
+
+void Transform::setRotation(Quat world) {
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+}
+
+void Transform::setLocalRotation(Quat local) {
+    localRotation_ = glm::normalize(local);
+    markDirty();
+}
+
+void Transform::setLocalScale(Vec3 scale) {
+    localScale_ = scale;
+    markDirty();
+}
+
+Vec3 Transform::lossyScale() const {
+    refresh();
+    return worldScale_;
+}
+
+const Mat4& Transform::localToWorld() const {
+    refresh();
+    return world_;
+}
+
+Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+Vec3 Transform::transformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const { return Vec3(worldToLocal() * Vec4(world, 1)); }
+
+void Transform::lookAt(Vec3 worldTarget, Vec3 up) {
+    Vec3 d = worldTarget - position();
+    if (glm::dot(d, d) < 1e-12f) return;
+    setRotation(lookRotation(d, up));
+}
+
+void Transform::detachFromParent() {
+    Scene& scene = owner_->scene();
+    auto& siblings = parent_ ? parent_->children_ : scene.roots_;
+    std::erase(siblings, this);
+    parent_ = nullptr;
+}
+
+void Transform::setParent(Transform* parent, bool keepWorldPose) {
+    if (parent == parent_) return;
+    if (parent && (parent == this || parent->isChildOf(*this))) {
+        log::error("setParent: '" + owner_->name() + "' cannot become a child of its own descendant");
+        return;
+    }
+    if (parent && &parent->object().scene() != &owner_->scene()) {
+        log::error("setParent: '" + owner_->name() + "' and its new parent live in different scenes");
+        return;
+    }
+    Vec3 pos = position();
+    Quat rot = rotation();
+    Vec3 scale = lossyScale();
+    detachFromParent();
+    parent_ = parent;
+    (parent ? parent->children_ : owner_->scene().roots_).push_back(this);
+    if (keepWorldPose && parent) {
+        localPosition_ = parent->inverseTransformPoint(pos);
+        localRotation_ = glm::normalize(glm::inverse(parent->rotation()) * rot);
+        Vec3 ps = parent->lossyScale();
+        localScale_ = Vec3(ps.x != 0 ? scale.x / ps.x : 0, ps.y != 0 ? scale.y / ps.y : 0,
+                           ps.z != 0 ? scale.z / ps.z : 0);
+    } else if (keepWorldPose) {
+        localPosition_ = pos;
+        localRotation_ = rot;
+        localScale_ = scale;
+    }
+    markDirty();
+    owner_->scene().refreshActive(*owner_);
+}
+
+int Transform::siblingIndex() const {
+    const auto& siblings = parent_ ? parent_->children_ : owner_->scene().roots();
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    return static_cast<int>(it - siblings.begin());
+}
+
+void Transform::setSiblingIndex(int index) {
+    auto& siblings = parent_ ? parent_->children_ : owner_->scene().roots_;
+    std::erase(siblings, this);
+    index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+    siblings.insert(siblings.begin() + index, this);
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const Transform* at = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : at->children_)
+            if (c->owner_->name() == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(at);
+}
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+    for (const Transform* p = parent_; p; p = p->parent_)
+        if (p == &ancestor) return true;
+    return false;
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+// ---- Object ----------------------------------------------------------------
+
+Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {
+    transform_.owner_ = this;
+}
+
+Object::~Object() = default;
+
+Engine& Object::engine() const { return scene_->engine(); }
+
+void Object::setLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        log::error("setLayer: layer " + std::to_string(layer) + " of '" + name_ + "' is outside 0..31");
+        return;
+    }
+    layer_ = layer;
+}
+
+void Object::setActive(bool active) {
+    if (activeSelf_ == active || destroyed_) return;
+    activeSelf_ = active;
+    scene_->refreshActive(*this);
+}
+
+Component& Object::attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.object_ = this;
+    components_.push_back(std::move(component));
+    scene_->attachComponent(*this, c);
+    return c;
+}
+
+// ---- Component -------------------------------------------------------------
+
+Transform& Component::transform() const { return object_->transform(); }
+Scene& Component::scene() const { return object_->scene(); }
+Engine& Component::engine() const { return object_->engine(); }
+const Time& Component::time() const { return object_->engine().time(); }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled || destroyed_) return;
+    enabled_ = enabled;
+    if (!object_ || !awoken_ || !object_->activeInHierarchy()) return;
+    if (enabled) {
+        object_->scene().enableComponent(*this);
+    } else {
+        object_->scene().disableComponent(*this);
+    }
+}
+
+} // namespace eng

@@ -1,0 +1,420 @@
+#include "engine/scene/scene.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+#include "engine/scene/engine.h"
+
+namespace eng {
+
+namespace {
+// Every notification runs guarded: a fault in one behaviour (an empty handle, say) is
+// logged and the frame goes on.
+template <class F>
+void guarded(Component& c, const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        log::error(std::string(what) + " of a component on '" + c.object().name() + "' failed: " + e.what());
+    }
+}
+} // namespace
+
+Scene::Scene(Engine& engine) : engine_(engine) {}
+
+Scene::~Scene() { unloadAll(false); }
+
+void Scene::removeListener(SceneListener* listener) { std::erase(listeners_, listener); }
+
+Object& Scene::newObject(std::string name) {
+    auto obj = std::unique_ptr<Object>(new Object(*this, std::move(name)));
+    Object& o = *obj;
+    o.handle_ = detail::HandleTable::instance().allocate(&o);
+    objects_.push_back(std::move(obj));
+    return o;
+}
+
+Object& Scene::createObject(std::string name, Transform* parent) {
+    Object& o = newObject(std::move(name));
+    o.transform_.parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(&o.transform_);
+    if (parent) o.isTemplate_ = parent->object().isTemplate_;
+    if (loading_) {
+        loadedObjects_.push_back(Ref<Object>(o));
+    } else {
+        refreshActive(o);
+    }
+    return o;
+}
+
+Object& Scene::createTemplate(std::string name) {
+    Object& o = newObject(std::move(name));
+    o.isTemplate_ = true;
+    roots_.push_back(&o.transform_);
+    return o;
+}
+
+void Scene::collectTree(Object& object, std::vector<Object*>& out) const {
+    out.push_back(&object);
+    for (Transform* c : object.transform_.children_) collectTree(c->object(), out);
+}
+
+Object& Scene::cloneTree(const Object& original, Transform* parent) {
+    // Pass 1: copy the objects and give every future component its slot, so that the
+    // map from original handles to copies is complete before any component is copied.
+    std::vector<Object*> sources;
+    collectTree(const_cast<Object&>(original), sources);
+    detail::RemapTable remap;
+    std::vector<Object*> copies;
+    std::vector<std::vector<detail::HandleId>> componentIds(sources.size());
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const Object& src = *sources[i];
+        Object& dst = newObject(src.name_);
+        dst.tag_ = src.tag_;
+        dst.layer_ = src.layer_;
+        dst.activeSelf_ = src.activeSelf_;
+        dst.transform_.localPosition_ = src.transform_.localPosition_;
+        dst.transform_.localRotation_ = src.transform_.localRotation_;
+        dst.transform_.localScale_ = src.transform_.localScale_;
+        remap[src.handle_.index] = dst.handle_;
+        copies.push_back(&dst);
+        for (auto& c : src.components_) {
+            if (c->destroyed()) continue;
+            detail::HandleId id = detail::HandleTable::instance().allocate(nullptr);
+            remap[c->handle_.index] = id;
+            componentIds[i].push_back(id);
+        }
+    }
+    // Hierarchy of the copies, in the same child order.
+    std::unordered_map<const Object*, size_t> indexOf;
+    for (size_t i = 0; i < sources.size(); ++i) indexOf[sources[i]] = i;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        Transform* dstParent = parent;
+        if (i != 0) dstParent = &copies[indexOf.at(&sources[i]->transform_.parent_->object())]->transform_;
+        copies[i]->transform_.parent_ = dstParent;
+        (dstParent ? dstParent->children_ : roots_).push_back(&copies[i]->transform_);
+    }
+    // Pass 2: copy the components with the remap active.
+    const detail::RemapTable* previous = detail::activeRemap;
+    detail::activeRemap = &remap;
+    try {
+        for (size_t i = 0; i < sources.size(); ++i) {
+            size_t k = 0;
+            for (auto& c : sources[i]->components_) {
+                if (c->destroyed()) continue;
+                std::unique_ptr<Component> copy = c->cloneComponent();
+                copy->handle_ = componentIds[i][k++];
+                detail::HandleTable::instance().bind(copy->handle_, copy.get());
+                copy->object_ = copies[i];
+                copies[i]->components_.push_back(std::move(copy));
+            }
+        }
+    } catch (...) {
+        detail::activeRemap = previous;
+        throw;
+    }
+    detail::activeRemap = previous;
+    return *copies[0];
+}
+
+Object& Scene::instantiate(const Object& original, Transform* parent) {
+    Object& root = cloneTree(original, parent);
+    if (parent && parent->object().isTemplate_) {
+        std::vector<Object*> tree;
+        collectTree(root, tree);
+        for (Object* o : tree) o->isTemplate_ = true;
+        return root;
+    }
+    if (loading_) {
+        loadedObjects_.push_back(Ref<Object>(root));
+    } else {
+        refreshActive(root);
+    }
+    return root;
+}
+
+Object& Scene::instantiate(const Object& original, Vec3 position, Quat rotation, Transform* parent) {
+    // Place the copy before it wakes up, so its creation notifications see the final pose.
+    bool wasLoading = loading_;
+    loading_ = true;
+    Object& root = cloneTree(original, parent);
+    loading_ = wasLoading;
+    root.transform_.setPosition(position);
+    root.transform_.setRotation(rotation);
+    if (parent && parent->object().isTemplate_) return root;
+    if (loading_) {
+        loadedObjects_.push_back(Ref<Object>(root));
+    } else {
+        refreshActive(root);
+    }
+    return root;
+}
+
+void Scene::refreshActive(Object& object) {
+    if (object.isTemplate_ || object.destroyed_) return;
+    Transform* p = object.transform_.parent_;
+    bool shouldBe = object.activeSelf_ && (!p || p->object().activeInHierarchy_);
+    if (shouldBe == object.activeInHierarchy_) {
+        // Still the same here, but a re-parented subtree may differ below.
+        for (Transform* c : std::vector<Transform*>(object.transform_.children_)) refreshActive(c->object());
+        return;
+    }
+    if (shouldBe) {
+        activateTree(object);
+    } else {
+        deactivateTree(object);
+    }
+}
+
+void Scene::activateTree(Object& object) {
+    if (object.destroyed_ || !object.activeSelf_) return;
+    Transform* p = object.transform_.parent_;
+    if (p && !p->object().activeInHierarchy_) return;
+    object.activeInHierarchy_ = true;
+    // Components added while waking others are handled when they attach.
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (c.destroyed_) continue;
+        if (!c.awoken_) awakeComponent(c);
+        if (!object.activeInHierarchy_) return; // a notification deactivated it again
+        if (c.enabled_ && !c.live_ && !c.destroyed_) enableComponent(c);
+        if (!object.activeInHierarchy_) return;
+    }
+    for (Transform* child : std::vector<Transform*>(object.transform_.children_)) {
+        if (child->parent_ != &object.transform_) continue;
+        activateTree(child->object());
+    }
+}
+
+void Scene::deactivateTree(Object& object) {
+    if (!object.activeInHierarchy_) return;
+    object.activeInHierarchy_ = false;
+    for (auto& c : object.components_)
+        if (c->live_) disableComponent(*c);
+    for (SceneListener* l : std::vector<SceneListener*>(listeners_)) l->onObjectDeactivated(object);
+    for (Transform* child : std::vector<Transform*>(object.transform_.children_)) deactivateTree(child->object());
+}
+
+void Scene::awakeComponent(Component& c) {
+    c.awoken_ = true;
+    guarded(c, "awake", [&] { c.awake(); });
+}
+
+void Scene::enableComponent(Component& c) {
+    c.live_ = true;
+    c.liveIndex_ = static_cast<std::uint32_t>(live_.size());
+    live_.push_back(&c);
+    if (!c.started_) queueStart(c);
+    guarded(c, "onEnable", [&] { c.onEnable(); });
+}
+
+void Scene::disableComponent(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    live_[c.liveIndex_] = nullptr;
+    ++holes_;
+    guarded(c, "onDisable", [&] { c.onDisable(); });
+    compactLive();
+}
+
+void Scene::queueStart(Component& c) {
+    if (c.startQueued_) return;
+    c.startQueued_ = true;
+    pendingStarts_.push_back(Ref<Component>(c));
+}
+
+void Scene::attachComponent(Object& object, Component& c) {
+    c.handle_ = detail::HandleTable::instance().allocate(&c);
+    if (loading_ || object.isTemplate_ || !object.activeInHierarchy_) return;
+    awakeComponent(c);
+    if (c.enabled_ && object.activeInHierarchy_ && !c.destroyed_ && !c.live_) enableComponent(c);
+}
+
+void Scene::beginLoading() { loading_ = true; }
+
+void Scene::finishLoading() {
+    loading_ = false;
+    auto loaded = std::move(loadedObjects_);
+    loadedObjects_.clear();
+    for (const Ref<Object>& r : loaded)
+        if (Object* o = r.get()) refreshActive(*o);
+}
+
+void Scene::finishLoadingDiscarded(const std::vector<Transform*>& keep) {
+    loading_ = false;
+    loadedObjects_.clear();
+    std::vector<Transform*> doomed;
+    for (Transform* t : roots_)
+        if (std::find(keep.begin(), keep.end(), t) == keep.end()) doomed.push_back(t);
+    for (Transform* t : doomed) destroyNow(t->object());
+    sweep();
+}
+
+void Scene::runPendingStarts() {
+    // Starts may create more objects whose starts are owed too.
+    while (!pendingStarts_.empty()) {
+        auto batch = std::move(pendingStarts_);
+        pendingStarts_.clear();
+        for (const Ref<Component>& r : batch) {
+            Component* c = r.get();
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (c->started_ || !c->live_) continue; // started on its next enable
+            c->started_ = true;
+            guarded(*c, "start", [&] { c->start(); });
+        }
+    }
+}
+
+void Scene::compactLive() {
+    if (iterating_ > 0 || holes_ == 0) return;
+    size_t w = 0;
+    for (size_t r = 0; r < live_.size(); ++r) {
+        if (Component* c = live_[r]) {
+            c->liveIndex_ = static_cast<std::uint32_t>(w);
+            live_[w++] = c;
+        }
+    }
+    live_.resize(w);
+    holes_ = 0;
+}
+
+void Scene::fixedUpdateAll() {
+    ++iterating_;
+    for (size_t i = 0; i < live_.size(); ++i) {
+        Component* c = live_[i];
+        if (c && c->started_) guarded(*c, "fixedUpdate", [&] { c->fixedUpdate(); });
+    }
+    --iterating_;
+    compactLive();
+}
+
+void Scene::updateAll() {
+    ++iterating_;
+    for (size_t i = 0; i < live_.size(); ++i) {
+        Component* c = live_[i];
+        if (c && c->started_) guarded(*c, "update", [&] { c->update(); });
+    }
+    --iterating_;
+    compactLive();
+}
+
+void Scene::lateUpdateAll() {
+    ++iterating_;
+    for (size_t i = 0; i < live_.size(); ++i) {
+        Component* c = live_[i];
+        if (c && c->started_) guarded(*c, "lateUpdate", [&] { c->lateUpdate(); });
+    }
+    --iterating_;
+    compactLive();
+}
+
+void Scene::destroy(Object& object, float delaySeconds) {
+    if (object.destroyed_) return;
+    if (delaySeconds > 0) {
+        timedDestroys_.push_back({engine_.time().time + delaySeconds, Ref<Object>(object)});
+        return;
+    }
+    if (object.destroyQueued_) return;
+    object.destroyQueued_ = true;
+    destroyQueue_.push_back(Ref<Object>(object));
+}
+
+void Scene::destroy(Component& component) {
+    if (component.destroyed_) return;
+    componentDestroyQueue_.push_back(Ref<Component>(component));
+}
+
+void Scene::destroyComponentNow(Component& c) {
+    if (c.destroyed_) return;
+    if (c.live_) disableComponent(c);
+    c.destroyed_ = true;
+    if (c.awoken_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
+    for (SceneListener* l : std::vector<SceneListener*>(listeners_)) l->onComponentDestroyed(c);
+}
+
+void Scene::destroyNow(Object& object) {
+    if (object.destroyed_) return;
+    std::vector<Object*> tree;
+    collectTree(object, tree);
+    // Disable everything first (children see their parent still there), then destroy.
+    if (object.activeInHierarchy_) deactivateTree(object);
+    for (Object* o : tree) {
+        o->destroyed_ = true;
+        for (auto& c : o->components_) destroyComponentNow(*c);
+    }
+    object.transform_.detachFromParent();
+    for (Object* o : tree) {
+        for (auto& c : o->components_) detail::HandleTable::instance().release(c->handle_);
+        detail::HandleTable::instance().release(o->handle_);
+    }
+}
+
+void Scene::sweep() {
+    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyed_; });
+}
+
+void Scene::processDestroys(float gameTime) {
+    for (size_t i = 0; i < timedDestroys_.size();) {
+        if (timedDestroys_[i].at <= gameTime) {
+            if (Object* o = timedDestroys_[i].object.get()) destroy(*o);
+            timedDestroys_.erase(timedDestroys_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+    // onDestroy may queue more; keep going until nothing is owed.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto comps = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (const Ref<Component>& r : comps) {
+            Component* c = r.get();
+            if (!c || c->destroyed_) continue;
+            destroyComponentNow(*c);
+            Object& owner = c->object();
+            detail::HandleTable::instance().release(c->handle_);
+            std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+        auto objs = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (const Ref<Object>& r : objs)
+            if (Object* o = r.get()) destroyNow(*o);
+    }
+    sweep();
+}
+
+void Scene::unloadAll(bool keepSurvivors) {
+    std::vector<Transform*> doomed;
+    for (Transform* t : roots_)
+        if (!keepSurvivors || !t->object().keepOnLoad_) doomed.push_back(t);
+    for (Transform* t : doomed) destroyNow(t->object());
+    sweep();
+    pendingStarts_.clear();
+    timedDestroys_.clear();
+    destroyQueue_.clear();
+    componentDestroyQueue_.clear();
+    compactLive();
+}
+
+Object* Scene::find(std::string_view name) const {
+    Object* found = nullptr;
+    forEachActive([&](Object& o) {
+        if (!found && o.name() == name) found = &o;
+    });
+    return found;
+}
+
+void Scene::forEachActive(const std::function<void(Object&)>& fn) const {
+    std::vector<Transform*> stack(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        Object& o = t->object();
+        if (!o.activeInHierarchy_) continue;
+        fn(o);
+        for (auto it = t->children_.rbegin(); it != t->children_.rend(); ++it) stack.push_back(*it);
+    }
+}
+
+} // namespace eng

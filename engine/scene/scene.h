@@ -1,0 +1,131 @@
+#pragma once
+// The live scene: owns every object, runs the lifecycle, clones templates and removes
+// destroyed objects at the end of the frame.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/object.h"
+
+namespace eng {
+
+class Engine;
+
+// Told about changes that services (routines, tweens, physics) must react to at once.
+class SceneListener {
+public:
+    virtual ~SceneListener() = default;
+    // The object just stopped being active in the hierarchy (it or an ancestor was deactivated).
+    virtual void onObjectDeactivated(Object& /*object*/) {}
+    // The component is about to be freed; its handles are still valid during the call.
+    virtual void onComponentDestroyed(Component& /*component*/) {}
+};
+
+class Scene {
+public:
+    explicit Scene(Engine& engine);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return engine_; }
+
+    Object& createObject(std::string name, Transform* parent = nullptr);
+    // The root of a template: an object outside the live scene, never active, only cloned.
+    Object& createTemplate(std::string name);
+    // A copy of the whole tree with its components. Handles inside the original that
+    // point into the original are redirected into the copy; others are kept.
+    Object& instantiate(const Object& original, Transform* parent = nullptr);
+    Object& instantiate(const Object& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+
+    // Removal happens at the end of the frame, or once `delaySeconds` of game time have passed.
+    void destroy(Object& object, float delaySeconds = 0);
+    void destroy(Component& component);
+
+    template <class T>
+    std::vector<T*> findAll() const {
+        std::vector<T*> out;
+        forEachActive([&](Object& o) {
+            for (auto& c : o.components())
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
+        });
+        return out;
+    }
+    template <class T>
+    T* findFirst() const {
+        T* found = nullptr;
+        forEachActive([&](Object& o) {
+            if (!found) found = o.getComponent<T>();
+        });
+        return found;
+    }
+    // First active object with this name, in scene order.
+    Object* find(std::string_view name) const;
+    const std::vector<Transform*>& roots() const { return roots_; }
+    std::size_t objectCount() const { return objects_.size(); }
+
+    void addListener(SceneListener* listener) { listeners_.push_back(listener); }
+    void removeListener(SceneListener* listener);
+
+    // While loading, objects and components wait; `finishLoading` then creates and
+    // enables them object by object in scene order.
+    void beginLoading();
+    void finishLoading();
+    // Drops everything made since beginLoading, except the given roots.
+    void finishLoadingDiscarded(const std::vector<Transform*>& keep);
+    bool loading() const { return loading_; }
+
+    // Frame steps, called by the engine.
+    void runPendingStarts();
+    void fixedUpdateAll();
+    void updateAll();
+    void lateUpdateAll();
+    void processDestroys(float gameTime);
+    void unloadAll(bool keepSurvivors);
+    std::size_t liveComponentCount() const { return live_.size() - holes_; }
+
+private:
+    friend class Object;
+    friend class Component;
+    friend class Transform;
+
+    void attachComponent(Object& object, Component& component);
+    void activateTree(Object& object);
+    void deactivateTree(Object& object);
+    void refreshActive(Object& object);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void awakeComponent(Component& c);
+    void queueStart(Component& c);
+    void compactLive();
+    void destroyNow(Object& object);
+    void sweep();
+    void destroyComponentNow(Component& c);
+    void collectTree(Object& object, std::vector<Object*>& out) const;
+    void forEachActive(const std::function<void(Object&)>& fn) const;
+    Object& newObject(std::string name);
+    Object& cloneTree(const Object& original, Transform* parent);
+
+    Engine& engine_;
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<Transform*> roots_;
+    std::vector<Component*> live_;
+    std::size_t holes_ = 0;
+    int iterating_ = 0;
+    std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    struct Timed {
+        float at;
+        Ref<Object> object;
+    };
+    std::vector<Timed> timedDestroys_;
+    std::vector<SceneListener*> listeners_;
+    bool loading_ = false;
+    std::vector<Ref<Object>> loadedObjects_;
+};
+
+} // namespace eng

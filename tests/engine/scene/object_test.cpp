@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/engine.h"
+
+using namespace eng;
+
+namespace {
+void expectVec(Vec3 a, Vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+struct Holder : Cloneable<Holder, Behaviour> {
+    Ref<Object> self, child, outside;
+    Ref<Holder> sibling;
+    std::vector<Ref<Object>> list;
+    int value = 0;
+};
+} // namespace
+
+TEST(Transform, WorldAndLocalFollowTheParent) {
+    Engine engine;
+    Object& p = engine.scene().createObject("p");
+    p.transform().setPosition({10, 0, 0});
+    p.transform().setEulerAngles({0, 90, 0});
+    p.transform().setLocalScale({2, 2, 2});
+    Object& c = engine.scene().createObject("c", &p.transform());
+    c.transform().setLocalPosition({0, 0, 1});
+    expectVec(c.transform().position(), {12, 0, 0});
+    expectVec(c.transform().forward(), {1, 0, 0});
+    c.transform().setPosition({10, 0, -4});
+    expectVec(c.transform().localPosition(), {2, 0, 0});
+    p.transform().setPosition({0, 0, 0});
+    expectVec(c.transform().position(), {0, 0, -4}); // children move with a moved parent
+}
+
+TEST(Transform, ReparentingKeepsWorldPoseOrLocalValues) {
+    Engine engine;
+    Object& a = engine.scene().createObject("a");
+    a.transform().setPosition({5, 1, 0});
+    a.transform().setEulerAngles({0, 45, 0});
+    a.transform().setLocalScale({2, 1, 1});
+    Object& b = engine.scene().createObject("b");
+    b.transform().setPosition({1, 2, 3});
+    b.transform().setEulerAngles({10, 20, 30});
+
+    b.transform().setParent(&a.transform());
+    expectVec(b.transform().position(), {1, 2, 3});
+    EXPECT_LT(angleBetween(b.transform().rotation(), fromEuler({10, 20, 30})), 0.01f);
+    EXPECT_EQ(a.transform().childCount(), 1);
+
+    Object& d = engine.scene().createObject("d");
+    d.transform().setLocalPosition({0, 0, 1});
+    d.transform().setParent(&a.transform(), false);
+    expectVec(d.transform().localPosition(), {0, 0, 1});
+    EXPECT_FALSE(approxEqual(d.transform().position(), {0, 0, 1}));
+
+    // Back to the root keeps the world pose too, and cycles are refused.
+    b.transform().setParent(nullptr);
+    expectVec(b.transform().position(), {1, 2, 3});
+    a.transform().setParent(&d.transform());
+    EXPECT_EQ(a.transform().parent(), nullptr);
+}
+
+TEST(Transform, ReparentingUnderAnInactiveParentDeactivates) {
+    Engine engine;
+    Object& off = engine.scene().createObject("off");
+    off.setActive(false);
+    Object& o = engine.scene().createObject("o");
+    EXPECT_TRUE(o.activeInHierarchy());
+    o.transform().setParent(&off.transform());
+    EXPECT_FALSE(o.activeInHierarchy());
+    o.transform().setParent(nullptr);
+    EXPECT_TRUE(o.activeInHierarchy());
+}
+
+TEST(Transform, FindByPath) {
+    Engine engine;
+    Object& root = engine.scene().createObject("truck");
+    Object& body = engine.scene().createObject("body", &root.transform());
+    Object& anchor = engine.scene().createObject("anchor", &body.transform());
+    EXPECT_EQ(root.transform().find("body/anchor"), &anchor.transform());
+    EXPECT_EQ(root.transform().find("body/none"), nullptr);
+}
+
+TEST(Clone, CopiesTreeAndRemapsInternalHandles) {
+    Engine engine;
+    Scene& s = engine.scene();
+    Object& outside = s.createObject("outside");
+    Object& tmpl = s.createTemplate("car");
+    Object& wheel = s.createObject("wheel", &tmpl.transform());
+    wheel.transform().setLocalPosition({1, 0, 0});
+    Holder& h = tmpl.addComponent<Holder>();
+    Holder& hw = wheel.addComponent<Holder>();
+    h.self = tmpl;
+    h.child = wheel;
+    h.outside = outside;
+    h.sibling = hw;
+    h.list = {Ref<Object>(wheel), Ref<Object>(outside)};
+    h.value = 7;
+    EXPECT_FALSE(tmpl.activeInHierarchy());
+    EXPECT_TRUE(s.findAll<Holder>().empty()) << "templates are not part of the live scene";
+
+    Object& copy = s.instantiate(tmpl, Vec3{0, 0, 5}, kIdentity);
+    Holder* ch = copy.getComponent<Holder>();
+    ASSERT_NE(ch, nullptr);
+    Object* copyWheel = &copy.transform().child(0).object();
+    EXPECT_EQ(ch->self.get(), &copy);
+    EXPECT_EQ(ch->child.get(), copyWheel);
+    EXPECT_EQ(ch->outside.get(), &outside) << "handles pointing outside stay";
+    EXPECT_EQ(ch->sibling.get(), copyWheel->getComponent<Holder>());
+    EXPECT_EQ(ch->list[0].get(), copyWheel);
+    EXPECT_EQ(ch->list[1].get(), &outside);
+    EXPECT_EQ(ch->value, 7);
+    EXPECT_EQ(h.child.get(), &wheel) << "the template is untouched";
+    expectVec(copyWheel->transform().position(), {1, 0, 5});
+    EXPECT_TRUE(copy.activeInHierarchy());
+    EXPECT_EQ(s.findAll<Holder>().size(), 2u);
+
+    // Copies of copies remap against the new original.
+    Object& again = s.instantiate(copy);
+    EXPECT_EQ(again.getComponent<Holder>()->self.get(), &again);
+}
+
+TEST(Ref, EmptiesOnDestroyAndSlotReuseDoesNotRevive) {
+    Engine engine;
+    Object& a = engine.scene().createObject("a");
+    Ref<Object> ra(a);
+    Holder& h = a.addComponent<Holder>();
+    Ref<Component> rc(h);
+    Ref<Holder> rh = rc.as<Holder>();
+    EXPECT_TRUE(rh);
+    engine.scene().destroy(a);
+    engine.frame();
+    EXPECT_FALSE(ra);
+    EXPECT_FALSE(rc);
+    for (int i = 0; i < 10; ++i) engine.scene().createObject("n" + std::to_string(i));
+    EXPECT_FALSE(ra) << "a reused slot has a new generation";
+    EXPECT_TRUE(ra == Ref<Object>()) << "an emptied handle equals an unset one";
+}
+
+TEST(Ref, DestroyingOnlyAComponent) {
+    Engine engine;
+    Object& a = engine.scene().createObject("a");
+    Holder& h = a.addComponent<Holder>();
+    Ref<Holder> rh(h);
+    engine.scene().destroy(h);
+    engine.frame();
+    EXPECT_FALSE(rh);
+    EXPECT_EQ(a.getComponent<Holder>(), nullptr);
+    EXPECT_TRUE(Ref<Object>(a));
+}
