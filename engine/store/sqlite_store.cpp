@@ -26,7 +26,12 @@ constexpr const char* kCreateSchema =
     "PRAGMA user_version = 1;";
 static_assert(kApplicationId == 1396920916);
 
-std::string quoted(const std::filesystem::path& p) { return "\"" + p.string() + "\""; }
+std::string quoted(const std::filesystem::path& p) {
+    std::string out = p.string();
+    out.insert(out.begin(), '"');
+    out.push_back('"');
+    return out;
+}
 
 bool isDamageCode(int rc) {
     int primary = rc & 0xff;
