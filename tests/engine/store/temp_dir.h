@@ -13,7 +13,7 @@ namespace eng::test {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "scrap-store-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "scrap-test-XXXXXX").string();
         if (char* made = mkdtemp(pattern.data())) path_ = made;
     }
     ~TempDir() {

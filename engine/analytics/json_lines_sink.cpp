@@ -1,0 +1,76 @@
+#include "engine/analytics/json_lines_sink.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+
+namespace eng {
+
+std::string isoUtcTime(double secondsSinceEpoch) {
+    double whole = std::floor(secondsSinceEpoch);
+    auto seconds = static_cast<std::time_t>(whole);
+    int millis = static_cast<int>(std::lround((secondsSinceEpoch - whole) * 1000.0));
+    if (millis == 1000) {
+        ++seconds;
+        millis = 0;
+    }
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[40];
+    std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+    std::snprintf(text + n, sizeof text - n, ".%03dZ", millis);
+    return text;
+}
+
+std::string toJsonLine(const AnalyticsEvent& event) {
+    nlohmann::ordered_json j;
+    j["time"] = isoUtcTime(event.time);
+    j["source"] = toString(event.source);
+    j["event"] = event.name;
+    if (event.step) j["step"] = *event.step;
+    // Event names come from outside: bytes that aren't UTF-8 become U+FFFD instead of
+    // throwing, and every control character is escaped, so a line stays one line.
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+JsonLinesSink::JsonLinesSink(const std::filesystem::path& file) : path_(file) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    file_ = std::fopen(file.c_str(), "ae");
+    if (!file_) {
+        log::error("analytics: can't open \"" + file.string() + "\": " + std::strerror(errno) +
+                   "; events won't be written");
+    }
+}
+
+JsonLinesSink::~JsonLinesSink() {
+    if (file_) std::fclose(file_);
+}
+
+void JsonLinesSink::record(const AnalyticsEvent& event) {
+    if (!file_) {
+        log::error("analytics: event \"" + event.name + "\" dropped: no analytics file");
+        return;
+    }
+    // After a failed write a piece of a line may be in the file; start on a new line so
+    // the next event isn't glued to it.
+    std::string line = torn_ ? "\n" : "";
+    line += toJsonLine(event);
+    line += '\n';
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) {
+        log::error("analytics: can't write event \"" + event.name + "\" to \"" + path_.string() +
+                   "\": " + std::strerror(errno));
+        std::clearerr(file_);
+        torn_ = true;
+    } else {
+        torn_ = false;
+    }
+}
+
+} // namespace eng

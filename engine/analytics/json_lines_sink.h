@@ -1,0 +1,40 @@
+#pragma once
+// Writes each analytics event as one JSON object on its own line, appended to a file and
+// flushed before record() returns, so a crash loses no event already sent:
+//   {"time":"2024-05-01T12:00:00.250Z","source":"game","event":"LevelReached: 2"}
+//   {"time":"2024-05-01T12:00:00.250Z","source":"kit","event":"TutorialStepStarted","step":3}
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/analytics/analytics.h"
+
+namespace eng {
+
+inline constexpr const char* kAnalyticsFileName = "analytics.jsonl";
+
+class JsonLinesSink : public AnalyticsSink {
+public:
+    // Opens (creating the folder if needed) the file for appending. When it can't be
+    // opened the error is logged and events are dropped, each with an error.
+    explicit JsonLinesSink(const std::filesystem::path& file);
+    ~JsonLinesSink() override;
+    JsonLinesSink(const JsonLinesSink&) = delete;
+    JsonLinesSink& operator=(const JsonLinesSink&) = delete;
+
+    bool isOpen() const { return file_ != nullptr; }
+    const std::filesystem::path& path() const { return path_; }
+    void record(const AnalyticsEvent& event) override;
+
+private:
+    std::filesystem::path path_;
+    std::FILE* file_ = nullptr;
+    bool torn_ = false;
+};
+
+// One event as its line (without the line break).
+std::string toJsonLine(const AnalyticsEvent& event);
+// "2024-05-01T12:00:00.250Z"
+std::string isoUtcTime(double secondsSinceEpoch);
+
+} // namespace eng
