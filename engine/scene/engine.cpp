@@ -20,9 +20,10 @@ Engine::Engine(EngineOptions options) : random_(options.seed) {
 
 Engine::~Engine() {
     // Components may still talk to services while they are destroyed.
+    // Services go before the (now empty) scene, which they may still be listening to.
     scene_->unloadAll(false);
-    scene_.reset();
     while (!services_.empty()) services_.pop_back();
+    scene_.reset();
 }
 
 void Engine::runStage(Stage stage) {

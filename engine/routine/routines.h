@@ -1,0 +1,72 @@
+#pragma once
+// The per-engine scheduler behind startRoutine and invokeLater.
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/routine/routine.h"
+#include "engine/scene/engine.h"
+
+namespace eng {
+
+class Routines : public Service, public SceneListener {
+public:
+    explicit Routines(Engine& engine);
+    ~Routines() override;
+
+    RoutineHandle start(Component& host, Routine routine);
+    void stop(RoutineHandle handle);
+    void stopAll(const Component& host);
+    bool running(RoutineHandle handle) const;
+    void invokeLater(Component& target, std::string operation, float seconds);
+    std::size_t runningCount() const { return running_; }
+
+    void onStage(Stage stage) override;
+    void onObjectDeactivated(Object& object) override;
+    void onComponentDestroyed(Component& component) override;
+
+private:
+    friend void detail::suspendOn(Routine::Handle, WaitKind, double, std::function<bool()>, RoutineHandle);
+    friend bool detail::routineRunning(Routine::Handle, RoutineHandle);
+    friend class Routine;
+
+    struct Entry {
+        Routine::Handle coroutine;
+        Ref<Component> host;
+        std::uint32_t generation = 1;
+        bool alive = false;
+        bool resuming = false;
+        bool stopRequested = false;
+        WaitKind wait = WaitKind::None;
+        int waitFrame = 0;
+        double until = 0;
+        std::function<bool()> condition;
+        RoutineHandle other;
+        std::vector<std::uint32_t> children; // started by `co_await child()`; end with this one
+    };
+
+    std::uint32_t allocate(Component& host, Routine::Handle h);
+    RoutineHandle handleOf(std::uint32_t index) const { return {index, entries_[index].generation}; }
+    void resume(std::uint32_t index);
+    void finish(std::uint32_t index);
+    bool due(const Entry& e) const;
+    void runDelayedCalls();
+
+    Engine& engine_;
+    std::vector<Entry> entries_{Entry{}}; // entry 0 is never used
+    std::vector<std::uint32_t> free_;
+    std::vector<std::uint32_t> order_; // live entries in start order
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> byHost_; // host slot -> entries
+    std::size_t running_ = 0;
+    bool orderDirty_ = false;
+
+    struct Delayed {
+        Ref<Component> target;
+        std::string operation;
+        double due;
+    };
+    std::vector<Delayed> delayed_;
+};
+
+} // namespace eng
