@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace eng {
 
@@ -73,8 +74,6 @@ NavPathStatus NavQuery::findPath(const NavMesh& mesh, const NavHit& start, Vec3 
     open_.push_back({first.f, start.polygon});
 
     int reached = -1;
-    int nearest = start.polygon;
-    float nearestDist = glm::distance(mesh.closestPoint(start.polygon, target), target);
     while (!open_.empty()) {
         std::pop_heap(open_.begin(), open_.end(), heapAfter);
         Open top = open_.back();
@@ -86,8 +85,6 @@ NavPathStatus NavQuery::findPath(const NavMesh& mesh, const NavHit& start, Vec3 
             reached = top.poly;
             break;
         }
-        float d = glm::distance(mesh.closestPoint(top.poly, target), target);
-        if (d < nearestDist || (d == nearestDist && top.poly < nearest)) nearestDist = d, nearest = top.poly;
 
         auto links = mesh.links(top.poly);
         for (std::size_t li = 0; li < links.size(); ++li) {
@@ -109,7 +106,16 @@ NavPathStatus NavQuery::findPath(const NavMesh& mesh, const NavHit& start, Vec3 
         }
     }
 
-    int last = reached >= 0 ? reached : nearest;
+    int last = reached;
+    if (last < 0) {
+        // Out of reach: end at the point nearest to the target of everything the search could reach.
+        float nearestDist = std::numeric_limits<float>::infinity();
+        for (int p = 0; p < static_cast<int>(nodes_.size()); ++p) {
+            if (nodes_[p].visit != visit_ || !nodes_[p].closed) continue;
+            float d = glm::distance(mesh.closestPoint(p, target), target);
+            if (d < nearestDist) nearestDist = d, last = p;
+        }
+    }
     for (int p = last; p >= 0 && path.polygons.size() < nodes_.size(); p = nodes_[p].parent) {
         path.polygons.push_back(p);
         if (p == start.polygon) break;
