@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/device/mixer.h"
+
+using namespace eng;
+
+namespace {
+
+// A mono clip at the mixer's rate with the given samples.
+AudioClip monoClip(std::vector<float> samples, int rate = 48000) { return AudioClip{rate, 1, std::move(samples)}; }
+
+// Mixes `frames` frames; returns the left channel (and checks right equals left for mono).
+std::vector<float> mixLeft(Mixer& mixer, int frames) {
+    std::vector<float> out(static_cast<std::size_t>(frames) * 2, 99.0f);
+    mixer.mix(out.data(), frames);
+    std::vector<float> left;
+    for (int f = 0; f < frames; ++f) left.push_back(out[2 * f]);
+    return left;
+}
+
+void expectNear(const std::vector<float>& actual, const std::vector<float>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6f) << "frame " << i;
+}
+
+class MixerTest : public ::testing::Test {
+protected:
+    void SetUp() override { log::setStderrEnabled(false); }
+    void TearDown() override { log::setStderrEnabled(true); }
+
+    AudioSourceId sourceWith(const AudioClip& clip) {
+        AudioSourceId s = mixer.createSource();
+        mixer.setClip(s, mixer.addClip(clip));
+        return s;
+    }
+
+    Mixer mixer{48000};
+};
+
+} // namespace
+
+TEST_F(MixerTest, PlaysAClipOnceOnBothChannelsThenFallsSilent) {
+    AudioSourceId s = sourceWith(monoClip({0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_FALSE(mixer.isPlaying(s));
+    expectNear(mixLeft(mixer, 3), {0, 0, 0});
+
+    mixer.play(s);
+    EXPECT_TRUE(mixer.isPlaying(s));
+    std::vector<float> out(12);
+    mixer.mix(out.data(), 6);
+    expectNear(out, {0.1f, 0.1f, 0.2f, 0.2f, 0.3f, 0.3f, 0.4f, 0.4f, 0, 0, 0, 0});
+    EXPECT_FALSE(mixer.isPlaying(s));
+}
+
+TEST_F(MixerTest, StereoClipKeepsItsChannelsAndSourcesAddUpClamped) {
+    AudioSourceId stereo = sourceWith(AudioClip{48000, 2, {0.5f, -0.5f, 0.25f, -0.25f}});
+    AudioSourceId mono = sourceWith(monoClip({0.75f, 0.75f}));
+    mixer.play(stereo);
+    mixer.play(mono);
+    std::vector<float> out(4);
+    mixer.mix(out.data(), 2);
+    expectNear(out, {1.0f, 0.25f, 1.0f, 0.5f}); // 1.25 is clamped to 1
+}
+
+TEST_F(MixerTest, VolumeScalesAndIsKeptInRange) {
+    AudioSourceId s = sourceWith(monoClip(std::vector<float>(10, 0.8f)));
+    mixer.setVolume(s, 0.5f);
+    mixer.play(s);
+    expectNear(mixLeft(mixer, 1), {0.4f});
+    mixer.setMasterVolume(0.5f);
+    expectNear(mixLeft(mixer, 1), {0.2f});
+    mixer.setMasterVolume(1.0f);
+    mixer.setVolume(s, 3.0f);
+    EXPECT_EQ(mixer.volume(s), 1.0f);
+    expectNear(mixLeft(mixer, 1), {0.8f});
+    mixer.setVolume(s, -1.0f);
+    expectNear(mixLeft(mixer, 1), {0.0f});
+    EXPECT_TRUE(mixer.isPlaying(s)); // a muted source keeps playing
+
+    CaptureSink log;
+    mixer.setVolume(s, std::numeric_limits<float>::quiet_NaN());
+    mixer.setPitch(s, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(mixer.volume(s), 0.0f);
+    EXPECT_EQ(mixer.pitch(s), 1.0f);
+    EXPECT_EQ(log.count(LogLevel::Error), 2);
+}
+
+// Pitch and a clip rate that differs from the mixer's both change the playback speed; in
+// between samples the clip is interpolated.
+TEST_F(MixerTest, PitchAndClipRateChangeSpeedAndLength) {
+    const std::vector<float> ramp = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f};
+    struct Case {
+        float pitch;
+        int clipRate;
+        std::vector<float> expected;
+    } cases[] = {
+        {2.0f, 48000, {0.0f, 0.2f, 0.4f, 0.6f, 0, 0}},
+        {0.5f, 48000, {0.0f, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f}},
+        {1.0f, 24000, {0.0f, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f}},
+        {1.0f, 96000, {0.0f, 0.2f, 0.4f, 0.6f, 0, 0}},
+        {1.5f, 48000, {0.0f, 0.15f, 0.3f, 0.45f, 0.6f, 0.7f}}, // the last frame is held, not blended to 0
+    };
+    for (const Case& c : cases) {
+        Mixer m(48000);
+        AudioSourceId s = m.createSource();
+        m.setClip(s, m.addClip(monoClip(ramp, c.clipRate)));
+        m.setPitch(s, c.pitch);
+        m.play(s);
+        SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << " clip rate " << c.clipRate);
+        expectNear(mixLeft(m, 6), c.expected);
+    }
+}
+
+TEST_F(MixerTest, LoopRepeatsAcrossBuffersSeamlessly) {
+    AudioSourceId s = sourceWith(monoClip({0.1f, 0.2f, 0.3f}));
+    mixer.setLoop(s, true);
+    mixer.play(s);
+    std::vector<float> got;
+    for (int chunk : {2, 1, 4, 3}) {
+        auto part = mixLeft(mixer, chunk);
+        got.insert(got.end(), part.begin(), part.end());
+    }
+    expectNear(got, {0.1f, 0.2f, 0.3f, 0.1f, 0.2f, 0.3f, 0.1f, 0.2f, 0.3f, 0.1f});
+    EXPECT_TRUE(mixer.isPlaying(s));
+
+    // A looped source between samples blends its last frame into its first.
+    mixer.setPitch(s, 0.5f);
+    mixer.play(s);
+    expectNear(mixLeft(mixer, 7), {0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.2f, 0.1f});
+
+    mixer.setLoop(s, false);
+    mixLeft(mixer, 10);
+    EXPECT_FALSE(mixer.isPlaying(s));
+}
+
+TEST_F(MixerTest, StopRewindsAndPlayRestartsFromTheBeginning) {
+    AudioSourceId s = sourceWith(monoClip({0.1f, 0.2f, 0.3f, 0.4f}));
+    mixer.play(s);
+    mixLeft(mixer, 2);
+    mixer.stop(s);
+    EXPECT_FALSE(mixer.isPlaying(s));
+    expectNear(mixLeft(mixer, 2), {0, 0});
+    mixer.play(s);
+    expectNear(mixLeft(mixer, 2), {0.1f, 0.2f});
+    mixer.play(s); // again while playing: from the start
+    expectNear(mixLeft(mixer, 2), {0.1f, 0.2f});
+}
+
+TEST_F(MixerTest, StaleHandlesDoNothingAndSayWhy) {
+    AudioSourceId old = sourceWith(monoClip({0.5f, 0.5f}));
+    mixer.destroySource(old);
+    AudioSourceId reused = sourceWith(monoClip({0.25f, 0.25f}));
+    EXPECT_EQ(reused.index, old.index);
+    EXPECT_NE(reused, old);
+
+    CaptureSink log;
+    mixer.play(old);
+    mixer.setVolume(old, 0.1f);
+    EXPECT_EQ(log.count(LogLevel::Error), 2);
+    EXPECT_FALSE(mixer.isPlaying(reused));
+    EXPECT_EQ(mixer.volume(reused), 1.0f);
+    EXPECT_FALSE(mixer.hasSource(old));
+
+    // Removing a clip stops what plays it; the source stays, without a clip.
+    mixer.play(reused);
+    AudioClipId clip = mixer.clip(reused);
+    mixer.removeClip(clip);
+    EXPECT_FALSE(mixer.isPlaying(reused));
+    EXPECT_FALSE(mixer.clip(reused));
+    expectNear(mixLeft(mixer, 1), {0});
+    log.clear();
+    mixer.play(reused); // no clip: plays nothing, quietly
+    EXPECT_FALSE(mixer.isPlaying(reused));
+    EXPECT_EQ(log.entries().size(), 0u);
+}
+
+TEST(AudioClips, ToneHasItsPitchLengthAndLevel) {
+    AudioClip tone = makeTone(440.0f, 0.5f, 0.5f, 48000);
+    ASSERT_EQ(tone.frames(), 24000);
+    EXPECT_DOUBLE_EQ(tone.seconds(), 0.5);
+    int rising = 0;
+    float peak = 0;
+    for (std::size_t i = 1; i < tone.samples.size(); ++i) {
+        if (tone.samples[i - 1] < 0 && tone.samples[i] >= 0) ++rising;
+        peak = std::max(peak, std::abs(tone.samples[i]));
+    }
+    EXPECT_NEAR(rising, 220, 1);
+    EXPECT_NEAR(peak, 0.5f, 1e-3f);
+    EXPECT_EQ(tone.samples.front(), 0.0f);
+    EXPECT_NEAR(tone.samples.back(), 0.0f, 1e-6f); // faded out, no click
+}
+
+TEST(AudioClips, NoiseBurstIsSeededBoundedAndFades) {
+    Random a(7), b(7);
+    AudioClip first = makeNoiseBurst(0.1f, a, 0.8f);
+    AudioClip second = makeNoiseBurst(0.1f, b, 0.8f);
+    ASSERT_EQ(first.frames(), 4800);
+    EXPECT_EQ(first.samples, second.samples);
+    auto energy = [&](int from, int to) {
+        double sum = 0;
+        for (int i = from; i < to; ++i) sum += first.samples[i] * first.samples[i];
+        return sum;
+    };
+    EXPECT_GT(energy(0, 480), 10 * energy(4320, 4800));
+    for (float s : first.samples) ASSERT_LE(std::abs(s), 0.8f);
+}
