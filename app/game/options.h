@@ -1,0 +1,27 @@
+#pragma once
+// The game's command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::optional<double> seconds; // simulated seconds, then exit
+    std::uint64_t seed = 1;
+    std::string saveDir;           // empty: the platform's default folder
+    bool fresh = false;            // start from an empty store
+    std::string screenshot;        // a PNG taken at `at` seconds
+    double at = 0;
+    bool help = false;
+};
+
+// The parsed options, or an error text naming the offending argument.
+std::variant<Options, std::string> parseOptions(const std::vector<std::string>& args);
+const char* usage();
+
+} // namespace app
