@@ -1,0 +1,20 @@
+#pragma once
+// Registers every game behaviour, its fields and its operations, so scene files can
+// build them and scene events can call them.
+
+namespace game {
+
+void registerGameTypes();
+
+// One per subsystem folder, each in its folder's register.cpp.
+void registerCoreTypes();
+void registerTruckTypes();
+void registerTrafficTypes();
+void registerEconomyTypes();
+void registerCharacterTypes();
+void registerUiTypes();
+void registerCameraTypes();
+void registerFeedbackTypes();
+void registerAnalyticsTypes();
+
+} // namespace game
