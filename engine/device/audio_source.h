@@ -1,0 +1,64 @@
+#pragma once
+// Audio sources as components, on the engine's one mixer. The desktop app puts the mixer
+// on the speakers with SdlAudioDevice; headless runs mix nothing and lose nothing.
+
+#include "engine/device/mixer.h"
+#include "engine/scene/component.h"
+#include "engine/scene/service.h"
+
+namespace eng {
+
+class AudioService : public Service {
+public:
+    explicit AudioService(Engine&) {}
+    Mixer& mixer() { return mixer_; }
+
+private:
+    Mixer mixer_;
+};
+
+// Its settings live on the component, so a scene or a template can set them before the
+// object wakes; from waking on it drives a source of the mixer, which it gives back when
+// destroyed. A clone gets the same settings and a source of its own, not playing.
+// Disabling the component or deactivating its object stops it, and play() is refused
+// (with a warning) while it isn't active and enabled.
+class AudioSource : public Cloneable<AudioSource, Component> {
+public:
+    AudioSource() = default;
+    AudioSource(const AudioSource& other);
+    ~AudioSource() override;
+
+    // Registers the type, its fields and its Play/Stop operations for scene files.
+    static void registerType();
+
+    void setClip(AudioClipId clip);
+    AudioClipId clip() const { return clip_; }
+    void setVolume(float volume); // kept in [0, 1]
+    float volume() const { return volume_; }
+    void setPitch(float pitch); // 0 or more
+    float pitch() const { return pitch_; }
+    void setLoop(bool loop);
+    bool loop() const { return loop_; }
+
+    void play();
+    void stop();
+    bool isPlaying() const;
+    // The mixer's source behind it; empty before waking and after destruction.
+    AudioSourceId voice() const { return voice_; }
+
+    void awake() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+private:
+    void release();
+
+    AudioClipId clip_;
+    float volume_ = 1;
+    float pitch_ = 1;
+    bool loop_ = false;
+    Mixer* mixer_ = nullptr;
+    AudioSourceId voice_;
+};
+
+} // namespace eng
