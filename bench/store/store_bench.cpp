@@ -28,7 +28,9 @@ eng::StoreSync syncOf(const benchmark::State& state) {
     return state.range(0) ? eng::StoreSync::Full : eng::StoreSync::Normal;
 }
 
-void setLabel(benchmark::State& state) { state.SetLabel(state.range(0) ? "synchronous=FULL" : "synchronous=NORMAL"); }
+void setLabel(benchmark::State& state) {
+    state.SetLabel(state.range(0) ? "synchronous=FULL" : "synchronous=NORMAL");
+}
 
 void BM_SqliteSetInt(benchmark::State& state) {
     TempFolder dir;
@@ -46,7 +48,8 @@ BENCHMARK(BM_SqliteSetInt)->Arg(0)->Arg(1)->UseRealTime();
 void BM_SqliteSetIntManyKeys(benchmark::State& state) {
     TempFolder dir;
     auto store = eng::SqliteStore::open(dir.path / "save.db", syncOf(state));
-    for (int i = 0; i < 500; ++i) store->setInt("House " + std::to_string(i) + "unlocked", 1);
+    for (int i = 0; i < 500; ++i)
+        store->setInt("House " + std::to_string(i) + "unlocked", 1);
     int i = 0;
     for (auto _ : state) {
         store->setInt("House " + std::to_string(i % 500) + "unlocked", (i / 500) & 1);
@@ -61,7 +64,8 @@ void BM_SqliteGetInt(benchmark::State& state) {
     TempFolder dir;
     auto store = eng::SqliteStore::open(dir.path / "save.db");
     store->setInt("playerMoneyAmount", 100);
-    for (auto _ : state) benchmark::DoNotOptimize(store->getInt("playerMoneyAmount", 0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store->getInt("playerMoneyAmount", 0));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SqliteGetInt);
@@ -69,7 +73,8 @@ BENCHMARK(BM_SqliteGetInt);
 void BM_MemorySetInt(benchmark::State& state) {
     eng::MemoryStore store;
     std::int32_t money = 0;
-    for (auto _ : state) store.setInt("playerMoneyAmount", money += 5);
+    for (auto _ : state)
+        store.setInt("playerMoneyAmount", money += 5);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MemorySetInt);

@@ -6,8 +6,10 @@ namespace eng {
 
 const char* toString(AnalyticsSource source) {
     switch (source) {
-    case AnalyticsSource::Game: return "game";
-    case AnalyticsSource::PublisherKit: return "kit";
+    case AnalyticsSource::Game:
+        return "game";
+    case AnalyticsSource::PublisherKit:
+        return "kit";
     }
     return "?";
 }
@@ -17,12 +19,14 @@ double systemWallClock() {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-AnalyticsClient::AnalyticsClient(AnalyticsSink& sink, WallClock clock) : sink_(sink), clock_(std::move(clock)) {}
+AnalyticsClient::AnalyticsClient(AnalyticsSink& sink, WallClock clock)
+    : sink_(sink), clock_(std::move(clock)) {}
 
 void AnalyticsClient::initialise() {
     if (initialised_) return;
     initialised_ = true;
-    for (const AnalyticsEvent& e : held_) sink_.record(e);
+    for (const AnalyticsEvent& e : held_)
+        sink_.record(e);
     held_.clear();
     held_.shrink_to_fit();
 }
@@ -38,9 +42,15 @@ void AnalyticsClient::designEvent(std::string_view name) {
 
 PublisherKit::PublisherKit(AnalyticsSink& sink, WallClock clock) : sink_(sink), clock_(std::move(clock)) {}
 
-void PublisherKit::gameplayStarted() { send("GameplayStarted"); }
-void PublisherKit::tutorialStepStarted(int step) { send("TutorialStepStarted", step); }
-void PublisherKit::tutorialStepCompleted() { send("TutorialStepCompleted"); }
+void PublisherKit::gameplayStarted() {
+    send("GameplayStarted");
+}
+void PublisherKit::tutorialStepStarted(int step) {
+    send("TutorialStepStarted", step);
+}
+void PublisherKit::tutorialStepCompleted() {
+    send("TutorialStepCompleted");
+}
 
 void PublisherKit::send(std::string name, std::optional<int> step) {
     sink_.record(AnalyticsEvent{clock_(), AnalyticsSource::PublisherKit, std::move(name), step});

@@ -59,9 +59,9 @@ class PublisherKit {
 public:
     explicit PublisherKit(AnalyticsSink& sink, WallClock clock = systemWallClock);
 
-    void gameplayStarted();                // "GameplayStarted"
-    void tutorialStepStarted(int step);    // "TutorialStepStarted" with its step
-    void tutorialStepCompleted();          // "TutorialStepCompleted"
+    void gameplayStarted();             // "GameplayStarted"
+    void tutorialStepStarted(int step); // "TutorialStepStarted" with its step
+    void tutorialStepCompleted();       // "TutorialStepCompleted"
 
 private:
     void send(std::string name, std::optional<int> step = std::nullopt);

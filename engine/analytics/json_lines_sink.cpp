@@ -13,6 +13,7 @@
 namespace eng {
 
 std::string isoUtcTime(double secondsSinceEpoch) {
+    if (!std::isfinite(secondsSinceEpoch)) secondsSinceEpoch = 0; // a broken clock still gives a valid line
     double whole = std::floor(secondsSinceEpoch);
     auto seconds = static_cast<std::time_t>(whole);
     int millis = static_cast<int>(std::lround((secondsSinceEpoch - whole) * 1000.0));

@@ -10,9 +10,12 @@
 namespace eng {
 
 AudioSource::AudioSource(const AudioSource& other)
-    : Cloneable(other), clip_(other.clip_), volume_(other.volume_), pitch_(other.pitch_), loop_(other.loop_) {}
+    : Cloneable(other), clip_(other.clip_), volume_(other.volume_), pitch_(other.pitch_), loop_(other.loop_) {
+}
 
-AudioSource::~AudioSource() { release(); }
+AudioSource::~AudioSource() {
+    release();
+}
 
 void AudioSource::registerType() {
     if (registry().find(std::type_index(typeid(AudioSource)))) return; // fields would be listed twice
@@ -76,11 +79,17 @@ void AudioSource::stop() {
     if (voice_) mixer_->stop(voice_);
 }
 
-bool AudioSource::isPlaying() const { return voice_ && mixer_->isPlaying(voice_); }
+bool AudioSource::isPlaying() const {
+    return voice_ && mixer_->isPlaying(voice_);
+}
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
 
-void AudioSource::onDestroy() { release(); }
+void AudioSource::onDestroy() {
+    release();
+}
 
 void AudioSource::release() {
     if (voice_) mixer_->destroySource(voice_);

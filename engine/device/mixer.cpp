@@ -10,8 +10,7 @@ namespace eng {
 
 namespace {
 
-template <class Slot>
-std::uint32_t claimSlot(std::vector<Slot>& slots) {
+template <class Slot> std::uint32_t claimSlot(std::vector<Slot>& slots) {
     for (std::uint32_t i = 0; i < slots.size(); ++i) {
         if (!slots[i].live) return i;
     }
@@ -244,8 +243,8 @@ const Mixer::SourceSlot* Mixer::findSource(AudioSourceId source) const {
 }
 
 const Mixer::ClipSlot* Mixer::findClip(AudioClipId clip) const {
-    if (clip.index < clips_.size() && clips_[clip.index].live && clips_[clip.index].generation == clip.generation &&
-        clip.generation != 0) {
+    if (clip.index < clips_.size() && clips_[clip.index].live &&
+        clips_[clip.index].generation == clip.generation && clip.generation != 0) {
         return &clips_[clip.index];
     }
     return nullptr;

@@ -42,7 +42,8 @@ SdlAudioDevice::~SdlAudioDevice() {
 
 void SdlAudioDevice::fill(void* self, unsigned char* stream, int bytes) {
     auto* device = static_cast<SdlAudioDevice*>(self);
-    device->mixer_.mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float) * Mixer::kChannels));
+    device->mixer_.mix(reinterpret_cast<float*>(stream),
+                       bytes / static_cast<int>(sizeof(float) * Mixer::kChannels));
 }
 
 } // namespace eng

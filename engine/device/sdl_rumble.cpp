@@ -9,7 +9,9 @@ namespace {
 constexpr Uint16 kStrength = 0xC000;
 } // namespace
 
-SdlRumbleVibrator::SdlRumbleVibrator() { sdlReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0; }
+SdlRumbleVibrator::SdlRumbleVibrator() {
+    sdlReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
 
 SdlRumbleVibrator::~SdlRumbleVibrator() {
     if (controller_) SDL_GameControllerClose(controller_);
@@ -35,7 +37,8 @@ void SdlRumbleVibrator::vibrate(int milliseconds) {
     lastRumbled_ = false;
     if (!sdlReady_) return;
     if (SDL_GameController* c = findController()) {
-        lastRumbled_ = SDL_GameControllerRumble(c, kStrength, kStrength, static_cast<Uint32>(milliseconds)) == 0;
+        lastRumbled_ =
+            SDL_GameControllerRumble(c, kStrength, kStrength, static_cast<Uint32>(milliseconds)) == 0;
     }
 }
 

@@ -12,9 +12,13 @@ namespace {
 std::uint32_t u32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t u16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
-WavResult failure(std::string message) { return {std::nullopt, std::move(message)}; }
+WavResult failure(std::string message) {
+    return {std::nullopt, std::move(message)};
+}
 
 constexpr std::uint16_t kPcm = 1, kFloat = 3, kExtensible = 0xFFFE;
 
@@ -32,20 +36,25 @@ float sampleAt(const std::uint8_t* p, std::uint16_t format, int bits) {
         return static_cast<float>(d);
     }
     switch (bits) {
-    case 8: return (static_cast<int>(p[0]) - 128) / 128.0f; // 8-bit WAV is unsigned
-    case 16: return static_cast<std::int16_t>(u16(p)) / 32768.0f;
+    case 8:
+        return (static_cast<int>(p[0]) - 128) / 128.0f; // 8-bit WAV is unsigned
+    case 16:
+        return static_cast<std::int16_t>(u16(p)) / 32768.0f;
     case 24: {
-        std::int32_t v = static_cast<std::int32_t>((p[0] << 8) | (p[1] << 16) | (static_cast<std::uint32_t>(p[2]) << 24));
+        std::int32_t v =
+            static_cast<std::int32_t>((p[0] << 8) | (p[1] << 16) | (static_cast<std::uint32_t>(p[2]) << 24));
         return static_cast<float>(v / 256) / 8388608.0f;
     }
-    default: return static_cast<float>(static_cast<std::int32_t>(u32(p)) / 2147483648.0);
+    default:
+        return static_cast<float>(static_cast<std::int32_t>(u32(p)) / 2147483648.0);
     }
 }
 
 } // namespace
 
 WavResult decodeWav(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         return failure("not a WAV file (no RIFF/WAVE header)");
     }
     bool haveFormat = false;
@@ -61,8 +70,8 @@ WavResult decodeWav(std::span<const std::uint8_t> bytes) {
         const std::size_t size = u32(header + 4);
         const std::size_t body = at + 8;
         if (size > bytes.size() - body) {
-            return failure("the '" + id + "' chunk is cut short (" + std::to_string(bytes.size() - body) + " of " +
-                           std::to_string(size) + " bytes)");
+            return failure("the '" + id + "' chunk is cut short (" + std::to_string(bytes.size() - body) +
+                           " of " + std::to_string(size) + " bytes)");
         }
         const std::uint8_t* p = bytes.data() + body;
         if (id == "fmt ") {
@@ -86,15 +95,17 @@ WavResult decodeWav(std::span<const std::uint8_t> bytes) {
 
     if (!haveFormat) return failure("no format chunk");
     if (!haveData) return failure("no data chunk");
-    if (format != kPcm && format != kFloat) return failure("unsupported sample format " + std::to_string(format));
-    const bool bitsOk = format == kPcm ? (bits == 8 || bits == 16 || bits == 24 || bits == 32)
-                                       : (bits == 32 || bits == 64);
+    if (format != kPcm && format != kFloat)
+        return failure("unsupported sample format " + std::to_string(format));
+    const bool bitsOk =
+        format == kPcm ? (bits == 8 || bits == 16 || bits == 24 || bits == 32) : (bits == 32 || bits == 64);
     if (!bitsOk) return failure("unsupported sample size of " + std::to_string(bits) + " bits");
     if (channels != 1 && channels != 2) {
         return failure(std::to_string(channels) + " channels; only mono and stereo are supported");
     }
     if (rate < 1000 || rate > 384000) return failure("unsupported sample rate " + std::to_string(rate));
-    if (blockAlign != channels * bits / 8) return failure("block size doesn't match channels and sample size");
+    if (blockAlign != channels * bits / 8)
+        return failure("block size doesn't match channels and sample size");
 
     AudioClip clip{static_cast<int>(rate), channels, {}};
     const std::size_t frames = data.size() / blockAlign; // a trailing partial frame is dropped

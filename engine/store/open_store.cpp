@@ -26,7 +26,8 @@ std::filesystem::path defaultSaveFolder() {
     const char* home = std::getenv("HOME");
     std::string_view homeView = home ? home : "";
     if (homeView.empty()) {
-        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return saveFolderFor(xdg ? xdg : "", pw->pw_dir);
+        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+            return saveFolderFor(xdg ? xdg : "", pw->pw_dir);
     }
     return saveFolderFor(xdg ? xdg : "", homeView);
 }

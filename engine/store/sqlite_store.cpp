@@ -70,7 +70,8 @@ int queryInt(sqlite3* db, const char* sql, long long& out) {
 
 Inspection inspect(sqlite3* db) {
     long long objects = 0;
-    if (int rc = queryInt(db, "SELECT count(*) FROM sqlite_master", objects); rc != SQLITE_OK) return fail(db, rc);
+    if (int rc = queryInt(db, "SELECT count(*) FROM sqlite_master", objects); rc != SQLITE_OK)
+        return fail(db, rc);
     if (objects == 0) return {Inspection::New, {}};
 
     long long appId = 0, version = 0;
@@ -107,8 +108,8 @@ std::filesystem::path asideName(const std::filesystem::path& file) {
     std::string base = file.string() + ".damaged-" + stamp;
     std::filesystem::path candidate = base;
     std::error_code ec;
-    for (int n = 2; std::filesystem::exists(candidate, ec) ||
-                    std::filesystem::exists(candidate.string() + "-wal", ec);
+    for (int n = 2;
+         std::filesystem::exists(candidate, ec) || std::filesystem::exists(candidate.string() + "-wal", ec);
          ++n) {
         candidate = base + "-" + std::to_string(n);
     }
@@ -130,7 +131,9 @@ std::filesystem::path moveAside(const std::filesystem::path& file, std::string& 
     return target;
 }
 
-void closeDb(sqlite3* db) { sqlite3_close_v2(db); }
+void closeDb(sqlite3* db) {
+    sqlite3_close_v2(db);
+}
 
 // Resets a statement when the access that used it ends, however it ends.
 struct StatementUse {
@@ -171,8 +174,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
                            ") and can't be moved aside: " + error);
                 return nullptr;
             }
-            log::error("store: save file " + quoted(file) + " is damaged (" + found.reason + "); moved it to " +
-                       quoted(aside) + " and started a fresh store");
+            log::error("store: save file " + quoted(file) + " is damaged (" + found.reason +
+                       "); moved it to " + quoted(aside) + " and started a fresh store");
             continue;
         }
         if (found.kind == Inspection::Damaged || found.kind == Inspection::Unusable) {
@@ -182,17 +185,19 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
         }
 
         std::vector<std::string> mode;
-        if (queryColumn(db, "PRAGMA journal_mode = WAL", mode) != SQLITE_OK || mode != std::vector<std::string>{"wal"}) {
+        if (queryColumn(db, "PRAGMA journal_mode = WAL", mode) != SQLITE_OK ||
+            mode != std::vector<std::string>{"wal"}) {
             log::warning("store: save file " + quoted(file) + " can't use write-ahead logging; using " +
                          (mode.empty() ? std::string("the default journal") : mode[0]));
         }
-        const char* syncSql = sync == StoreSync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL";
+        const char* syncSql =
+            sync == StoreSync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL";
         sqlite3_exec(db, syncSql, nullptr, nullptr, nullptr);
 
         if (found.kind == Inspection::New) {
             char* message = nullptr;
-            rc = sqlite3_exec(db, (std::string("BEGIN;") + kCreateSchema + "COMMIT;").c_str(), nullptr, nullptr,
-                              &message);
+            rc = sqlite3_exec(db, (std::string("BEGIN;") + kCreateSchema + "COMMIT;").c_str(), nullptr,
+                              nullptr, &message);
             if (rc != SQLITE_OK) {
                 log::error("store: can't set up save file " + quoted(file) + ": " + (message ? message : ""));
                 sqlite3_free(message);

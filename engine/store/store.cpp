@@ -8,14 +8,19 @@ namespace eng {
 
 const char* toString(StoreKind kind) {
     switch (kind) {
-    case StoreKind::Int: return "integer";
-    case StoreKind::Float: return "float";
-    case StoreKind::String: return "text";
+    case StoreKind::Int:
+        return "integer";
+    case StoreKind::Float:
+        return "float";
+    case StoreKind::String:
+        return "text";
     }
     return "?";
 }
 
-StoreKind kindOf(const StoreValue& value) { return static_cast<StoreKind>(value.index()); }
+StoreKind kindOf(const StoreValue& value) {
+    return static_cast<StoreKind>(value.index());
+}
 
 namespace {
 template <class T, StoreKind Kind>

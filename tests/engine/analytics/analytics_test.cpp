@@ -16,7 +16,8 @@ namespace {
 std::vector<std::string> linesOf(const std::filesystem::path& file) {
     std::istringstream in(test::readFile(file));
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -55,7 +56,10 @@ TEST_F(AnalyticsTest, EachEventIsOneJsonLineInOrderOnDiskBeforeTheCallReturns) {
     const std::vector<json> expected = {
         {{"time", "2024-05-01T12:01:40.000Z"}, {"source", "kit"}, {"event", "GameplayStarted"}},
         {{"time", "2024-05-01T12:00:00.000Z"}, {"source", "game"}, {"event", "GameplayStarted"}},
-        {{"time", "2024-05-01T12:01:40.250Z"}, {"source", "kit"}, {"event", "TutorialStepStarted"}, {"step", 3}},
+        {{"time", "2024-05-01T12:01:40.250Z"},
+         {"source", "kit"},
+         {"event", "TutorialStepStarted"},
+         {"step", 3}},
         {{"time", "2024-05-01T12:00:00.250Z"}, {"source", "game"}, {"event", "TutorialStepStarted: 3"}},
         {{"time", "2024-05-01T12:01:40.500Z"}, {"source", "kit"}, {"event", "TutorialStepCompleted"}},
         {{"time", "2024-05-01T12:00:00.500Z"}, {"source", "game"}, {"event", "TutorialStepCompleted: 3"}},
@@ -63,7 +67,8 @@ TEST_F(AnalyticsTest, EachEventIsOneJsonLineInOrderOnDiskBeforeTheCallReturns) {
     };
     const auto lines = linesOf(file);
     ASSERT_EQ(lines.size(), expected.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(json::parse(lines[i]), expected[i]) << lines[i];
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(json::parse(lines[i]), expected[i]) << lines[i];
     EXPECT_EQ(lines[0], R"({"time":"2024-05-01T12:01:40.000Z","source":"kit","event":"GameplayStarted"})");
 }
 
@@ -73,14 +78,16 @@ TEST_F(AnalyticsTest, AwkwardNamesStayOneValidLineEach) {
     test::TempDir dir;
     const auto file = dir / kAnalyticsFileName;
     const std::string names[] = {
-        R"(quote " and backslash \)", "two\nlines\r\n", "tab\tand\x01\x1f", "\"},{\"event\":\"forged\"",
-        "grüße 🚚", "", std::string("zero\0byte", 9),
+        R"(quote " and backslash \)", "two\nlines\r\n", "tab\tand\x01\x1f",
+        "\"},{\"event\":\"forged\"",  "grüße 🚚",        "",
+        std::string("zero\0byte", 9),
     };
     {
         JsonLinesSink sink(file);
         AnalyticsClient client(sink);
         client.initialise();
-        for (const auto& n : names) client.designEvent(n);
+        for (const auto& n : names)
+            client.designEvent(n);
         client.designEvent("bad \xff\xfe utf8 \xc3");
     }
     const auto lines = linesOf(file);
@@ -149,7 +156,8 @@ TEST_F(AnalyticsTest, AnUnwritableFileIsLoggedAndNothingBreaks) {
     client.initialise();
     client.designEvent("GameplayStarted");
     EXPECT_EQ(log.count(LogLevel::Error), 2);
-    EXPECT_TRUE(log.contains(LogLevel::Error, "analytics: event \"GameplayStarted\" dropped: no analytics file"));
+    EXPECT_TRUE(
+        log.contains(LogLevel::Error, "analytics: event \"GameplayStarted\" dropped: no analytics file"));
 }
 
 TEST(AnalyticsTime, IsUtcWithMilliseconds) {
@@ -159,5 +167,6 @@ TEST(AnalyticsTime, IsUtcWithMilliseconds) {
         {1714564799.9996, "2024-05-01T12:00:00.000Z"},
         {951782400.5, "2000-02-29T00:00:00.500Z"},
     };
-    for (const auto& [seconds, text] : cases) EXPECT_EQ(isoUtcTime(seconds), text);
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(isoUtcTime(seconds), text);
 }

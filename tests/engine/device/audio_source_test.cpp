@@ -15,7 +15,9 @@ protected:
     void TearDown() override { log::setStderrEnabled(true); }
 
     Mixer& mixer() { return engine.service<AudioService>().mixer(); }
-    AudioClipId clip(float level) { return mixer().addClip(AudioClip{48000, 1, std::vector<float>(100, level)}); }
+    AudioClipId clip(float level) {
+        return mixer().addClip(AudioClip{48000, 1, std::vector<float>(100, level)});
+    }
     float mixOne() {
         float out[2];
         mixer().mix(out, 1);

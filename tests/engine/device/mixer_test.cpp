@@ -12,20 +12,24 @@ using namespace eng;
 namespace {
 
 // A mono clip at the mixer's rate with the given samples.
-AudioClip monoClip(std::vector<float> samples, int rate = 48000) { return AudioClip{rate, 1, std::move(samples)}; }
+AudioClip monoClip(std::vector<float> samples, int rate = 48000) {
+    return AudioClip{rate, 1, std::move(samples)};
+}
 
 // Mixes `frames` frames; returns the left channel (and checks right equals left for mono).
 std::vector<float> mixLeft(Mixer& mixer, int frames) {
     std::vector<float> out(static_cast<std::size_t>(frames) * 2, 99.0f);
     mixer.mix(out.data(), frames);
     std::vector<float> left;
-    for (int f = 0; f < frames; ++f) left.push_back(out[2 * f]);
+    for (int f = 0; f < frames; ++f)
+        left.push_back(out[2 * f]);
     return left;
 }
 
 void expectNear(const std::vector<float>& actual, const std::vector<float>& expected) {
     ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6f) << "frame " << i;
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-6f) << "frame " << i;
 }
 
 class MixerTest : public ::testing::Test {
@@ -203,9 +207,11 @@ TEST(AudioClips, NoiseBurstIsSeededBoundedAndFades) {
     EXPECT_EQ(first.samples, second.samples);
     auto energy = [&](int from, int to) {
         double sum = 0;
-        for (int i = from; i < to; ++i) sum += first.samples[i] * first.samples[i];
+        for (int i = from; i < to; ++i)
+            sum += first.samples[i] * first.samples[i];
         return sum;
     };
     EXPECT_GT(energy(0, 480), 10 * energy(4320, 4800));
-    for (float s : first.samples) ASSERT_LE(std::abs(s), 0.8f);
+    for (float s : first.samples)
+        ASSERT_LE(std::abs(s), 0.8f);
 }

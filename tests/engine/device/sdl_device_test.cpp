@@ -95,7 +95,8 @@ TEST_F(SdlDevice, AudioOutputPullsTheMixer) {
         auto device = SdlAudioDevice::open(mixer);
         ASSERT_NE(device, nullptr);
         mixer.play(s);
-        for (int i = 0; i < 200 && mixer.isPlaying(s); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 200 && mixer.isPlaying(s); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_FALSE(mixer.isPlaying(s)) << "the device never played the clip to its end";
     }
     unsetenv("SDL_AUDIODRIVER");

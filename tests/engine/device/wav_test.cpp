@@ -22,10 +22,12 @@ void put16(std::vector<std::uint8_t>& b, std::uint16_t v) {
     b.push_back(v >> 8);
 }
 void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i)
+        b.push_back((v >> (8 * i)) & 0xff);
 }
 void putTag(std::vector<std::uint8_t>& b, const char* tag) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(tag[i]));
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
 // A WAV file: header, format, an odd-sized chunk we don't know, then the data.
@@ -78,14 +80,26 @@ TEST(Wav, DecodesEverySampleFormat) {
         std::vector<float> expected;
     } cases[] = {
         {"pcm8", {1, 1, 8000, 8}, {0x80, 0xFF, 0x00, 0xC0}, {0.0f, 127 / 128.0f, -1.0f, 0.5f}},
-        {"pcm16", {1, 1, 8000, 16}, {0x00, 0x00, 0x00, 0x40, 0x00, 0x80, 0xFF, 0x7F}, {0.0f, 0.5f, -1.0f, 32767 / 32768.0f}},
+        {"pcm16",
+         {1, 1, 8000, 16},
+         {0x00, 0x00, 0x00, 0x40, 0x00, 0x80, 0xFF, 0x7F},
+         {0.0f, 0.5f, -1.0f, 32767 / 32768.0f}},
         {"pcm24", {1, 1, 8000, 24}, {0x00, 0x00, 0xC0, 0xFF, 0xFF, 0x7F}, {-0.5f, 8388607 / 8388608.0f}},
         {"pcm32", {1, 1, 8000, 32}, {0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x20}, {-1.0f, 0.25f}},
         {"float32", {3, 1, 8000, 32}, floatBytes({0.25f, -0.75f}), {0.25f, -0.75f}},
-        {"float64", {3, 1, 8000, 64}, {0, 0, 0, 0, 0, 0, 0xE0, 0x3F, 0, 0, 0, 0, 0, 0, 0xD0, 0xBF}, {0.5f, -0.25f}},
+        {"float64",
+         {3, 1, 8000, 64},
+         {0, 0, 0, 0, 0, 0, 0xE0, 0x3F, 0, 0, 0, 0, 0, 0, 0xD0, 0xBF},
+         {0.5f, -0.25f}},
         {"extensible16", {1, 1, 8000, 16, true}, {0x00, 0x40}, {0.5f}},
-        {"stereo16", {1, 2, 44100, 16}, {0x00, 0x40, 0x00, 0xC0, 0x00, 0x20, 0x00, 0xE0}, {0.5f, -0.5f, 0.25f, -0.25f}},
-        {"floatOutOfRange", {3, 1, 8000, 32}, floatBytes({2.0f, -3.0f, std::numeric_limits<float>::quiet_NaN()}), {1.0f, -1.0f, 0.0f}},
+        {"stereo16",
+         {1, 2, 44100, 16},
+         {0x00, 0x40, 0x00, 0xC0, 0x00, 0x20, 0x00, 0xE0},
+         {0.5f, -0.5f, 0.25f, -0.25f}},
+        {"floatOutOfRange",
+         {3, 1, 8000, 32},
+         floatBytes({2.0f, -3.0f, std::numeric_limits<float>::quiet_NaN()}),
+         {1.0f, -1.0f, 0.0f}},
         {"partialFrameDropped", {1, 2, 8000, 16}, {0x00, 0x40, 0x00, 0x40, 0x11}, {0.5f, 0.5f}},
     };
     for (const Case& c : cases) {
@@ -95,7 +109,8 @@ TEST(Wav, DecodesEverySampleFormat) {
         EXPECT_EQ(r.clip->channels, c.format.channels);
         EXPECT_EQ(r.clip->sampleRate, static_cast<int>(c.format.rate));
         ASSERT_EQ(r.clip->samples.size(), c.expected.size());
-        for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_FLOAT_EQ(r.clip->samples[i], c.expected[i]) << i;
+        for (std::size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_FLOAT_EQ(r.clip->samples[i], c.expected[i]) << i;
     }
 }
 

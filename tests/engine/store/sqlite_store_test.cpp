@@ -53,7 +53,8 @@ std::string rawQuery(const std::filesystem::path& file, const char* sql) {
 
 std::vector<std::filesystem::path> filesIn(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> out;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path());
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        out.push_back(e.path());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -71,7 +72,8 @@ TEST_F(SqliteStoreTest, FileIsInWalModeWithNativeValues) {
         store->setString("name", "x");
     }
     EXPECT_EQ(rawQuery(dir / "save.db", "PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(rawQuery(dir / "save.db", "SELECT typeof(value) FROM entries WHERE key = 'levelIndex'"), "integer");
+    EXPECT_EQ(rawQuery(dir / "save.db", "SELECT typeof(value) FROM entries WHERE key = 'levelIndex'"),
+              "integer");
     EXPECT_EQ(rawQuery(dir / "save.db", "SELECT value FROM entries WHERE key = 'name'"), "x");
 }
 
@@ -96,12 +98,14 @@ TEST_F(SqliteStoreTest, ProcessKilledWhileWritingLosesNothingItWrote) {
     }
     close(pipeFds[1]);
     std::int32_t reported = 0, value = 0;
-    while (reported < 300 && read(pipeFds[0], &value, sizeof value) == sizeof value) reported = value;
+    while (reported < 300 && read(pipeFds[0], &value, sizeof value) == sizeof value)
+        reported = value;
     ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended early with " << WEXITSTATUS(status);
-    while (read(pipeFds[0], &value, sizeof value) == sizeof value) reported = value;
+    while (read(pipeFds[0], &value, sizeof value) == sizeof value)
+        reported = value;
     close(pipeFds[0]);
     ASSERT_GE(reported, 300);
 
@@ -130,7 +134,8 @@ TEST_P(DamagedFile, IsMovedAsideAndAFreshStoreStartsWithAnError) {
     {
         auto store = SqliteStore::open(file);
         ASSERT_NE(store, nullptr);
-        for (int i = 0; i < 400; ++i) store->setString("key" + std::to_string(i), std::string(100, 'v'));
+        for (int i = 0; i < 400; ++i)
+            store->setString("key" + std::to_string(i), std::string(100, 'v'));
         store->setInt("playerMoneyAmount", 999);
     }
     GetParam().damage(file);
@@ -184,18 +189,23 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const auto& f) {
                         std::string bytes = readFile(f);
                         for (std::size_t i = 4096; i < bytes.size(); i += 4096) {
-                            for (std::size_t j = 0; j < 64 && i + j < bytes.size(); ++j) bytes[i + j] = '\x5a';
+                            for (std::size_t j = 0; j < 64 && i + j < bytes.size(); ++j)
+                                bytes[i + j] = '\x5a';
                         }
                         writeFile(f, bytes);
                     }},
-        DamagedCase{"OtherProgramsDatabase",
-                    [](const auto& f) {
-                        std::filesystem::remove(f);
-                        rawSql(f, "CREATE TABLE scores(player TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);");
-                    }},
+        DamagedCase{
+            "OtherProgramsDatabase",
+            [](const auto& f) {
+                std::filesystem::remove(f);
+                rawSql(
+                    f,
+                    "CREATE TABLE scores(player TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);");
+            }},
         DamagedCase{"OtherSchemaSameId",
                     [](const auto& f) {
-                        rawSql(f, "DROP TABLE entries; CREATE TABLE entries(key TEXT PRIMARY KEY, value TEXT);");
+                        rawSql(f,
+                               "DROP TABLE entries; CREATE TABLE entries(key TEXT PRIMARY KEY, value TEXT);");
                     }},
         DamagedCase{"NewerFormat", [](const auto& f) { rawSql(f, "PRAGMA user_version = 99;"); }}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
@@ -249,7 +259,8 @@ TEST(SaveFolder, FollowsTheDataHomeRules) {
         {"", "", ""},
         {"", "not/absolute", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(saveFolderFor(c.xdg, c.home), c.expected) << c.xdg << " " << c.home;
+    for (const Case& c : cases)
+        EXPECT_EQ(saveFolderFor(c.xdg, c.home), c.expected) << c.xdg << " " << c.home;
 }
 
 TEST_F(SqliteStoreTest, OpenSaveStoreCreatesTheFolderAndKeepsTheFileThere) {

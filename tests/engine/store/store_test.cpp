@@ -48,32 +48,42 @@ protected:
 
 std::string hugeText() {
     std::string s(200'000, 'x');
-    for (std::size_t i = 0; i < s.size(); i += 7) s[i] = static_cast<char>('a' + i % 26);
+    for (std::size_t i = 0; i < s.size(); i += 7)
+        s[i] = static_cast<char>('a' + i % 26);
     return s;
 }
 
 } // namespace
 
 TEST_P(StoreContract, EveryKindRoundTripsExactly) {
-    const std::int32_t ints[] = {0, 1, -1, 5, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()};
-    const float floats[] = {0.1f, 3.5f, -7.25e-3f, std::numeric_limits<float>::max(),
-                            std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::infinity(),
+    const std::int32_t ints[] = {
+        0, 1, -1, 5, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+    const float floats[] = {0.1f,
+                            3.5f,
+                            -7.25e-3f,
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::infinity(),
                             -std::numeric_limits<float>::infinity()};
     const std::string texts[] = {"", "Speed", "grüße ✓ 🚚", "two\nlines\ttab", "zero\0inside"s, hugeText()};
 
-    for (std::size_t i = 0; i < std::size(ints); ++i) ASSERT_TRUE(store->setInt("i" + std::to_string(i), ints[i]));
-    for (std::size_t i = 0; i < std::size(floats); ++i) store->setFloat("f" + std::to_string(i), floats[i]);
-    for (std::size_t i = 0; i < std::size(texts); ++i) store->setString("s" + std::to_string(i), texts[i]);
+    for (std::size_t i = 0; i < std::size(ints); ++i)
+        ASSERT_TRUE(store->setInt("i" + std::to_string(i), ints[i]));
+    for (std::size_t i = 0; i < std::size(floats); ++i)
+        store->setFloat("f" + std::to_string(i), floats[i]);
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+        store->setString("s" + std::to_string(i), texts[i]);
     store->setFloat("negative zero", -0.0f);
     store->setFloat("nan", std::numeric_limits<float>::quiet_NaN());
 
     KeyValueStore& s = reopened();
-    for (std::size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(s.getInt("i" + std::to_string(i), 42), ints[i]);
+    for (std::size_t i = 0; i < std::size(ints); ++i)
+        EXPECT_EQ(s.getInt("i" + std::to_string(i), 42), ints[i]);
     for (std::size_t i = 0; i < std::size(floats); ++i) {
         EXPECT_EQ(s.getFloat("f" + std::to_string(i), 42.0f), floats[i]) << i;
     }
-    for (std::size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(s.getString("s" + std::to_string(i), "d"), texts[i]);
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_EQ(s.getString("s" + std::to_string(i), "d"), texts[i]);
     EXPECT_TRUE(std::signbit(s.getFloat("negative zero", 1.0f)));
     EXPECT_TRUE(std::isnan(s.getFloat("nan", 1.0f)));
 }
@@ -105,7 +115,8 @@ TEST_P(StoreContract, ReadingAnotherKindGivesTheDefaultWithAWarning) {
     EXPECT_EQ(store->getFloat("text", -1.0f), -1.0f);
     EXPECT_EQ(store->getString("int", "d"), "d");
     EXPECT_EQ(log.count(LogLevel::Warning), 5);
-    EXPECT_TRUE(log.contains(LogLevel::Warning, "store: key \"text\" holds text, read as integer; using the default"));
+    EXPECT_TRUE(log.contains(LogLevel::Warning,
+                             "store: key \"text\" holds text, read as integer; using the default"));
 
     log.clear();
     EXPECT_EQ(store->getInt("int", -1), 5);
@@ -122,7 +133,9 @@ TEST_P(StoreContract, DeleteAllEmptiesTheStoreAndItStaysUsable) {
     store->setInt("Speed", 2);
     store->setFloat("truckMoveSpeed", 9.0f);
     store->setString("note", "x");
-    store->setInt("site A" "constructionHaveItems", 40);
+    store->setInt("site A"
+                  "constructionHaveItems",
+                  40);
     ASSERT_TRUE(store->deleteAll());
 
     KeyValueStore& s = reopened();
@@ -137,10 +150,29 @@ TEST_P(StoreContract, DeleteAllEmptiesTheStoreAndItStaysUsable) {
 // Keys come from scene object names: any text is a key, stored and matched exactly.
 TEST_P(StoreContract, OddKeysAreStoredVerbatim) {
     const std::string keys[] = {
-        "",  "'", "\"", "''", "a b", " a", "a ", "'; DROP TABLE x; --", "'); DELETE FROM entries; --",
-        "%", "_", "a%", "?1", "Key", "key", "a", "a\0b"s, "ключ", "\\n", "House (1)unlocked",
+        "",
+        "'",
+        "\"",
+        "''",
+        "a b",
+        " a",
+        "a ",
+        "'; DROP TABLE x; --",
+        "'); DELETE FROM entries; --",
+        "%",
+        "_",
+        "a%",
+        "?1",
+        "Key",
+        "key",
+        "a",
+        "a\0b"s,
+        "ключ",
+        "\\n",
+        "House (1)unlocked",
     };
-    for (std::size_t i = 0; i < std::size(keys); ++i) ASSERT_TRUE(store->setInt(keys[i], static_cast<int>(i) + 100));
+    for (std::size_t i = 0; i < std::size(keys); ++i)
+        ASSERT_TRUE(store->setInt(keys[i], static_cast<int>(i) + 100));
 
     KeyValueStore& s = reopened();
     for (std::size_t i = 0; i < std::size(keys); ++i) {
@@ -153,13 +185,14 @@ TEST_P(StoreContract, OddKeysAreStoredVerbatim) {
 
 INSTANTIATE_TEST_SUITE_P(
     Backends, StoreContract,
-    ::testing::Values(
-        Backend{"Memory", [](const std::filesystem::path&) { return std::make_unique<MemoryStore>(); }, false},
-        Backend{"Sqlite",
-                [](const std::filesystem::path& dir) -> std::unique_ptr<KeyValueStore> {
-                    return SqliteStore::open(dir / "save.db");
-                },
-                true}),
+    ::testing::Values(Backend{"Memory",
+                              [](const std::filesystem::path&) { return std::make_unique<MemoryStore>(); },
+                              false},
+                      Backend{"Sqlite",
+                              [](const std::filesystem::path& dir) -> std::unique_ptr<KeyValueStore> {
+                                  return SqliteStore::open(dir / "save.db");
+                              },
+                              true}),
     [](const ::testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
 
 TEST(MemoryStore, CountsWritesSoTestsCanTellNothingWasWritten) {
