@@ -115,7 +115,8 @@ void BM_StepAgents(benchmark::State& state) {
     for (auto _ : state) {
         for (NavAgentState& car : cars) {
             if (car.remainingDistance() <= car.settings.stoppingDistance) {
-                auto hit = mesh.samplePosition(car.position() + rng.insideUnitSphere() * 25.0f, 25, navAreaBit(0));
+                auto hit =
+                    mesh.samplePosition(car.position() + rng.insideUnitSphere() * 25.0f, 25, navAreaBit(0));
                 car.setDestination(mesh, query, hit ? hit->position : kZero3);
             }
             car.step(mesh, 1.0f / 60);
@@ -127,7 +128,8 @@ BENCHMARK(BM_StepAgents)->Arg(50)->Arg(200);
 
 void BM_BuildTownMesh(benchmark::State& state) {
     auto polys = roadLoopGrid({0, 0}, 6, 6, {kBlock, kBlock}, kRoad);
-    for (auto _ : state) benchmark::DoNotOptimize(NavMesh::build(polys));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NavMesh::build(polys));
 }
 BENCHMARK(BM_BuildTownMesh)->Unit(benchmark::kMicrosecond);
 

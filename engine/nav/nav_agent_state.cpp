@@ -7,14 +7,16 @@
 namespace eng {
 
 namespace {
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 } // namespace
 
 bool NavAgentState::place(const NavMesh& mesh, Vec3 position) {
     meshSerial_ = mesh.serial();
-    auto hit = finite(position) ? mesh.samplePosition(position, std::max(settings.placeDistance, 0.0f),
-                                                      settings.areaMask)
-                                : std::nullopt;
+    auto hit = finite(position)
+                   ? mesh.samplePosition(position, std::max(settings.placeDistance, 0.0f), settings.areaMask)
+                   : std::nullopt;
     if (!hit) {
         onMesh_ = false;
         polygon_ = -1;
@@ -90,6 +92,13 @@ bool NavAgentState::warp(const NavMesh& mesh, NavQuery& query, Vec3 position) {
     return true;
 }
 
+bool NavAgentState::nudge(const NavMesh& mesh, NavQuery& query, Vec3 position) {
+    float speed = speed_;
+    bool placed = warp(mesh, query, position);
+    if (placed && hasPath_) speed_ = speed;
+    return placed;
+}
+
 float NavAgentState::pathLeft() const {
     if (!hasPath_ || next_ >= path_.corners.size()) return 0;
     return glm::distance(position_, path_.corners[next_]) + after_[next_];
@@ -160,8 +169,8 @@ void NavAgentState::step(const NavMesh& mesh, float dt) {
     Vec3 flat(position_.x - from.x, 0, position_.z - from.z);
     if (glm::dot(flat, flat) > 1e-12f) {
         Quat facing = lookRotation(flat);
-        rotation_ = settings.angularSpeed > 0 ? rotateTowards(rotation_, facing, settings.angularSpeed * dt)
-                                              : facing;
+        rotation_ =
+            settings.angularSpeed > 0 ? rotateTowards(rotation_, facing, settings.angularSpeed * dt) : facing;
     }
 }
 

@@ -22,7 +22,7 @@ struct NavAgentSettings {
     float radius = 0.5f;        // clearance kept from the mesh's outer edge at corners
     bool autoBraking = true;    // slow down so as to stop at the stopping distance, not overshoot
     std::uint32_t areaMask = kNavAllAreas;
-    float placeDistance = 10;   // how far off the mesh an agent may be enabled and still be put onto it
+    float placeDistance = 10; // how far off the mesh an agent may be enabled and still be put onto it
 };
 
 class NavAgentState {
@@ -44,6 +44,8 @@ public:
     void resetPath();
     // Puts the agent down somewhere else at once (onto the mesh) and plans anew to the same destination.
     bool warp(const NavMesh& mesh, NavQuery& query, Vec3 position);
+    // Takes up a place something else pushed the agent to, keeping its speed and destination.
+    bool nudge(const NavMesh& mesh, NavQuery& query, Vec3 position);
     // Moves the agent along its path for dt seconds. A mesh other than the one it was put on makes it
     // stand anew on that mesh, without a path.
     void step(const NavMesh& mesh, float dt);

@@ -8,29 +8,37 @@ namespace eng {
 
 namespace {
 
-float cross2(Vec3 a, Vec3 b, Vec3 c) { return (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x); }
+float cross2(Vec3 a, Vec3 b, Vec3 c) {
+    return (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x);
+}
 
 bool sameXZ(Vec3 a, Vec3 b) {
     float dx = a.x - b.x, dz = a.z - b.z;
     return dx * dx + dz * dz < 1e-8f;
 }
 
-bool openAfter(float fa, int pa, float fb, int pb) { return fa > fb || (fa == fb && pa > pb); }
+bool openAfter(float fa, int pa, float fb, int pb) {
+    return fa > fb || (fa == fb && pa > pb);
+}
 
 } // namespace
 
 const char* toString(NavPathStatus status) {
     switch (status) {
-    case NavPathStatus::Invalid: return "invalid";
-    case NavPathStatus::Partial: return "partial";
-    case NavPathStatus::Complete: return "complete";
+    case NavPathStatus::Invalid:
+        return "invalid";
+    case NavPathStatus::Partial:
+        return "partial";
+    case NavPathStatus::Complete:
+        return "complete";
     }
     return "?";
 }
 
 float NavPath::length() const {
     float sum = 0;
-    for (std::size_t i = 1; i < corners.size(); ++i) sum += glm::distance(corners[i - 1], corners[i]);
+    for (std::size_t i = 1; i < corners.size(); ++i)
+        sum += glm::distance(corners[i - 1], corners[i]);
     return sum;
 }
 
@@ -63,7 +71,8 @@ NavPathStatus NavQuery::findPath(const NavMesh& mesh, const NavHit& start, Vec3 
         visit_ = 0;
     }
     if (++visit_ == 0) {
-        for (Node& n : nodes_) n.visit = 0;
+        for (Node& n : nodes_)
+            n.visit = 0;
         visit_ = 1;
     }
     open_.clear();

@@ -30,15 +30,16 @@ const char* toString(NavPathStatus status);
 
 struct NavPath {
     NavPathStatus status = NavPathStatus::Invalid;
-    std::vector<Vec3> corners;  // start, turning points, end
-    std::vector<int> polygons;  // the corridor, start polygon first
+    std::vector<Vec3> corners; // start, turning points, end
+    std::vector<int> polygons; // the corridor, start polygon first
     float length() const;
 };
 
 class NavQuery {
 public:
     // Fills `path` (always: an invalid path has no corners) and returns its status.
-    NavPathStatus findPath(const NavMesh& mesh, Vec3 start, Vec3 end, NavPath& path, const NavFilter& filter = {});
+    NavPathStatus findPath(const NavMesh& mesh, Vec3 start, Vec3 end, NavPath& path,
+                           const NavFilter& filter = {});
     // For callers that already know where they stand on the mesh.
     NavPathStatus findPath(const NavMesh& mesh, const NavHit& start, Vec3 end, NavPath& path,
                            const NavFilter& filter = {});

@@ -12,9 +12,15 @@ namespace eng {
 namespace {
 
 // Positive when c lies to the left of a->b in the (x, z) plane.
-float cross2(Vec3 a, Vec3 b, Vec3 c) { return (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x); }
-float distXZ(Vec3 a, Vec3 b) { return std::hypot(b.x - a.x, b.z - a.z); }
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+float cross2(Vec3 a, Vec3 b, Vec3 c) {
+    return (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x);
+}
+float distXZ(Vec3 a, Vec3 b) {
+    return std::hypot(b.x - a.x, b.z - a.z);
+}
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Point of segment a-b nearest to p in xz, with the height taken along the segment.
 Vec3 closestOnSegmentXZ(Vec3 a, Vec3 b, Vec3 p) {
@@ -89,16 +95,19 @@ struct NavMeshBuilder {
         for (std::size_t pi = 0; pi < input.size(); ++pi) {
             const NavPolygon& src = input[pi];
             if (src.points.size() < 3) {
+                out.badPolygon = static_cast<int>(pi);
                 out.error = fail(pi, "needs at least 3 corners, has " + std::to_string(src.points.size()));
                 return out;
             }
             if (src.area < 0 || src.area >= kNavAreaCount) {
+                out.badPolygon = static_cast<int>(pi);
                 out.error = fail(pi, "area " + std::to_string(src.area) + " is outside 0..31");
                 return out;
             }
             for (std::size_t k = 0; k < src.points.size(); ++k)
                 if (!finite(src.points[k]) || std::abs(src.points[k].x) > 1e7f ||
                     std::abs(src.points[k].y) > 1e7f || std::abs(src.points[k].z) > 1e7f) {
+                    out.badPolygon = static_cast<int>(pi);
                     out.error = fail(pi, "corner " + std::to_string(k) + " is not a usable number");
                     return out;
                 }
@@ -107,8 +116,10 @@ struct NavMeshBuilder {
                 int v = weldPoint(p);
                 if (ids.empty() || ids.back() != v) ids.push_back(v);
             }
-            while (ids.size() > 1 && ids.front() == ids.back()) ids.pop_back();
+            while (ids.size() > 1 && ids.front() == ids.back())
+                ids.pop_back();
             if (ids.size() < 3) {
+                out.badPolygon = static_cast<int>(pi);
                 out.error = fail(pi, "has fewer than 3 distinct corners");
                 return out;
             }
@@ -118,6 +129,7 @@ struct NavMeshBuilder {
                 area2 += static_cast<double>(a.x) * b.z - static_cast<double>(b.x) * a.z;
             }
             if (std::abs(area2) <= static_cast<double>(tol) * tol) {
+                out.badPolygon = static_cast<int>(pi);
                 out.error = fail(pi, "has no area (its corners lie on a line)");
                 return out;
             }
@@ -129,6 +141,7 @@ struct NavMeshBuilder {
                 Vec3 a = m.verts_[ids[(k + n - 1) % n]], b = m.verts_[ids[k]], c = m.verts_[ids[(k + 1) % n]];
                 float cr = cross2(a, b, c);
                 if (cr < -1e-3f * distXZ(a, b) * distXZ(b, c)) {
+                    out.badPolygon = static_cast<int>(pi);
                     out.error = fail(pi, "is not convex at corner " + std::to_string(k));
                     return out;
                 }
@@ -136,6 +149,7 @@ struct NavMeshBuilder {
                 turning += std::atan2(e1x * e2z - e1z * e2x, e1x * e2x + e1z * e2z);
             }
             if (std::abs(turning - 2 * std::numbers::pi) > 0.1) {
+                out.badPolygon = static_cast<int>(pi);
                 out.error = fail(pi, "crosses itself");
                 return out;
             }
@@ -213,11 +227,13 @@ struct NavMeshBuilder {
                         if ((hi - lo) * len <= tol) continue;
                         Vec3 p0 = a + (b - a) * lo, p1 = a + (b - a) * hi;
                         auto paramOnQ = [&](Vec3 v) {
-                            return std::clamp(((v.x - c.x) * fx + (v.z - c.z) * fz) / (qlen * qlen), 0.0f, 1.0f);
+                            return std::clamp(((v.x - c.x) * fx + (v.z - c.z) * fz) / (qlen * qlen), 0.0f,
+                                              1.0f);
                         };
                         float s0 = paramOnQ(p0), s1 = paramOnQ(p1);
                         float y0 = c.y + (d.y - c.y) * s0, y1 = c.y + (d.y - c.y) * s1;
-                        if (std::abs(p0.y - y0) > settings.stepHeight || std::abs(p1.y - y1) > settings.stepHeight)
+                        if (std::abs(p0.y - y0) > settings.stepHeight ||
+                            std::abs(p1.y - y1) > settings.stepHeight)
                             continue;
                         EdgeLink pq{i, lo, hi, {}};
                         pq.link.neighbour = q;
@@ -296,13 +312,17 @@ void NavMesh::buildGrid(float margin) {
         int x0 = cellX(p.bmin.x - margin), x1 = cellX(p.bmax.x + margin);
         int z0 = cellZ(p.bmin.z - margin), z1 = cellZ(p.bmax.z + margin);
         for (int cz = z0; cz <= z1; ++cz)
-            for (int cx = x0; cx <= x1; ++cx) f(cz * gridW_ + cx);
+            for (int cx = x0; cx <= x1; ++cx)
+                f(cz * gridW_ + cx);
     };
-    for (const Poly& p : polys_) forCells(p, [&](int c) { ++cellStart_[c + 1]; });
-    for (std::size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+    for (const Poly& p : polys_)
+        forCells(p, [&](int c) { ++cellStart_[c + 1]; });
+    for (std::size_t c = 1; c < cellStart_.size(); ++c)
+        cellStart_[c] += cellStart_[c - 1];
     cellPolys_.assign(cellStart_.back(), 0);
     std::vector<int> fill(cellStart_.begin(), cellStart_.end() - 1);
-    for (int i = 0; i < n; ++i) forCells(polys_[i], [&](int c) { cellPolys_[fill[c]++] = i; });
+    for (int i = 0; i < n; ++i)
+        forCells(polys_[i], [&](int c) { cellPolys_[fill[c]++] = i; });
 }
 
 int NavMesh::cellX(float x) const {
@@ -324,7 +344,8 @@ std::vector<Vec3> NavMesh::corners(int polygon) const {
     const Poly& p = polys_[polygon];
     std::vector<Vec3> out;
     out.reserve(p.cornerCount);
-    for (int i = 0; i < p.cornerCount; ++i) out.push_back(corner(p, i));
+    for (int i = 0; i < p.cornerCount; ++i)
+        out.push_back(corner(p, i));
     return out;
 }
 
@@ -456,10 +477,12 @@ int NavMesh::locate(Vec3 p, int hint, std::uint32_t areaMask) const {
         consider(hint);
         // Walking agents are nearly always still on their polygon or just across one edge.
         if (best == hint && bestDy <= 0.5f) return best;
-        for (const NavLink& l : links(hint)) consider(l.neighbour);
+        for (const NavLink& l : links(hint))
+            consider(l.neighbour);
         if (best >= 0 && bestDy <= 0.5f) return best;
     }
-    for (int i : cell(cellX(p.x), cellZ(p.z))) consider(i);
+    for (int i : cell(cellX(p.x), cellZ(p.z)))
+        consider(i);
     return best;
 }
 

@@ -16,7 +16,9 @@ namespace eng {
 
 inline constexpr int kNavAreaCount = 32;
 inline constexpr std::uint32_t kNavAllAreas = 0xffffffffu;
-constexpr std::uint32_t navAreaBit(int area) { return 1u << area; }
+constexpr std::uint32_t navAreaBit(int area) {
+    return 1u << area;
+}
 
 // One authored polygon: convex in xz, either winding; y is the surface height at each corner.
 struct NavPolygon {
@@ -70,7 +72,8 @@ public:
 
     // The nearest mesh point within maxDistance of p (straight-line distance) on a polygon whose area is
     // in the mask. Ties go to the lower polygon index, so the answer never depends on the search order.
-    std::optional<NavHit> samplePosition(Vec3 p, float maxDistance, std::uint32_t areaMask = kNavAllAreas) const;
+    std::optional<NavHit> samplePosition(Vec3 p, float maxDistance,
+                                         std::uint32_t areaMask = kNavAllAreas) const;
 
     // The point of a polygon nearest to p: straight above or below p when p's xz lies inside it, otherwise
     // on its rim.
@@ -119,7 +122,8 @@ private:
 
 struct NavMeshBuild {
     NavMesh mesh;
-    std::string error; // empty when the build succeeded
+    std::string error;   // empty when the build succeeded
+    int badPolygon = -1; // index of the polygon the error names, -1 when it names none
     bool ok() const { return error.empty(); }
 };
 

@@ -44,7 +44,8 @@ TEST(NavAgent, ArrivesWithinTheStoppingDistanceAndStays) {
         // At 5 m/s with a short speed-up and braking, not much more than length / speed.
         EXPECT_LT(t, (length - stopping) / 5 + 2) << "stopping " << stopping;
         Vec3 there = a.position();
-        for (int i = 0; i < 30; ++i) a.step(m, kDt);
+        for (int i = 0; i < 30; ++i)
+            a.step(m, kDt);
         EXPECT_EQ(a.position(), there);
         EXPECT_EQ(a.velocity(), kZero3);
         EXPECT_TRUE(a.hasPath());
@@ -86,7 +87,8 @@ TEST(NavAgent, TurnsNoFasterThanItsAngularSpeed) {
     ASSERT_TRUE(a.setDestination(m, q, {18, 0, -4}));
     a.step(m, 0.1f);
     EXPECT_NEAR(angleBetween(back, a.rotation()), 9, 1e-2f);
-    for (int i = 0; i < 20; ++i) a.step(m, 0.1f);
+    for (int i = 0; i < 20; ++i)
+        a.step(m, 0.1f);
     EXPECT_NEAR(angleBetween(lookRotation(kRight), a.rotation()), 0, 1e-2f);
 }
 
@@ -96,10 +98,12 @@ TEST(NavAgent, DisabledAgentsDoNotMoveAndForgetTheirPath) {
     NavAgentState a;
     ASSERT_TRUE(a.enable(m, {10, 0, -4}));
     ASSERT_TRUE(a.setDestination(m, q, {10, 0, 24}));
-    for (int i = 0; i < 30; ++i) a.step(m, kDt);
+    for (int i = 0; i < 30; ++i)
+        a.step(m, kDt);
     a.disable();
     Vec3 held = a.position();
-    for (int i = 0; i < 120; ++i) a.step(m, kDt);
+    for (int i = 0; i < 120; ++i)
+        a.step(m, kDt);
     EXPECT_EQ(a.position(), held);
     EXPECT_FALSE(a.hasPath());
     EXPECT_FLOAT_EQ(a.remainingDistance(), 0);
@@ -119,10 +123,10 @@ TEST(NavAgent, SnapsOntoTheMeshWhenEnabled) {
         bool placed;
         Vec3 expected;
     } cases[] = {
-        {{4, 0, -4}, true, {4, 0, -4}},   // on the road
-        {{4, 1.5f, -4}, true, {4, 0, -4}}, // knocked up into the air
-        {{10, 0, 3}, true, {10, 0, 0}},    // shoved onto the block's edge
-        {{-14, 0, 10}, true, {-8, 0, 10}}, // out on the grass, within the place distance
+        {{4, 0, -4}, true, {4, 0, -4}},      // on the road
+        {{4, 1.5f, -4}, true, {4, 0, -4}},   // knocked up into the air
+        {{10, 0, 3}, true, {10, 0, 0}},      // shoved onto the block's edge
+        {{-14, 0, 10}, true, {-8, 0, 10}},   // out on the grass, within the place distance
         {{-30, 0, 10}, false, {-30, 0, 10}}, // too far: stays put, off the mesh
     };
     for (const Case& c : cases) {

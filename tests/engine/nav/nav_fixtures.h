@@ -19,6 +19,8 @@ inline eng::NavMesh build(const std::vector<eng::NavPolygon>& polys) {
 }
 
 // One 8 m road loop round a 20 x 20 block at the origin: the block is the hole in the mesh.
-inline eng::NavMesh loopMesh() { return build(eng::roadLoop({0, 0}, {20, 20}, 8)); }
+inline eng::NavMesh loopMesh() {
+    return build(eng::roadLoop({0, 0}, {20, 20}, 8));
+}
 
 } // namespace navtest

@@ -29,8 +29,8 @@ bool legOnMesh(const NavMesh& m, Vec3 a, Vec3 b) {
 
 // An L-shaped corridor, 4 wide, split into pieces: along x from 0 to 20, then up z to 20.
 NavMesh elbow() {
-    return build({rect(0, 0, 8, 4), rect(8, 0, 16, 4), rect(16, 0, 20, 4), rect(16, 4, 20, 12),
-                  rect(16, 12, 20, 20)});
+    return build(
+        {rect(0, 0, 8, 4), rect(8, 0, 16, 4), rect(16, 0, 20, 4), rect(16, 4, 20, 12), rect(16, 12, 20, 20)});
 }
 
 } // namespace

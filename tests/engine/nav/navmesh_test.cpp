@@ -15,7 +15,8 @@ namespace {
 
 int linkCountTo(const NavMesh& m, int from, int to) {
     int n = 0;
-    for (const NavLink& l : m.links(from)) n += l.neighbour == to;
+    for (const NavLink& l : m.links(from))
+        n += l.neighbour == to;
     return n;
 }
 
@@ -64,9 +65,10 @@ TEST(NavMeshBuild, JoinsEdgesThatOnlyPartlyMeetAndAcceptsEitherWinding) {
 
 TEST(NavMeshBuild, KeepsApartEdgesThatDoNotMeet) {
     // A gap wider than the weld distance, a step higher than the step height, and a corner-only touch.
-    NavMesh m = build({rect(0, 0, 10, 10), rect(10.5f, 0, 20, 9), rect(0, 10, 10, 20, 0, 1.0f),
-                       rect(10, 10, 20, 20)});
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(m.links(i).empty()) << "polygon " << i;
+    NavMesh m = build(
+        {rect(0, 0, 10, 10), rect(10.5f, 0, 20, 9), rect(0, 10, 10, 20, 0, 1.0f), rect(10, 10, 20, 20)});
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(m.links(i).empty()) << "polygon " << i;
     // A small step is crossed.
     NavMesh steps = build({rect(0, 0, 10, 10), rect(10, 0, 20, 10, 0, 0.2f)});
     EXPECT_EQ(linkCountTo(steps, 0, 1), 1);
@@ -82,11 +84,21 @@ TEST(NavMeshBuild, RejectsBadPolygonsNamingThem) {
         {"two corners", {{{0, 0, 0}, {1, 0, 0}}, 0}, "navigation polygon 1: needs at least 3 corners, has 2"},
         {"area out of range", rect(0, 0, 1, 1, 32), "navigation polygon 1: area 32 is outside 0..31"},
         {"negative area", rect(0, 0, 1, 1, -1), "navigation polygon 1: area -1 is outside 0..31"},
-        {"not a number", {{{0, 0, 0}, {1, nan, 0}, {1, 0, 1}}, 0}, "navigation polygon 1: corner 1 is not a usable number"},
-        {"on a line", {{{0, 0, 0}, {1, 0, 1}, {2, 0, 2}}, 0}, "navigation polygon 1: has no area (its corners lie on a line)"},
-        {"welded away", {{{0, 0, 0}, {0.001f, 0, 0}, {0, 0, 0.001f}}, 0}, "navigation polygon 1: has fewer than 3 distinct corners"},
-        {"dented", {{{0, 0, 0}, {4, 0, 0}, {2, 0, 1}, {4, 0, 4}, {0, 0, 4}}, 0}, "navigation polygon 1: is not convex at corner 2"},
-        {"star", {{{0, 0, 10}, {6, 0, -8}, {-9.5f, 0, 3}, {9.5f, 0, 3}, {-6, 0, -8}}, 0}, "navigation polygon 1: crosses itself"},
+        {"not a number",
+         {{{0, 0, 0}, {1, nan, 0}, {1, 0, 1}}, 0},
+         "navigation polygon 1: corner 1 is not a usable number"},
+        {"on a line",
+         {{{0, 0, 0}, {1, 0, 1}, {2, 0, 2}}, 0},
+         "navigation polygon 1: has no area (its corners lie on a line)"},
+        {"welded away",
+         {{{0, 0, 0}, {0.001f, 0, 0}, {0, 0, 0.001f}}, 0},
+         "navigation polygon 1: has fewer than 3 distinct corners"},
+        {"dented",
+         {{{0, 0, 0}, {4, 0, 0}, {2, 0, 1}, {4, 0, 4}, {0, 0, 4}}, 0},
+         "navigation polygon 1: is not convex at corner 2"},
+        {"star",
+         {{{0, 0, 10}, {6, 0, -8}, {-9.5f, 0, 3}, {9.5f, 0, 3}, {-6, 0, -8}}, 0},
+         "navigation polygon 1: crosses itself"},
     };
     for (const Case& c : cases) {
         NavMeshBuild b = NavMesh::build(std::vector<NavPolygon>{rect(10, 10, 20, 20), c.bad});
@@ -106,11 +118,11 @@ TEST(NavMeshSample, FindsTheNearestPointWithinTheDistance) {
         bool hit;
         Vec3 at;
     } cases[] = {
-        {{4, 0, -4}, 1, true, {4, 0, -4}},      // on the road: itself
-        {{4, 3, -4}, 5, true, {4, 0, -4}},      // above the road: straight down
-        {{4, 3, -4}, 2.9f, false, {}},          // ... but not from further up than allowed
+        {{4, 0, -4}, 1, true, {4, 0, -4}},        // on the road: itself
+        {{4, 3, -4}, 5, true, {4, 0, -4}},        // above the road: straight down
+        {{4, 3, -4}, 2.9f, false, {}},            // ... but not from further up than allowed
         {{10, 0, 5}, 5.5f, true, {10, 0, -0.0f}}, // inside the block: out to the nearest road edge
-        {{10, 0, 5}, 4.9f, false, {}},          // the block's middle is 10 from any road
+        {{10, 0, 5}, 4.9f, false, {}},            // the block's middle is 10 from any road
         {{-20, 0, 10}, 12.0f, true, {-8, 0, 10}}, // outside the town, towards the loop's outer rim
         {{-20, 0, 10}, 11.9f, false, {}},
         {{-20, 0, 10}, std::numeric_limits<float>::infinity(), true, {-8, 0, 10}},
@@ -161,7 +173,8 @@ TEST(NavMeshSample, PicksTheLevelNearestInHeight) {
 
 TEST(NavMeshSample, FollowsSlopedPolygons) {
     // A ramp rising 2 m over 10 m, joined to a flat top.
-    NavMesh m = build({NavPolygon{{{0, 0, 0}, {10, 2, 0}, {10, 2, 4}, {0, 0, 4}}, 0}, rect(10, 0, 20, 4, 0, 2)});
+    NavMesh m =
+        build({NavPolygon{{{0, 0, 0}, {10, 2, 0}, {10, 2, 4}, {0, 0, 4}}, 0}, rect(10, 0, 20, 4, 0, 2)});
     EXPECT_EQ(linkCountTo(m, 0, 1), 1);
     auto hit = m.samplePosition({5, 3, 2}, 5);
     ASSERT_TRUE(hit);
