@@ -37,7 +37,11 @@ TEST(NavAgent, ArrivesWithinTheStoppingDistanceAndStays) {
         EXPECT_EQ(a.pathStatus(), NavPathStatus::Complete);
         const float length = a.remainingDistance();
         EXPECT_GT(length, 40);
-        float t = runUntilArrived(a, m);
+        // Braking: half a metre before the stop it is well below cruising speed.
+        float t = 0;
+        for (; t < 60 && a.remainingDistance() - stopping > 0.5f; t += kDt) a.step(m, kDt);
+        EXPECT_LT(glm::length(a.velocity()), 0.8f * a.settings.speed) << "stopping " << stopping;
+        t += runUntilArrived(a, m);
         EXPECT_LE(a.remainingDistance(), stopping + 1e-4f) << "stopping " << stopping;
         // Braking stops it at the stopping distance, not well short of it.
         EXPECT_GE(a.remainingDistance(), stopping - 0.05f) << "stopping " << stopping;

@@ -142,6 +142,16 @@ TEST(NavMeshSample, FindsTheNearestPointWithinTheDistance) {
     EXPECT_FALSE(NavMesh().samplePosition({0, 0, 0}, 100));
 }
 
+TEST(NavMeshSample, MeasuresToTheSurfaceNotItsBounds) {
+    // A diagonal road piece: the query lies inside its bounding box but 5.66 from its long edge.
+    NavMesh m = build({NavPolygon{{{0, 0, 0}, {10, 0, 0}, {0, 0, 10}}, 0}});
+    EXPECT_FALSE(m.samplePosition({9, 0, 9}, 5.5f));
+    auto hit = m.samplePosition({9, 0, 9}, 5.7f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->position.x, 5, 1e-4f);
+    EXPECT_NEAR(hit->position.z, 5, 1e-4f);
+}
+
 TEST(NavMeshSample, KeepsToTheAreaMask) {
     // Road (area 0) on the left, a pavement (area 2) in the middle, more road on the right.
     NavMesh m = build({rect(0, 0, 10, 10, 0), rect(10, 0, 14, 10, 2), rect(14, 0, 24, 10, 0)});
