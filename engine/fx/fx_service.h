@@ -1,0 +1,35 @@
+#pragma once
+// Runs the particle simulation of every live effect each frame (after routines, before the
+// late notifications) and lists them for the renderer.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/fx/particle_effect.h"
+#include "engine/scene/service.h"
+
+namespace eng {
+
+class Engine;
+
+class FxService : public Service {
+public:
+    explicit FxService(Engine& engine) : engine_(engine) {}
+    void onStage(Stage stage) override;
+    void add(ParticleEffect& effect);
+    void remove(ParticleEffect& effect);
+    // Enabled effects on active objects, in the order they were enabled.
+    std::vector<ParticleEffect*> effects() const;
+    // Effects draw their seeds from here, apart from the game's own random numbers, so
+    // adding an effect never changes what the game draws.
+    int nextSeed();
+
+private:
+    Engine& engine_;
+    std::vector<Ref<ParticleEffect>> effects_;
+    Random seeds_{0x5eedf00du};
+    int iterating_ = 0;
+};
+
+} // namespace eng

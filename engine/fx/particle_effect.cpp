@@ -1,0 +1,179 @@
+#include "engine/fx/particle_effect.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/fx/fx_service.h"
+#include "engine/scene/engine.h"
+
+namespace eng {
+
+namespace {
+constexpr float kGravity = 9.81f;
+constexpr float kTwoPi = 6.2831853f;
+// A looping effect with a tiny duration must not spin through cycles without end in one frame.
+constexpr int kMaxCyclesPerStep = 100;
+constexpr float kMinLoopDuration = 0.01f;
+
+float drawRange(Random& r, Vec2 range) { return r.range(range.x, range.y); }
+} // namespace
+
+void ParticleEffect::play() {
+    std::uint64_t s = seed != 0 ? static_cast<std::uint32_t>(seed)
+                                : static_cast<std::uint32_t>(engine().service<FxService>().nextSeed());
+    random_.setSeed(s);
+    emitting_ = true;
+    played_ = true;
+    destroyRequested_ = false;
+    cycleTime_ = 0;
+    rateCarry_ = 0;
+    burstFired_.assign(bursts.size(), 0);
+}
+
+void ParticleEffect::stop(bool clearParticles) {
+    emitting_ = false;
+    if (clearParticles) particles_.clear();
+}
+
+float ParticleEffect::uniformScale() const {
+    Vec3 s = glm::abs(transform().lossyScale());
+    return (s.x + s.y + s.z) / 3.0f;
+}
+
+float ParticleEffect::sizeFactor(float life) const {
+    if (sizeOverLife.empty()) return 1;
+    if (life <= sizeOverLife.front().time) return sizeOverLife.front().size;
+    for (size_t i = 1; i < sizeOverLife.size(); ++i) {
+        const auto& a = sizeOverLife[i - 1];
+        const auto& b = sizeOverLife[i];
+        if (life <= b.time) return b.time > a.time ? lerp(a.size, b.size, (life - a.time) / (b.time - a.time)) : b.size;
+    }
+    return sizeOverLife.back().size;
+}
+
+Color ParticleEffect::colorFactor(float life) const {
+    if (colorOverLife.empty()) return Color{};
+    if (life <= colorOverLife.front().time) return colorOverLife.front().color;
+    for (size_t i = 1; i < colorOverLife.size(); ++i) {
+        const auto& a = colorOverLife[i - 1];
+        const auto& b = colorOverLife[i];
+        if (life <= b.time)
+            return b.time > a.time ? eng::lerp(a.color, b.color, (life - a.time) / (b.time - a.time)) : b.color;
+    }
+    return colorOverLife.back().color;
+}
+
+void ParticleEffect::emit(int count) {
+    const Transform& t = transform();
+    float scale = uniformScale();
+    float cone = std::clamp(coneAngle, 0.0f, 180.0f) * kDegToRad;
+    float minCos = std::cos(cone);
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
+        // Uniform over the spherical cap around +z.
+        float cosTheta = random_.range(minCos, 1.0f);
+        float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
+        float phi = random_.range(0.0f, kTwoPi);
+        Vec3 dir(sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta);
+        Vec3 offset = radius > 0 ? random_.insideUnitSphere() * radius : Vec3(0);
+        Particle p;
+        float speed = drawRange(random_, startSpeed);
+        p.lifetime = std::max(1e-4f, drawRange(random_, startLifetime));
+        p.size = drawRange(random_, startSize);
+        p.color = startColor;
+        if (simulationSpace == SimulationSpace::Local) {
+            p.position = offset;
+            p.velocity = dir * speed;
+        } else {
+            p.position = t.transformPoint(offset);
+            p.velocity = t.transformDirection(dir) * speed * scale;
+            p.size *= scale;
+        }
+        particles_.push_back(p);
+    }
+}
+
+void ParticleEffect::simulate(float dt) {
+    if (dt < 0) dt = 0;
+    // Age and move what is there.
+    Vec3 g(0, -kGravity * gravity, 0);
+    if (simulationSpace == SimulationSpace::Local && gravity != 0) {
+        float s = uniformScale();
+        g = s > 0 ? transform().inverseTransformDirection(g) / s : Vec3(0);
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle p = particles_[i];
+        p.age += dt;
+        if (p.age >= p.lifetime) continue;
+        p.velocity += g * dt;
+        p.position += p.velocity * dt;
+        particles_[kept++] = p;
+    }
+    particles_.resize(kept);
+
+    // Emit for the time that passed, cycle by cycle.
+    float remaining = dt;
+    int cycles = 0;
+    if (burstFired_.size() != bursts.size()) burstFired_.resize(bursts.size(), 0);
+    while (emitting_) {
+        float length = looping ? std::max(duration, kMinLoopDuration) : std::max(duration, 0.0f);
+        float t0 = cycleTime_;
+        float t1 = std::min(t0 + remaining, length);
+        for (size_t b = 0; b < bursts.size(); ++b) {
+            // A burst at the very start goes off even in a frame that takes no time.
+            if (!burstFired_[b] && (bursts[b].time < t1 || bursts[b].time <= t0)) {
+                burstFired_[b] = 1;
+                emit(bursts[b].count);
+            }
+        }
+        rateCarry_ += std::max(0.0f, rateOverTime) * (t1 - t0);
+        int n = static_cast<int>(rateCarry_);
+        rateCarry_ -= static_cast<float>(n);
+        emit(n);
+        remaining -= t1 - t0;
+        cycleTime_ = t1;
+        if (cycleTime_ < length) break;
+        if (!looping) {
+            emitting_ = false;
+            break;
+        }
+        cycleTime_ = 0;
+        std::fill(burstFired_.begin(), burstFired_.end(), 0);
+        if (++cycles >= kMaxCyclesPerStep || remaining <= 0) break;
+    }
+    finishIfDone();
+}
+
+void ParticleEffect::finishIfDone() {
+    if (!played_ || isAlive() || destroyRequested_ || looping || !destroyWhenFinished) return;
+    // A composite effect goes when the last of its parts is done.
+    for (ParticleEffect* part : object().getComponentsInChildren<ParticleEffect>())
+        if (part != this && part->isAlive()) return;
+    destroyRequested_ = true;
+    scene().destroy(object());
+}
+
+void ParticleEffect::appendInstances(std::vector<ParticleInstance>& out) const {
+    const Transform& t = transform();
+    bool local = simulationSpace == SimulationSpace::Local;
+    float scale = local ? uniformScale() : 1.0f;
+    for (const Particle& p : particles_) {
+        float life = p.age / p.lifetime;
+        Color f = colorFactor(life);
+        Color c{p.color.r * f.r, p.color.g * f.g, p.color.b * f.b, p.color.a * f.a};
+        out.push_back({local ? t.transformPoint(p.position) : p.position, p.size * sizeFactor(life) * scale, c});
+    }
+}
+
+void ParticleEffect::onEnable() {
+    engine().service<FxService>().add(*this);
+    if (playOnAwake) play();
+}
+
+void ParticleEffect::onDisable() {
+    // A hidden effect neither runs nor keeps its particles; showing it again starts afresh.
+    stop(true);
+    if (auto* fx = engine().findService<FxService>()) fx->remove(*this);
+}
+
+} // namespace eng
