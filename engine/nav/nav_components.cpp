@@ -94,11 +94,7 @@ void NavAgent::resetPath() {
 }
 
 bool NavAgent::warp(Vec3 position) {
-    if (!isActiveAndEnabled()) {
-        if (std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z))
-            transform().setPosition(position);
-        return false;
-    }
+    if (!isActiveAndEnabled()) return false;
     NavWorld& world = engine().service<NavWorld>();
     bool ok = run_.state.warp(world.mesh(), world.query(), position - Vec3(0, baseOffset, 0));
     writeBack(false);

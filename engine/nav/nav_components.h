@@ -36,7 +36,7 @@ public:
     // False (with a warning) when the agent is disabled or not on the mesh.
     bool setDestination(Vec3 target);
     void resetPath();
-    // Moves the agent (and its object) somewhere else at once.
+    // Moves the agent (and its object) somewhere else at once; false when disabled or nowhere near the mesh.
     bool warp(Vec3 position);
 
     float remainingDistance() const { return run_.state.remainingDistance(); }

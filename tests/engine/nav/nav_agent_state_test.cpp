@@ -39,7 +39,8 @@ TEST(NavAgent, ArrivesWithinTheStoppingDistanceAndStays) {
         EXPECT_GT(length, 40);
         // Braking: half a metre before the stop it is well below cruising speed.
         float t = 0;
-        for (; t < 60 && a.remainingDistance() - stopping > 0.5f; t += kDt) a.step(m, kDt);
+        for (; t < 60 && a.remainingDistance() - stopping > 0.5f; t += kDt)
+            a.step(m, kDt);
         EXPECT_LT(glm::length(a.velocity()), 0.8f * a.settings.speed) << "stopping " << stopping;
         t += runUntilArrived(a, m);
         EXPECT_LE(a.remainingDistance(), stopping + 1e-4f) << "stopping " << stopping;
