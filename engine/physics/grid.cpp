@@ -1,0 +1,190 @@
+#include "engine/physics/grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace eng {
+
+namespace {
+
+std::uint64_t cellKey(std::int32_t x, std::int32_t z) {
+    return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(z);
+}
+
+std::uint64_t mix(std::uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdULL;
+    k ^= k >> 33;
+    return k;
+}
+
+std::int32_t toCell(float v, float inverse) {
+    float c = std::floor(v * inverse);
+    // Far-away or broken coordinates land in the outermost cells instead of overflowing.
+    if (!(c > -1e9f)) return -1000000000;
+    if (c > 1e9f) return 1000000000;
+    return static_cast<std::int32_t>(c);
+}
+
+} // namespace
+
+BroadphaseGrid::BroadphaseGrid(float cellSize, int maxCellsPerItem)
+    : cellSize_(cellSize), inverseCell_(1.0f / cellSize), maxCells_(maxCellsPerItem), table_(256) {}
+
+BroadphaseGrid::Range BroadphaseGrid::rangeOf(const Aabb& box) const {
+    return {toCell(box.min.x, inverseCell_), toCell(box.min.z, inverseCell_), toCell(box.max.x, inverseCell_),
+            toCell(box.max.z, inverseCell_)};
+}
+
+std::vector<std::uint32_t>* BroadphaseGrid::findBucket(std::int32_t x, std::int32_t z) {
+    std::uint64_t key = cellKey(x, z);
+    std::size_t mask = table_.size() - 1;
+    for (std::size_t i = mix(key) & mask;; i = (i + 1) & mask) {
+        const Slot& s = table_[i];
+        if (!s.used) return nullptr;
+        if (s.key == key) return &buckets_[s.bucket];
+    }
+}
+
+std::vector<std::uint32_t>& BroadphaseGrid::bucketFor(std::int32_t x, std::int32_t z) {
+    if ((tableUsed_ + 1) * 2 > table_.size()) grow();
+    std::uint64_t key = cellKey(x, z);
+    std::size_t mask = table_.size() - 1;
+    for (std::size_t i = mix(key) & mask;; i = (i + 1) & mask) {
+        Slot& s = table_[i];
+        if (!s.used) {
+            s = {key, static_cast<std::uint32_t>(buckets_.size()), true};
+            ++tableUsed_;
+            buckets_.emplace_back();
+            return buckets_.back();
+        }
+        if (s.key == key) return buckets_[s.bucket];
+    }
+}
+
+void BroadphaseGrid::grow() {
+    std::vector<Slot> old = std::move(table_);
+    table_.assign(old.size() * 2, Slot{});
+    std::size_t mask = table_.size() - 1;
+    for (const Slot& s : old) {
+        if (!s.used) continue;
+        std::size_t i = mix(s.key) & mask;
+        while (table_[i].used) i = (i + 1) & mask;
+        table_[i] = s;
+    }
+}
+
+void BroadphaseGrid::addToCells(std::uint32_t item, const Range& r) {
+    for (std::int32_t x = r.x0; x <= r.x1; ++x)
+        for (std::int32_t z = r.z0; z <= r.z1; ++z) bucketFor(x, z).push_back(item);
+}
+
+void BroadphaseGrid::removeFromCells(std::uint32_t item, const Range& r) {
+    for (std::int32_t x = r.x0; x <= r.x1; ++x)
+        for (std::int32_t z = r.z0; z <= r.z1; ++z) {
+            std::vector<std::uint32_t>* b = findBucket(x, z);
+            if (!b) continue;
+            auto it = std::find(b->begin(), b->end(), item);
+            if (it != b->end()) {
+                *it = b->back();
+                b->pop_back();
+            }
+        }
+}
+
+void BroadphaseGrid::insert(std::uint32_t item, const Aabb& box) {
+    if (item >= entries_.size()) {
+        entries_.resize(item + 1);
+        stamp_.resize(item + 1, 0);
+    }
+    Entry& e = entries_[item];
+    if (e.present) remove(item);
+    Range r = rangeOf(box);
+    std::int64_t cells = (std::int64_t(r.x1) - r.x0 + 1) * (std::int64_t(r.z1) - r.z0 + 1);
+    e.present = true;
+    e.range = r;
+    e.large = cells > maxCells_;
+    if (e.large) {
+        e.largeIndex = static_cast<std::uint32_t>(large_.size());
+        large_.push_back(item);
+    } else {
+        addToCells(item, r);
+    }
+}
+
+void BroadphaseGrid::update(std::uint32_t item, const Aabb& box) {
+    if (!contains(item)) {
+        insert(item, box);
+        return;
+    }
+    Entry& e = entries_[item];
+    Range r = rangeOf(box);
+    if (r == e.range) return;
+    std::int64_t cells = (std::int64_t(r.x1) - r.x0 + 1) * (std::int64_t(r.z1) - r.z0 + 1);
+    if (e.large || cells > maxCells_) {
+        remove(item);
+        insert(item, box);
+        return;
+    }
+    removeFromCells(item, e.range);
+    addToCells(item, r);
+    e.range = r;
+}
+
+void BroadphaseGrid::remove(std::uint32_t item) {
+    if (!contains(item)) return;
+    Entry& e = entries_[item];
+    if (e.large) {
+        std::uint32_t moved = large_.back();
+        large_[e.largeIndex] = moved;
+        entries_[moved].largeIndex = e.largeIndex;
+        large_.pop_back();
+    } else {
+        removeFromCells(item, e.range);
+    }
+    e.present = false;
+}
+
+void BroadphaseGrid::query(const Aabb& box, std::vector<std::uint32_t>& out) {
+    out.clear();
+    if (++stampValue_ == 0) {
+        std::fill(stamp_.begin(), stamp_.end(), 0);
+        stampValue_ = 1;
+    }
+    Range r = rangeOf(box);
+    std::int64_t cells = (std::int64_t(r.x1) - r.x0 + 1) * (std::int64_t(r.z1) - r.z0 + 1);
+    if (cells > std::int64_t(tableUsed_) * 2 + 64) {
+        // A query larger than the populated grid: walk the buckets instead of the cells.
+        for (const Slot& s : table_) {
+            if (!s.used) continue;
+            std::int32_t x = std::int32_t(std::uint32_t(s.key >> 32));
+            std::int32_t z = std::int32_t(std::uint32_t(s.key));
+            if (x < r.x0 || x > r.x1 || z < r.z0 || z > r.z1) continue;
+            for (std::uint32_t item : buckets_[s.bucket])
+                if (stamp_[item] != stampValue_) {
+                    stamp_[item] = stampValue_;
+                    out.push_back(item);
+                }
+        }
+    } else {
+        for (std::int32_t x = r.x0; x <= r.x1; ++x)
+            for (std::int32_t z = r.z0; z <= r.z1; ++z) {
+                const std::vector<std::uint32_t>* b = findBucket(x, z);
+                if (!b) continue;
+                for (std::uint32_t item : *b)
+                    if (stamp_[item] != stampValue_) {
+                        stamp_[item] = stampValue_;
+                        out.push_back(item);
+                    }
+            }
+    }
+    for (std::uint32_t item : large_)
+        if (stamp_[item] != stampValue_) {
+            stamp_[item] = stampValue_;
+            out.push_back(item);
+        }
+    std::sort(out.begin(), out.end());
+}
+
+} // namespace eng
