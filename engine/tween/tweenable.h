@@ -1,0 +1,28 @@
+#pragma once
+// What a component offers so that colour and fill-amount tweens can drive it. UI images,
+// sprites and mesh materials implement these next to eng::Component; the tween engine
+// keeps the component's handle, so a tween on a destroyed one ends quietly.
+
+#include "engine/core/color.h"
+
+namespace eng {
+
+class ColorTweenable {
+public:
+    virtual Color tweenColor() const = 0;
+    virtual void setTweenColor(Color color) = 0;
+
+protected:
+    ~ColorTweenable() = default;
+};
+
+class FillTweenable {
+public:
+    virtual float tweenFill() const = 0;
+    virtual void setTweenFill(float amount) = 0;
+
+protected:
+    ~FillTweenable() = default;
+};
+
+} // namespace eng
