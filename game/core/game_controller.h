@@ -1,0 +1,50 @@
+#pragma once
+// The game's flow: the level index, the templates several behaviours clone, and the parts
+// of the town the tutorial reveals step by step. At start it loads the level and the money
+// and keeps two routines watching the tutorial step.
+
+#include <vector>
+
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "engine/scene/ref.h"
+
+namespace game {
+
+class CameraShaker;
+
+class GameController : public eng::Cloneable<GameController, eng::Behaviour> {
+public:
+    enum class MaterialTypes { None = 0, Car = 1 };
+    // The enumerator names are save keys: renaming one loses saved upgrades.
+    enum class UpgradeTypes { Speed = 0, Level = 1, Capacity = 2 };
+    static const char* nameOf(UpgradeTypes type);
+
+    static eng::Ref<GameController> instance;
+
+    int levelIndex = 0;
+    eng::Ref<eng::Object> moneyPrefab;
+    eng::Ref<eng::Object> garbagePrtefab;
+    eng::Ref<eng::Object> smokeParticleOn_AI_CarDestroy;
+    eng::Ref<CameraShaker> cameraShaker;
+    eng::Ref<eng::Object> carUpgradePlace;
+    eng::Ref<eng::Object> resourceCars;
+    eng::Ref<eng::Object> tutorialMoney;
+    // later: upgradeBtns (array of UpgradeBtn) once the upgrade buttons exist.
+    eng::Ref<eng::Object> mainJumpOnPlane;
+    // later: firstEverCarSpawner (CarSpawner) once the car spawners exist.
+    bool enteredBase = false;
+    eng::Ref<eng::Object> entrance;
+    eng::Ref<eng::Object> tutorialCar;
+    eng::Ref<eng::Object> upgradeBuilding;
+
+    void awake() override;
+    void start() override;
+
+private:
+    eng::Routine IndicatorOnOff();
+    eng::Routine TutorialChecker();
+};
+
+} // namespace game

@@ -1,0 +1,63 @@
+#pragma once
+// The game's only road to the persistent store: typed save and load by key, and erase-all.
+//
+// Values are kept as the store's integers, floats and texts; a bool is kept as the integer
+// 1 or 0. The kind is picked from the value's C++ type at compile time (int, float, text,
+// bool); any other type reaches the catch-all templates, which log the fixed error and
+// leave the store alone, so a stray double or enum never lands in a save under a wrong kind.
+//
+// The store is bound once for the whole class by the app or a test. Unbound, it acts as an
+// empty store that keeps nothing (and says so once in the log).
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/log.h"
+#include "engine/scene/component.h"
+
+namespace eng {
+class KeyValueStore;
+}
+
+namespace game {
+
+class SaveSystemManager : public eng::Cloneable<SaveSystemManager, eng::Behaviour> {
+public:
+    // When false, saving does nothing and loading returns the default. No game code clears it.
+    static bool saveSystemEnabled;
+
+    static void Bind(eng::KeyValueStore* store);
+    static eng::KeyValueStore* boundStore();
+
+    static void SaveField(std::string_view key, int value);
+    static void SaveField(std::string_view key, float value);
+    static void SaveField(std::string_view key, const std::string& value);
+    static void SaveField(std::string_view key, const char* value);
+    static void SaveField(std::string_view key, bool value);
+    template <class T>
+    static void SaveField(std::string_view /*key*/, const T& /*value*/) {
+        if (!saveSystemEnabled) return;
+        eng::log::error(kSaveTypeError);
+    }
+
+    static int LoadField(std::string_view key, int defaultValue);
+    static float LoadField(std::string_view key, float defaultValue);
+    static std::string LoadField(std::string_view key, const std::string& defaultValue);
+    static std::string LoadField(std::string_view key, const char* defaultValue);
+    static bool LoadField(std::string_view key, bool defaultValue);
+    // Any other kind yields its zero value, not the default.
+    template <class T>
+    static T LoadField(std::string_view /*key*/, const T& defaultValue) {
+        if (!saveSystemEnabled) return defaultValue;
+        eng::log::error(kLoadTypeError);
+        return T{};
+    }
+
+    // Erases every key in the store, the game's and any other.
+    static void ClearAllData();
+
+    static constexpr const char* kSaveTypeError = "[SAVE] - Incorrect Data Type!";
+    static constexpr const char* kLoadTypeError = "{LOAD] - Incorrect Data Type!";
+};
+
+} // namespace game

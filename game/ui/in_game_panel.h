@@ -1,0 +1,32 @@
+#pragma once
+// The in-game HUD panel: the money and wreck counters, the joystick and the upgrade
+// panel's host. Counters change only through the two update operations, which give the
+// number a short pulse.
+
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "engine/scene/ref.h"
+#include "game/core/game_controller.h"
+#include "game/ui/material_hud_box.h"
+#include "game/ui/ui_types.h"
+
+namespace game {
+
+class InGamePanel : public eng::Cloneable<InGamePanel, eng::Behaviour> {
+public:
+    eng::Ref<Joystick> joystick;
+    eng::Ref<Image> fadeImg;
+    eng::Ref<TextLabel> currentLevelTxt;
+    eng::Ref<eng::Object> levelProgressFiller;
+    eng::Ref<MaterialHudBox> money_MaterialHudBox;
+    eng::Ref<MaterialHudBox> wood_MaterialHudBox;
+    // later: upgradePanel (UpgradePanel) once the upgrade panel exists.
+
+    void UpdateMoneyCountTxt(int _value);
+    void UpdateMaterialCountTxt(int _value, bool _targetIsMoneyBox, GameController::MaterialTypes _materialTypes);
+
+    // A short punch of the label's scale, unless one is already playing on it.
+    static void Pulse(TextLabel& label);
+};
+
+} // namespace game

@@ -1,0 +1,15 @@
+#pragma once
+// One counter box of the HUD. The box's own object is shown or hidden with its count.
+
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "game/ui/ui_types.h"
+
+namespace game {
+
+class MaterialHudBox : public eng::Cloneable<MaterialHudBox, eng::Behaviour> {
+public:
+    eng::Ref<TextLabel> countTxt;
+};
+
+} // namespace game

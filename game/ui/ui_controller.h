@@ -1,0 +1,21 @@
+#pragma once
+// The HUD's root: every other behaviour reaches the in-game panel through it.
+
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "game/ui/in_game_panel.h"
+#include "game/ui/ui_types.h"
+
+namespace game {
+
+class UIController : public eng::Cloneable<UIController, eng::Behaviour> {
+public:
+    static eng::Ref<UIController> instance;
+
+    eng::Ref<TextLabel> fpsTxt;
+    eng::Ref<InGamePanel> inGamePanel;
+
+    void awake() override;
+};
+
+} // namespace game
