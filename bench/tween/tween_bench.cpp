@@ -22,7 +22,8 @@ void BM_StepMoveTweens(benchmark::State& state) {
     }
     engine.time().deltaTime = 1.0f / 60;
     tweens.onStage(Stage::FrameTweens); // start values read
-    for (auto _ : state) tweens.onStage(Stage::FrameTweens);
+    for (auto _ : state)
+        tweens.onStage(Stage::FrameTweens);
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_StepMoveTweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -40,7 +41,8 @@ void BM_StepMoveTweensUnderParent(benchmark::State& state) {
     }
     engine.time().deltaTime = 1.0f / 60;
     tweens.onStage(Stage::FrameTweens);
-    for (auto _ : state) tweens.onStage(Stage::FrameTweens);
+    for (auto _ : state)
+        tweens.onStage(Stage::FrameTweens);
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_StepMoveTweensUnderParent)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -53,15 +55,19 @@ void BM_TrailingStackStep(benchmark::State& state) {
     tweens.setDefaultUpdate(UpdateMode::Physics);
     const int n = static_cast<int>(state.range(0));
     std::vector<Object*> wrecks;
-    for (int i = 0; i < n; ++i) wrecks.push_back(&engine.scene().createObject("wreck"));
+    for (int i = 0; i < n; ++i)
+        wrecks.push_back(&engine.scene().createObject("wreck"));
     float x = 0;
     auto step = [&] {
         x += 0.01f;
-        for (Object* w : wrecks) tweens.move(*w, {x, w->transform().position().y, 0}, 0.25f);
+        for (Object* w : wrecks)
+            tweens.move(*w, {x, w->transform().position().y, 0}, 0.25f);
         tweens.onStage(Stage::PhysicsTweens);
     };
-    for (int i = 0; i < 50; ++i) step();
-    for (auto _ : state) step();
+    for (int i = 0; i < 50; ++i)
+        step();
+    for (auto _ : state)
+        step();
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["running"] = static_cast<double>(tweens.activeCount());
 }

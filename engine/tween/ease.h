@@ -7,6 +7,7 @@
 
 namespace eng {
 
+// clang-format off
 enum class Ease : std::uint8_t {
     Linear,
     InSine, OutSine, InOutSine,
@@ -18,6 +19,7 @@ enum class Ease : std::uint8_t {
     InElastic, OutElastic, InOutElastic,
     InBounce, OutBounce, InOutBounce,
 };
+// clang-format on
 
 // The curve a tween gets when none is named.
 inline constexpr Ease kDefaultEase = Ease::OutQuad;

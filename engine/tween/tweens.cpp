@@ -13,12 +13,24 @@ namespace eng {
 
 namespace {
 
-Vec4 pack(Vec3 v) { return Vec4(v, 0); }
-Vec4 pack(Quat q) { return Vec4(q.x, q.y, q.z, q.w); }
-Vec4 pack(Color c) { return Vec4(c.r, c.g, c.b, c.a); }
-Vec3 asVec3(Vec4 v) { return Vec3(v); }
-Quat asQuat(Vec4 v) { return Quat(v.w, v.x, v.y, v.z); }
-Color asColor(Vec4 v) { return Color{v.x, v.y, v.z, v.w}; }
+Vec4 pack(Vec3 v) {
+    return Vec4(v, 0);
+}
+Vec4 pack(Quat q) {
+    return Vec4(q.x, q.y, q.z, q.w);
+}
+Vec4 pack(Color c) {
+    return Vec4(c.r, c.g, c.b, c.a);
+}
+Vec3 asVec3(Vec4 v) {
+    return Vec3(v);
+}
+Quat asQuat(Vec4 v) {
+    return Quat(v.w, v.x, v.y, v.z);
+}
+Color asColor(Vec4 v) {
+    return Color{v.x, v.y, v.z, v.w};
+}
 
 Vec3 clampLength(Vec3 v, float maxLength) {
     float len = glm::length(v);
@@ -38,7 +50,9 @@ int swingCount(int vibrato, float duration) {
 
 // ---- Handle ----------------------------------------------------------------
 
-bool Tween::active() const { return service_ && service_->live(index_, generation_); }
+bool Tween::active() const {
+    return service_ && service_->live(index_, generation_);
+}
 
 Tween& Tween::ease(Ease ease) {
     if (auto* s = service_ ? service_->live(index_, generation_) : nullptr) s->ease = ease;
@@ -46,7 +60,8 @@ Tween& Tween::ease(Ease ease) {
 }
 
 Tween& Tween::onComplete(std::function<void()> callback) {
-    if (auto* s = service_ ? service_->live(index_, generation_) : nullptr) s->onComplete = std::move(callback);
+    if (auto* s = service_ ? service_->live(index_, generation_) : nullptr)
+        s->onComplete = std::move(callback);
     return *this;
 }
 
@@ -76,8 +91,10 @@ Tween& Tween::setUnscaled(bool unscaled) {
 void Tween::kill(bool complete) {
     if (!service_ || !service_->live(index_, generation_)) return;
     service_->retire(index_);
-    if (complete) service_->complete(index_);
-    else service_->slot(index_).onComplete = nullptr;
+    if (complete)
+        service_->complete(index_);
+    else
+        service_->slot(index_).onComplete = nullptr;
 }
 
 // ---- Service ---------------------------------------------------------------
@@ -149,8 +166,10 @@ void Tweens::link(std::uint32_t index) {
     }
     s.prev = list.tail;
     s.next = kNone;
-    if (list.tail != kNone) slot(list.tail).next = index;
-    else list.head = index;
+    if (list.tail != kNone)
+        slot(list.tail).next = index;
+    else
+        list.head = index;
     list.tail = index;
     ++list.count;
     s.linked = true;
@@ -160,10 +179,14 @@ void Tweens::unlink(std::uint32_t index) {
     Slot& s = slot(index);
     if (!s.linked) return;
     TargetList& list = targets_[s.target.index];
-    if (s.prev != kNone) slot(s.prev).next = s.next;
-    else list.head = s.next;
-    if (s.next != kNone) slot(s.next).prev = s.prev;
-    else list.tail = s.prev;
+    if (s.prev != kNone)
+        slot(s.prev).next = s.next;
+    else
+        list.head = s.next;
+    if (s.next != kNone)
+        slot(s.next).prev = s.prev;
+    else
+        list.tail = s.prev;
     --list.count;
     s.prev = s.next = kNone;
     s.linked = false;
@@ -195,17 +218,33 @@ bool Tweens::startUp(Slot& s, Handled* target) {
     s.started = true;
     switch (s.kind) {
     case Kind::Move:
-    case Kind::Jump: s.from = pack(static_cast<Object*>(target)->transform().position()); break;
+    case Kind::Jump:
+        s.from = pack(static_cast<Object*>(target)->transform().position());
+        break;
     case Kind::LocalMove:
-    case Kind::LocalJump: s.from = pack(static_cast<Object*>(target)->transform().localPosition()); break;
-    case Kind::MoveY: s.from.x = static_cast<Object*>(target)->transform().position().y; break;
-    case Kind::Rotate: s.from = pack(static_cast<Object*>(target)->transform().rotation()); break;
-    case Kind::LocalRotate: s.from = pack(static_cast<Object*>(target)->transform().localRotation()); break;
+    case Kind::LocalJump:
+        s.from = pack(static_cast<Object*>(target)->transform().localPosition());
+        break;
+    case Kind::MoveY:
+        s.from.x = static_cast<Object*>(target)->transform().position().y;
+        break;
+    case Kind::Rotate:
+        s.from = pack(static_cast<Object*>(target)->transform().rotation());
+        break;
+    case Kind::LocalRotate:
+        s.from = pack(static_cast<Object*>(target)->transform().localRotation());
+        break;
     case Kind::Scale:
     case Kind::Punch:
-    case Kind::Shake: s.from = pack(static_cast<Object*>(target)->transform().localScale()); break;
-    case Kind::Color: s.from = pack(static_cast<ColorTweenable*>(s.value)->tweenColor()); break;
-    case Kind::Fill: s.from.x = static_cast<FillTweenable*>(s.value)->tweenFill(); break;
+    case Kind::Shake:
+        s.from = pack(static_cast<Object*>(target)->transform().localScale());
+        break;
+    case Kind::Color:
+        s.from = pack(static_cast<ColorTweenable*>(s.value)->tweenColor());
+        break;
+    case Kind::Fill:
+        s.from.x = static_cast<FillTweenable*>(s.value)->tweenFill();
+        break;
     case Kind::Float:
         try {
             s.from.x = s.get();
@@ -222,17 +261,21 @@ bool Tweens::apply(Slot& s, Handled* target, float t) {
     if (s.kind == Kind::Punch || s.kind == Kind::Shake) {
         // Swing from point to point, easing each swing on its own.
         const std::uint32_t last = static_cast<std::uint32_t>(s.path.size() - 1);
-        while (s.segment < last && t >= s.path[s.segment].end) ++s.segment;
+        while (s.segment < last && t >= s.path[s.segment].end)
+            ++s.segment;
         float begin = s.segment ? s.path[s.segment - 1].end : 0.0f;
         Vec3 a = s.segment ? s.path[s.segment - 1].offset : Vec3(0);
         const PathPoint& b = s.path[s.segment];
         float u = b.end > begin ? (t - begin) / (b.end - begin) : 1.0f;
-        static_cast<Object*>(target)->transform().setLocalScale(asVec3(s.from) + lerp(a, b.offset, evaluate(s.ease, u)));
+        static_cast<Object*>(target)->transform().setLocalScale(asVec3(s.from) +
+                                                                lerp(a, b.offset, evaluate(s.ease, u)));
         return true;
     }
     const float e = evaluate(s.ease, t);
     switch (s.kind) {
-    case Kind::Move: static_cast<Object*>(target)->transform().setPosition(lerp(asVec3(s.from), asVec3(s.to), e)); break;
+    case Kind::Move:
+        static_cast<Object*>(target)->transform().setPosition(lerp(asVec3(s.from), asVec3(s.to), e));
+        break;
     case Kind::LocalMove:
         static_cast<Object*>(target)->transform().setLocalPosition(lerp(asVec3(s.from), asVec3(s.to), e));
         break;
@@ -243,11 +286,15 @@ bool Tweens::apply(Slot& s, Handled* target, float t) {
         tr.setPosition(p);
         break;
     }
-    case Kind::Rotate: static_cast<Object*>(target)->transform().setRotation(slerp(asQuat(s.from), asQuat(s.to), e)); break;
+    case Kind::Rotate:
+        static_cast<Object*>(target)->transform().setRotation(slerp(asQuat(s.from), asQuat(s.to), e));
+        break;
     case Kind::LocalRotate:
         static_cast<Object*>(target)->transform().setLocalRotation(slerp(asQuat(s.from), asQuat(s.to), e));
         break;
-    case Kind::Scale: static_cast<Object*>(target)->transform().setLocalScale(lerp(asVec3(s.from), asVec3(s.to), e)); break;
+    case Kind::Scale:
+        static_cast<Object*>(target)->transform().setLocalScale(lerp(asVec3(s.from), asVec3(s.to), e));
+        break;
     case Kind::Jump:
     case Kind::LocalJump: {
         // Each hop is a parabola over its share of the path, touching the straight line
@@ -257,12 +304,18 @@ bool Tweens::apply(Slot& s, Handled* target, float t) {
         float h = phase - std::floor(phase);
         p.y += s.power * 4 * h * (1 - h);
         Transform& tr = static_cast<Object*>(target)->transform();
-        if (s.kind == Kind::Jump) tr.setPosition(p);
-        else tr.setLocalPosition(p);
+        if (s.kind == Kind::Jump)
+            tr.setPosition(p);
+        else
+            tr.setLocalPosition(p);
         break;
     }
-    case Kind::Color: static_cast<ColorTweenable*>(s.value)->setTweenColor(eng::lerp(asColor(s.from), asColor(s.to), e)); break;
-    case Kind::Fill: static_cast<FillTweenable*>(s.value)->setTweenFill(lerp(s.from.x, s.to.x, e)); break;
+    case Kind::Color:
+        static_cast<ColorTweenable*>(s.value)->setTweenColor(eng::lerp(asColor(s.from), asColor(s.to), e));
+        break;
+    case Kind::Fill:
+        static_cast<FillTweenable*>(s.value)->setTweenFill(lerp(s.from.x, s.to.x, e));
+        break;
     case Kind::Float:
         try {
             s.set(lerp(s.from.x, s.to.x, e));
@@ -272,7 +325,8 @@ bool Tweens::apply(Slot& s, Handled* target, float t) {
         }
         break;
     case Kind::Punch:
-    case Kind::Shake: break;
+    case Kind::Shake:
+        break;
     }
     return true;
 }
@@ -280,9 +334,13 @@ bool Tweens::apply(Slot& s, Handled* target, float t) {
 bool Tweens::applyEnd(Slot& s, Handled* target) {
     switch (s.kind) {
     case Kind::Move:
-    case Kind::Jump: static_cast<Object*>(target)->transform().setPosition(asVec3(s.to)); break;
+    case Kind::Jump:
+        static_cast<Object*>(target)->transform().setPosition(asVec3(s.to));
+        break;
     case Kind::LocalMove:
-    case Kind::LocalJump: static_cast<Object*>(target)->transform().setLocalPosition(asVec3(s.to)); break;
+    case Kind::LocalJump:
+        static_cast<Object*>(target)->transform().setLocalPosition(asVec3(s.to));
+        break;
     case Kind::MoveY: {
         Transform& tr = static_cast<Object*>(target)->transform();
         Vec3 p = tr.position();
@@ -290,13 +348,25 @@ bool Tweens::applyEnd(Slot& s, Handled* target) {
         tr.setPosition(p);
         break;
     }
-    case Kind::Rotate: static_cast<Object*>(target)->transform().setRotation(asQuat(s.to)); break;
-    case Kind::LocalRotate: static_cast<Object*>(target)->transform().setLocalRotation(asQuat(s.to)); break;
-    case Kind::Scale: static_cast<Object*>(target)->transform().setLocalScale(asVec3(s.to)); break;
+    case Kind::Rotate:
+        static_cast<Object*>(target)->transform().setRotation(asQuat(s.to));
+        break;
+    case Kind::LocalRotate:
+        static_cast<Object*>(target)->transform().setLocalRotation(asQuat(s.to));
+        break;
+    case Kind::Scale:
+        static_cast<Object*>(target)->transform().setLocalScale(asVec3(s.to));
+        break;
     case Kind::Punch:
-    case Kind::Shake: static_cast<Object*>(target)->transform().setLocalScale(asVec3(s.from)); break;
-    case Kind::Color: static_cast<ColorTweenable*>(s.value)->setTweenColor(asColor(s.to)); break;
-    case Kind::Fill: static_cast<FillTweenable*>(s.value)->setTweenFill(s.to.x); break;
+    case Kind::Shake:
+        static_cast<Object*>(target)->transform().setLocalScale(asVec3(s.from));
+        break;
+    case Kind::Color:
+        static_cast<ColorTweenable*>(s.value)->setTweenColor(asColor(s.to));
+        break;
+    case Kind::Fill:
+        static_cast<FillTweenable*>(s.value)->setTweenFill(s.to.x);
+        break;
     case Kind::Float:
         try {
             s.set(s.to.x);
@@ -381,7 +451,8 @@ void Tweens::advance(UpdateMode mode, float dt, float unscaledDt) {
         }
         s.elapsed += step;
         if (s.elapsed < s.duration) {
-            if (apply(s, target, s.elapsed / s.duration)) active_[w++] = index;
+            if (apply(s, target, s.elapsed / s.duration))
+                active_[w++] = index;
             else {
                 retire(index);
                 release(index);
@@ -392,13 +463,16 @@ void Tweens::advance(UpdateMode mode, float dt, float unscaledDt) {
         if (applyEnd(s, target)) runCallback(s);
         release(index);
     }
-    active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(w), active_.begin() + static_cast<std::ptrdiff_t>(n));
+    active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(w),
+                  active_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void Tweens::onStage(Stage stage) {
     const Time& time = engine_.time();
-    if (stage == Stage::PhysicsTweens) advance(UpdateMode::Physics, time.fixedDeltaTime, time.fixedDeltaTime);
-    else if (stage == Stage::FrameTweens) advance(UpdateMode::Frame, time.deltaTime, time.unscaledDeltaTime);
+    if (stage == Stage::PhysicsTweens)
+        advance(UpdateMode::Physics, time.fixedDeltaTime, time.fixedDeltaTime);
+    else if (stage == Stage::FrameTweens)
+        advance(UpdateMode::Frame, time.deltaTime, time.unscaledDeltaTime);
 }
 
 bool Tweens::isTweening(const Handled& target) const {
@@ -428,10 +502,13 @@ int Tweens::kill(const Handled& target, bool complete) {
     list.head = list.tail = kNone;
     list.count = 0;
     const std::size_t end = scratch_.size();
-    for (std::size_t k = base; k < end; ++k) retire(scratch_[k]);
+    for (std::size_t k = base; k < end; ++k)
+        retire(scratch_[k]);
     for (std::size_t k = base; k < end; ++k) {
-        if (complete) this->complete(scratch_[k]);
-        else slot(scratch_[k]).onComplete = nullptr;
+        if (complete)
+            this->complete(scratch_[k]);
+        else
+            slot(scratch_[k]).onComplete = nullptr;
     }
     scratch_.resize(base);
     return static_cast<int>(end - base);
@@ -442,10 +519,13 @@ void Tweens::killAll(bool complete) {
     for (std::uint32_t index : active_)
         if (slot(index).state == State::Active) scratch_.push_back(index);
     const std::size_t end = scratch_.size();
-    for (std::size_t k = base; k < end; ++k) retire(scratch_[k]);
+    for (std::size_t k = base; k < end; ++k)
+        retire(scratch_[k]);
     for (std::size_t k = base; k < end; ++k) {
-        if (complete) this->complete(scratch_[k]);
-        else slot(scratch_[k]).onComplete = nullptr;
+        if (complete)
+            this->complete(scratch_[k]);
+        else
+            slot(scratch_[k]).onComplete = nullptr;
     }
     scratch_.resize(base);
 }
@@ -519,10 +599,14 @@ void Tweens::buildPunch(Slot& s, Vec3 punch, int vibrato, float elasticity) {
         sum += static_cast<float>(k + 1);
         PathPoint& p = s.path[static_cast<std::size_t>(k)];
         p.end = k == n - 1 ? 1.0f : sum / total;
-        if (k == n - 1) p.offset = Vec3(0);
-        else if (k == 0) p.offset = punch;
-        else if (k % 2 == 1) p.offset = -clampLength(punch, strength * elasticity);
-        else p.offset = clampLength(punch, strength);
+        if (k == n - 1)
+            p.offset = Vec3(0);
+        else if (k == 0)
+            p.offset = punch;
+        else if (k % 2 == 1)
+            p.offset = -clampLength(punch, strength * elasticity);
+        else
+            p.offset = clampLength(punch, strength);
         strength -= decay;
     }
 }
@@ -533,7 +617,8 @@ void Tweens::buildShake(Slot& s, float strength, int vibrato, float randomness, 
     Random& random = engine_.random();
     const int n = swingCount(vibrato, s.duration);
     const float decay = strength / static_cast<float>(n);
-    const float total = fadeOut ? static_cast<float>(n) * static_cast<float>(n + 1) / 2 : static_cast<float>(n);
+    const float total =
+        fadeOut ? static_cast<float>(n) * static_cast<float>(n + 1) / 2 : static_cast<float>(n);
     float magnitude = strength;
     float sum = 0;
     float angle = random.range(0.0f, 360.0f);

@@ -79,7 +79,9 @@ public:
     Tween moveY(Object& target, float y, float duration);
     // Rotations take the shortest way round.
     Tween rotate(Object& target, Quat to, float duration);
-    Tween rotate(Object& target, Vec3 eulerDegrees, float duration) { return rotate(target, fromEuler(eulerDegrees), duration); }
+    Tween rotate(Object& target, Vec3 eulerDegrees, float duration) {
+        return rotate(target, fromEuler(eulerDegrees), duration);
+    }
     Tween localRotate(Object& target, Quat to, float duration);
     Tween localRotate(Object& target, Vec3 eulerDegrees, float duration) {
         return localRotate(target, fromEuler(eulerDegrees), duration);
@@ -94,8 +96,8 @@ public:
     // Shakes the scale by up to `strength`, `vibrato` times a second, each direction turned
     // up to `randomness` degrees from the opposite of the last; `fadeOut` calms it towards
     // the end. Ends exactly on the starting scale. Directions come from the engine's Random.
-    Tween shakeScale(Object& target, float duration, float strength = 1, int vibrato = 10, float randomness = 90,
-                     bool fadeOut = true);
+    Tween shakeScale(Object& target, float duration, float strength = 1, int vibrato = 10,
+                     float randomness = 90, bool fadeOut = true);
 
     // Colour and fill tweens; the target is the component, which must implement the interface.
     Tween color(Component& target, ColorTweenable& value, Color to, float duration);
@@ -124,14 +126,26 @@ public:
 private:
     friend class Tween;
     enum class Kind : std::uint8_t {
-        Move, LocalMove, MoveY, Rotate, LocalRotate, Scale, Jump, LocalJump, Punch, Shake, Color, Fill, Float
+        Move,
+        LocalMove,
+        MoveY,
+        Rotate,
+        LocalRotate,
+        Scale,
+        Jump,
+        LocalJump,
+        Punch,
+        Shake,
+        Color,
+        Fill,
+        Float
     };
     enum class State : std::uint8_t { Free, Active, Dead };
     static constexpr std::uint32_t kNone = 0xffffffffu;
 
     struct PathPoint {
-        Vec3 offset;     // from the start value
-        float end;       // share of the duration at which this point is reached
+        Vec3 offset; // from the start value
+        float end;   // share of the duration at which this point is reached
     };
     struct Slot {
         std::uint32_t generation = 1;
@@ -168,7 +182,9 @@ private:
     static constexpr std::uint32_t kChunkBits = 8;
     static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
     Slot& slot(std::uint32_t index) { return chunks_[index >> kChunkBits][index & (kChunkSize - 1)]; }
-    const Slot& slot(std::uint32_t index) const { return chunks_[index >> kChunkBits][index & (kChunkSize - 1)]; }
+    const Slot& slot(std::uint32_t index) const {
+        return chunks_[index >> kChunkBits][index & (kChunkSize - 1)];
+    }
 
     std::uint32_t create(Kind kind, const Handled* target, float duration);
     Tween handle(std::uint32_t index) { return Tween(this, index, slot(index).generation); }

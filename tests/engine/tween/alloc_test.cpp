@@ -22,11 +22,21 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 using namespace eng;
 
@@ -34,16 +44,21 @@ TEST(TweenAllocation, SteadyStateStartsAndStepsAllocateNothing) {
     Engine engine;
     tween::setDefaultUpdate(engine, UpdateMode::Physics);
     std::vector<Object*> wrecks;
-    for (int i = 0; i < 20; ++i) wrecks.push_back(&engine.scene().createObject("wreck"));
+    for (int i = 0; i < 20; ++i)
+        wrecks.push_back(&engine.scene().createObject("wreck"));
     auto step = [&] {
-        for (Object* w : wrecks) tween::move(*w, w->transform().position() + Vec3(0.01f, 0, 0), 0.25f);
-        for (Object* w : wrecks) tween::punchScale(*w, Vec3(0.1f), 0.35f);
+        for (Object* w : wrecks)
+            tween::move(*w, w->transform().position() + Vec3(0.01f, 0, 0), 0.25f);
+        for (Object* w : wrecks)
+            tween::punchScale(*w, Vec3(0.1f), 0.35f);
         engine.virtualClock()->advance(0.02);
         engine.frame();
     };
-    for (int i = 0; i < 50; ++i) step(); // the pool grows to its peak
+    for (int i = 0; i < 50; ++i)
+        step(); // the pool grows to its peak
     counting = true;
-    for (int i = 0; i < 50; ++i) step();
+    for (int i = 0; i < 50; ++i)
+        step();
     counting = false;
     EXPECT_EQ(allocations, 0);
 }

@@ -44,7 +44,8 @@ struct TweenTest : ::testing::Test {
     }
     // Frames of `dt` until `seconds` have passed.
     void run(double seconds, double dt = 0.02) {
-        for (int i = 0, n = static_cast<int>(std::lround(seconds / dt)); i < n; ++i) frame(dt);
+        for (int i = 0, n = static_cast<int>(std::lround(seconds / dt)); i < n; ++i)
+            frame(dt);
     }
 };
 
@@ -146,7 +147,7 @@ TEST_F(TweenTest, PunchSwingsOutAndBackAndEndsOnTheStartScale) {
         most = std::max(most, d);
         least = std::min(least, d);
     }
-    EXPECT_GT(most, 0.2f);  // out along the punch
+    EXPECT_GT(most, 0.2f);   // out along the punch
     EXPECT_LT(least, -0.1f); // and back past the start (elasticity 1)
     run(0.3);
     EXPECT_EQ(o.transform().localScale(), start);
@@ -182,7 +183,8 @@ TEST_F(TweenTest, ShakeIsDeterministicStaysWithinStrengthAndEndsOnTheStartScale)
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
     float most = 0;
-    for (Vec3 s : a) most = std::max(most, glm::length(s - Vec3(1)));
+    for (Vec3 s : a)
+        most = std::max(most, glm::length(s - Vec3(1)));
     EXPECT_GT(most, 0.02f);
     EXPECT_LE(most, 0.1f + 1e-4f);
     EXPECT_EQ(a.back(), Vec3(1));
@@ -194,7 +196,8 @@ TEST_F(TweenTest, ColourFillAndValueTweensDriveTheirTargets) {
     tween::color(s, Color{1, 0.5f, 0.25f, 0}, 0.3f);
     tween::fill(s, 1, 0.5f).ease(Ease::Linear);
     float volume = 2;
-    tween::to(o, [&] { return volume; }, [&](float v) { volume = v; }, 0.5f, 0.5f);
+    tween::to(
+        o, [&] { return volume; }, [&](float v) { volume = v; }, 0.5f, 0.5f);
     run(0.24);
     EXPECT_NEAR(s.amount, 0.48f, 1e-3f);
     EXPECT_GT(volume, 0.5f);
@@ -234,7 +237,9 @@ TEST_F(TweenTest, ChainedPulsesFromCallbacksRunOneAfterTheOther) {
         ends.push_back(mesh.transform().localScale().x);
         tween::scale(mesh, 1.2f, 0.2f).onComplete([&] {
             ends.push_back(mesh.transform().localScale().x);
-            tween::scale(mesh, 1.0f, 0.3f).onComplete([&] { ends.push_back(mesh.transform().localScale().x); });
+            tween::scale(mesh, 1.0f, 0.3f).onComplete([&] {
+                ends.push_back(mesh.transform().localScale().x);
+            });
         });
     });
     run(1);
@@ -340,7 +345,9 @@ TEST_F(TweenTest, ATweenWhoseTargetIsDestroyedEndsWithoutItsCallback) {
     int calls = 0;
     tween::jump(o, {5, 0, 0}, 30, 2, 1).onComplete([&] { ++calls; });
     tween::color(swatch, Color{1, 0, 0, 1}, 1).onComplete([&] { ++calls; });
-    tween::to(swatch, [] { return 0.0f; }, [&](float) {}, 1, 1).onComplete([&] { ++calls; });
+    tween::to(
+        swatch, [] { return 0.0f; }, [&](float) {}, 1, 1)
+        .onComplete([&] { ++calls; });
     run(0.3);
     engine.scene().destroy(o);
     engine.scene().destroy(swatch);
@@ -356,12 +363,15 @@ TEST_F(TweenTest, TweensOfADestroyedObjectNeverReachAnObjectThatReusesItsHandle)
     frame(); // removed at the end of this frame
     // New objects take the freed handle slots; none of them may move or count as tweening.
     std::vector<Object*> fresh;
-    for (int i = 0; i < 8; ++i) fresh.push_back(&make("fresh"));
-    for (Object* f : fresh) EXPECT_FALSE(tween::isTweening(*f));
+    for (int i = 0; i < 8; ++i)
+        fresh.push_back(&make("fresh"));
+    for (Object* f : fresh)
+        EXPECT_FALSE(tween::isTweening(*f));
     tween::scale(*fresh[0], 2.0f, 0.1f);
     EXPECT_TRUE(tween::isTweening(*fresh[0]));
     run(0.5);
-    for (Object* f : fresh) EXPECT_EQ(f->transform().position(), Vec3(0));
+    for (Object* f : fresh)
+        EXPECT_EQ(f->transform().position(), Vec3(0));
     EXPECT_EQ(fresh[0]->transform().localScale(), Vec3(2));
 }
 
@@ -405,9 +415,11 @@ TEST_F(TweenTest, DefaultUpdateModeAppliesToTweensStartedAfterTheSwitch) {
         earlyX.push_back(early.transform().position().x);
         lateX.push_back(late.transform().position().x);
     }
-    for (int i = 1; i < 10; ++i) EXPECT_GT(earlyX[i], earlyX[i - 1]); // every frame
+    for (int i = 1; i < 10; ++i)
+        EXPECT_GT(earlyX[i], earlyX[i - 1]); // every frame
     int lateMoves = 0;
-    for (int i = 1; i < 10; ++i) lateMoves += lateX[i] != lateX[i - 1];
+    for (int i = 1; i < 10; ++i)
+        lateMoves += lateX[i] != lateX[i - 1];
     EXPECT_EQ(lateMoves, 5); // only in frames with a physics step
     EXPECT_NEAR(earlyX.back(), 1.0f, 1e-3f);
     EXPECT_NEAR(lateX.back(), 1.0f, 1e-3f);
