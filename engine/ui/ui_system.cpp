@@ -1,0 +1,384 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/scene/engine.h"
+
+namespace eng {
+
+struct UiSystem::Walk {
+    UiCanvas* canvas = nullptr;
+    bool screen = true;   // Screen and Pinned: drawn in screen pixels and clickable
+    float unit = 1;       // layer units per canvas unit
+    float screenHeight = 0;
+    bool safe = false;
+    UiBox safeBox;
+    UiDrawLayer* layer = nullptr; // null when only laying out
+};
+
+namespace {
+
+template <class T>
+void addOnce(std::vector<Ref<T>>& list, T& item) {
+    for (auto& r : list)
+        if (r.get() == &item) return;
+    list.emplace_back(item);
+}
+
+template <class T>
+void removeFrom(std::vector<Ref<T>>& list, T& item) {
+    std::erase_if(list, [&](const Ref<T>& r) { return r.get() == &item; });
+}
+
+// A live canvas on this object or above it.
+bool underCanvas(const Transform* t) {
+    for (; t; t = t->parent())
+        if (auto* c = t->object().getComponent<UiCanvas>(); c && c->isActiveAndEnabled()) return true;
+    return false;
+}
+
+const Mat4 kFlipY = glm::scale(Mat4(1), Vec3(1, -1, 1));
+
+} // namespace
+
+UiBox UiSystem::Affine::apply(const UiBox& b) const {
+    Vec2 p = apply(b.min);
+    Vec2 q = apply(b.max());
+    Vec2 lo = glm::min(p, q);
+    return {lo, glm::max(p, q) - lo};
+}
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
+
+void UiSystem::onStage(Stage stage) {
+    if (stage == Stage::Input) processInput();
+}
+
+void UiSystem::setScreen(Vec2 sizePixels, UiInsets safeArea) {
+    screen_ = glm::max(sizePixels, Vec2(1));
+    insets_ = safeArea;
+    stale_ = true;
+}
+
+void UiSystem::addCanvas(UiCanvas& canvas) {
+    addOnce(canvases_, canvas);
+    stale_ = true;
+}
+
+void UiSystem::removeCanvas(UiCanvas& canvas) {
+    removeFrom(canvases_, canvas);
+    stale_ = true;
+}
+
+void UiSystem::addSprite(UiSprite& sprite) { addOnce(sprites_, sprite); }
+void UiSystem::removeSprite(UiSprite& sprite) { removeFrom(sprites_, sprite); }
+
+// ---- layout ----------------------------------------------------------------
+
+void UiSystem::layout() { run(nullptr); }
+
+void UiSystem::buildDrawList(UiDrawList& out) {
+    out.clear();
+    out.screenSize = screen_;
+    run(&out);
+}
+
+void UiSystem::run(UiDrawList* out) {
+    hits_.clear();
+    joysticks_.clear();
+    std::erase_if(canvases_, [](const Ref<UiCanvas>& c) { return !c; });
+    std::erase_if(sprites_, [](const Ref<UiSprite>& s) { return !s; });
+
+    std::vector<UiCanvas*> world, screen;
+    for (auto& ref : canvases_) {
+        UiCanvas* c = ref.get();
+        c->shown_ = false;
+        // A canvas inside another one is laid out as part of it.
+        if (!c->isActiveAndEnabled() || underCanvas(c->transform().parent())) continue;
+        (c->mode == UiCanvasMode::World ? world : screen).push_back(c);
+    }
+    std::stable_sort(screen.begin(), screen.end(),
+                     [](const UiCanvas* a, const UiCanvas* b) { return a->sortOrder < b->sortOrder; });
+
+    for (UiCanvas* c : world) layoutCanvas(*c, out);
+    if (out)
+        for (auto& s : sprites_)
+            if (s->isActiveAndEnabled() && !underCanvas(&s->transform())) emitWorldSprite(*s, *out);
+    for (UiCanvas* c : screen) layoutCanvas(*c, out);
+    stale_ = false;
+}
+
+void UiSystem::layoutCanvas(UiCanvas& canvas, UiDrawList* out) {
+    Walk walk;
+    walk.canvas = &canvas;
+    walk.screenHeight = screen_.y;
+    Transform& t = canvas.transform();
+    UiBox root;
+    switch (canvas.mode) {
+    case UiCanvasMode::Screen: {
+        float s = canvasScale(screen_, canvas.referenceResolution, canvas.scaleMode);
+        root = {{0, 0}, screen_ / s};
+        walk.unit = s;
+        walk.safe = true;
+        walk.safeBox = safeBox(root.size, insets_, s);
+        // With the canvas centred on the screen and scaled to pixels, the world positions of
+        // its objects are screen pixels.
+        Vec3 centre{screen_.x * 0.5f, screen_.y * 0.5f, t.position().z};
+        if (t.position() != centre) t.setPosition(centre);
+        if (t.localScale() != Vec3(s)) t.setLocalScale(Vec3(s));
+        break;
+    }
+    case UiCanvasMode::Pinned: {
+        if (!projector_) return;
+        std::optional<Vec3> seen = projector_(t.position());
+        if (!seen || !std::isfinite(seen->x) || !std::isfinite(seen->y)) return;
+        float s = canvasScale(screen_, canvas.referenceResolution, canvas.scaleMode);
+        root = boxAroundPivot({seen->x / s, (screen_.y - seen->y) / s}, {0.5f, 0.5f}, canvas.size);
+        walk.unit = s;
+        break;
+    }
+    case UiCanvasMode::World:
+        root = boxAroundPivot({0, 0}, {0.5f, 0.5f}, canvas.size);
+        walk.screen = false;
+        break;
+    }
+    canvas.scale_ = walk.unit;
+    canvas.screenHeight_ = screen_.y;
+    canvas.root_ = root;
+    canvas.shown_ = true;
+    if (out) {
+        UiDrawLayer& layer = out->layers.emplace_back();
+        layer.world = !walk.screen;
+        if (layer.world) layer.transform = t.localToWorld() * kFlipY;
+        walk.layer = &layer;
+    }
+    Affine identity;
+    emit(canvas.object(), root, identity, walk);
+    layoutChildren(canvas.object(), root, root.center(), identity, walk);
+}
+
+void UiSystem::layoutChildren(Object& parent, const UiBox& box, Vec2 pivotPoint, const Affine& affine, Walk& walk) {
+    const auto& children = parent.transform().children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        Transform& t = *children[i];
+        Object& o = t.object();
+        if (!o.activeInHierarchy()) continue;
+
+        UiBox reference = box;
+        if (walk.safe)
+            if (auto* sa = o.getComponent<UiSafeArea>(); sa && sa->isActiveAndEnabled())
+                reference = intersect(box, walk.safeBox);
+
+        UiRect* r = o.getComponent<UiRect>();
+        Vec3 local = t.localPosition();
+        UiPlacement p;
+        if (r) {
+            // Someone moved the transform (a tween, game code): the offset follows.
+            if (r->written_ && Vec2(local) != r->writtenLocal_) r->offset += Vec2(local) - r->writtenLocal_;
+            p = placeInParent(reference, r->layout());
+        } else {
+            p = {reference, reference.center(), reference.center()};
+        }
+        Vec2 pivot = r ? r->pivot : Vec2(0.5f);
+        if (auto* label = o.getComponent<UiLabel>(); label && label->sizeToFit && label->isActiveAndEnabled()) {
+            Vec2 fit = label->preferredSize(textMeasurer(), p.box.size.x);
+            if (label->wrap) fit.x = p.box.size.x;
+            p.box = boxAroundPivot(p.pivotPoint, pivot, fit);
+        }
+        if (r) {
+            Vec2 fromParent = p.pivotPoint - pivotPoint;
+            if (!r->written_ || Vec2(local) != fromParent) t.setLocalPosition({fromParent, local.z});
+            r->writtenLocal_ = fromParent;
+            r->written_ = true;
+        }
+
+        // Scale about the pivot, inside the parent's own scaling.
+        Vec3 ls = t.localScale();
+        Affine a;
+        a.scale = affine.scale * Vec2(ls.x, ls.y);
+        a.offset = affine.apply(p.pivotPoint) - a.scale * p.pivotPoint;
+        UiBox drawn = a.apply(p.box);
+        if (r) {
+            r->parentBox_ = reference;
+            r->layoutBox_ = p.box;
+            r->box_ = drawn;
+            r->anchorPoint_ = p.anchorPoint;
+            r->pivotPoint_ = p.pivotPoint;
+            r->laidOut_ = true;
+            r->canvas_ = Ref<UiCanvas>(walk.canvas);
+            if (walk.screen) {
+                Vec2 topLeft = walk.canvas->canvasToScreen({drawn.min.x, drawn.max().y});
+                r->screenBox_ = {topLeft, drawn.size * walk.unit};
+            }
+        }
+        emit(o, drawn, a, walk);
+        layoutChildren(o, p.box, p.pivotPoint, a, walk);
+    }
+}
+
+// ---- drawing and hits --------------------------------------------------------
+
+void UiSystem::emit(Object& object, const UiBox& drawn, const Affine& affine, Walk& walk) {
+    const float u = walk.unit;
+    UiDrawRect rect = walk.screen ? UiDrawRect{drawn.min.x * u, walk.screenHeight - drawn.max().y * u, drawn.size.x * u,
+                                               drawn.size.y * u}
+                                  : UiDrawRect{drawn.min.x, -drawn.max().y, drawn.size.x, drawn.size.y};
+    UiBox screenBox{{rect.x, rect.y}, {rect.width, rect.height}};
+    const float lengthScale = std::min(std::abs(affine.scale.x), std::abs(affine.scale.y)) * u;
+    const bool visible = rect.width > 0 && rect.height > 0;
+
+    for (const auto& owned : object.components()) {
+        Component* c = owned.get();
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* image = dynamic_cast<UiImage*>(c)) {
+            if (walk.layer && visible && image->color.a > 0) {
+                UiDrawQuad q;
+                q.rect = rect;
+                q.color = image->color;
+                q.sprite = image->sprite;
+                q.shape = image->shape;
+                q.cornerRadius = std::max(0.0f, image->cornerRadius) * lengthScale;
+                q.fill = image->fillMethod;
+                q.fillAmount = image->clampedFill();
+                q.fillOrigin = image->fillOrigin;
+                q.fillClockwise = image->fillClockwise;
+                walk.layer->items.emplace_back(std::move(q));
+            }
+            if (image->blocksPointers && walk.screen) hits_.push_back({Ref<Component>(c), HitKind::Blocker, screenBox, walk.canvas});
+        } else if (auto* sprite = dynamic_cast<UiSprite*>(c)) {
+            if (walk.layer && visible && sprite->color.a > 0) {
+                UiDrawQuad q;
+                q.rect = rect;
+                q.color = sprite->color;
+                q.sprite = sprite->sprite;
+                walk.layer->items.emplace_back(std::move(q));
+            }
+        } else if (auto* label = dynamic_cast<UiLabel*>(c)) {
+            if (walk.layer && !label->text.empty() && label->color.a > 0) {
+                UiDrawText text;
+                text.rect = rect;
+                text.text = label->text;
+                text.fontSize = std::max(0.0f, label->fontSize) * std::abs(affine.scale.y) * u;
+                text.color = label->color;
+                text.align = label->align;
+                text.vAlign = label->vAlign;
+                text.wrap = label->wrap;
+                text.outlineColor = label->outlineColor;
+                text.outlineWidth = std::max(0.0f, label->outlineWidth) * std::abs(affine.scale.y) * u;
+                walk.layer->items.emplace_back(std::move(text));
+            }
+        } else if (dynamic_cast<UiButton*>(c)) {
+            if (walk.screen) hits_.push_back({Ref<Component>(c), HitKind::Button, screenBox, walk.canvas});
+        } else if (auto* joystick = dynamic_cast<UiJoystick*>(c)) {
+            if (walk.screen) {
+                hits_.push_back({Ref<Component>(c), HitKind::Joystick, screenBox, walk.canvas});
+                joysticks_.emplace_back(*joystick);
+            }
+        }
+    }
+}
+
+void UiSystem::emitWorldSprite(UiSprite& sprite, UiDrawList& out) {
+    if (!(sprite.color.a > 0)) return;
+    UiDrawLayer& layer = out.layers.emplace_back();
+    layer.world = true;
+    layer.transform = sprite.transform().localToWorld() * kFlipY;
+    UiDrawQuad q;
+    Vec2 size = glm::max(sprite.worldSize, Vec2(0));
+    q.rect = {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+    q.color = sprite.color;
+    q.sprite = sprite.sprite;
+    layer.items.emplace_back(std::move(q));
+}
+
+const UiSystem::Hit* UiSystem::hitAt(Vec2 p) const {
+    auto live = [](const Hit& h) { return h.target && h.target->isActiveAndEnabled(); };
+    // The joystick only gets what nothing else on screen takes.
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+        if (it->kind != HitKind::Joystick && it->screenBox.contains(p) && live(*it)) return &*it;
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+        if (it->kind == HitKind::Joystick && it->screenBox.contains(p) && live(*it)) return &*it;
+    return nullptr;
+}
+
+Component* UiSystem::hitTest(Vec2 screenPoint) const {
+    const Hit* h = hitAt(screenPoint);
+    return h ? h->target.get() : nullptr;
+}
+
+// ---- events ------------------------------------------------------------------
+
+void UiSystem::processInput() {
+    layout();
+    std::vector<std::variant<UiPointerEvent, UiKeyEvent>> events;
+    events.swap(queue_);
+    for (const auto& e : events) std::visit([this](const auto& ev) { handle(ev); }, e);
+
+    auto held = [this](UiKey a, UiKey b) { return keyHeld(a) || keyHeld(b); };
+    Vec2 keys = keyAxes(held(UiKey::Left, UiKey::A), held(UiKey::Right, UiKey::D), held(UiKey::Up, UiKey::W),
+                        held(UiKey::Down, UiKey::S));
+    if (stale_) layout();
+    for (auto& j : joysticks_)
+        if (j && j->isActiveAndEnabled()) j->setKeyAxes(keys);
+}
+
+void UiSystem::handle(const UiKeyEvent& event) {
+    auto i = static_cast<std::size_t>(event.key);
+    if (i < held_.size() && event.key != UiKey::Other) held_[i] = event.down;
+}
+
+void UiSystem::handle(const UiPointerEvent& event) {
+    auto held = std::find_if(captures_.begin(), captures_.end(), [&](const Capture& c) { return c.pointer == event.id; });
+    switch (event.phase) {
+    case UiPointerPhase::Down: {
+        // A second press of a pointer still held means its release was lost: end the first.
+        if (held != captures_.end()) endCapture(static_cast<std::size_t>(held - captures_.begin()),
+                                                {event.id, UiPointerPhase::Cancel, event.position});
+        if (stale_) layout();
+        const Hit* hit = hitAt(event.position);
+        if (!hit) return;
+        Capture capture{event.id, hit->target, hit->kind, hit->canvas};
+        captures_.push_back(capture);
+        if (capture.kind == HitKind::Button) {
+            static_cast<UiButton&>(*capture.target).pointerDown(event.id);
+            stale_ = true;
+        } else if (capture.kind == HitKind::Joystick && capture.canvas) {
+            static_cast<UiJoystick&>(*capture.target).pointerDown(event.id, capture.canvas->screenToCanvas(event.position));
+        }
+        break;
+    }
+    case UiPointerPhase::Move:
+        if (held != captures_.end() && held->kind == HitKind::Joystick && held->target && held->canvas)
+            static_cast<UiJoystick&>(*held->target).pointerMove(event.id, held->canvas->screenToCanvas(event.position));
+        break;
+    case UiPointerPhase::Up:
+    case UiPointerPhase::Cancel:
+        if (held != captures_.end()) endCapture(static_cast<std::size_t>(held - captures_.begin()), event);
+        break;
+    }
+}
+
+void UiSystem::endCapture(std::size_t index, const UiPointerEvent& event) {
+    Capture capture = captures_[index];
+    captures_.erase(captures_.begin() + static_cast<std::ptrdiff_t>(index));
+    Component* target = capture.target.get();
+    if (!target) return;
+    if (capture.kind == HitKind::Button) {
+        auto& button = static_cast<UiButton&>(*target);
+        if (event.phase == UiPointerPhase::Up) {
+            if (stale_) layout();
+            const Hit* over = hitAt(event.position);
+            button.pointerUp(event.id, over && over->target.get() == target);
+        } else {
+            button.pointerCancel(event.id);
+        }
+        stale_ = true;
+    } else if (capture.kind == HitKind::Joystick) {
+        static_cast<UiJoystick&>(*target).pointerUp(event.id);
+    }
+}
+
+} // namespace eng

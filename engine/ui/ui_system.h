@@ -1,0 +1,119 @@
+#pragma once
+// The UI service: lays out every canvas, routes pointer and key events to buttons and the
+// joystick, and lists what to draw. The platform tells it the screen's size and safe area
+// and hands it events; the renderer gives it a text measurer and a projector and reads the
+// draw list each frame.
+//
+// Events are queued and handled at the start of the next frame (the input stage), after a
+// fresh layout, so button notifications run inside the frame like every other notification.
+// A pointer that goes down is held by what it landed on until it goes up: the topmost button
+// or pointer-blocking image under it (later in the hierarchy and higher canvases on top), or,
+// when there is none, the topmost joystick zone under it.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "engine/scene/service.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/draw_list.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/input.h"
+#include "engine/ui/joystick.h"
+#include "engine/ui/text_measurer.h"
+
+namespace eng {
+
+class Engine;
+
+class UiSystem : public Service {
+public:
+    // A world point to screen pixels (top-left origin, y down) and the depth along the
+    // camera's view; nullopt for a point behind the camera.
+    using Projector = std::function<std::optional<Vec3>(Vec3 world)>;
+
+    explicit UiSystem(Engine& engine);
+    void onStage(Stage stage) override;
+
+    void setScreen(Vec2 sizePixels, UiInsets safeArea = {});
+    Vec2 screenSize() const { return screen_; }
+    const UiInsets& safeArea() const { return insets_; }
+    // Not owned; null restores the fixed-advance stand-in.
+    void setTextMeasurer(const TextMeasurer* measurer) { measurer_ = measurer; }
+    const TextMeasurer& textMeasurer() const { return measurer_ ? *measurer_ : fallback_; }
+    void setProjector(Projector projector) { projector_ = std::move(projector); }
+
+    void pointer(const UiPointerEvent& event) { queue_.push_back(event); }
+    void key(const UiKeyEvent& event) { queue_.push_back(event); }
+    // Lays out and handles the queued events now; the input stage does this every frame.
+    void processInput();
+    bool keyHeld(UiKey key) const { return held_[static_cast<std::size_t>(key)]; }
+
+    // Recomputes every rectangle; hit tests and the draw list use the latest one.
+    void layout();
+    // Lays out and fills `out` (emptied first).
+    void buildDrawList(UiDrawList& out);
+    // What a pointer going down at this screen point would go to; empty over nothing.
+    Component* hitTest(Vec2 screenPoint) const;
+
+    // Canvases and sprites announce themselves while enabled.
+    void addCanvas(UiCanvas& canvas);
+    void removeCanvas(UiCanvas& canvas);
+    void addSprite(UiSprite& sprite);
+    void removeSprite(UiSprite& sprite);
+
+private:
+    enum class HitKind { Button, Blocker, Joystick };
+    struct Hit {
+        Ref<Component> target;
+        HitKind kind;
+        UiBox screenBox; // top-left corner and size, y down
+        Ref<UiCanvas> canvas;
+    };
+    struct Capture {
+        int pointer;
+        Ref<Component> target;
+        HitKind kind;
+        Ref<UiCanvas> canvas;
+    };
+    struct Affine {
+        Vec2 scale{1, 1};
+        Vec2 offset{0, 0};
+        Vec2 apply(Vec2 p) const { return offset + scale * p; }
+        UiBox apply(const UiBox& b) const;
+    };
+    struct Walk;
+
+    void run(UiDrawList* out);
+    void layoutCanvas(UiCanvas& canvas, UiDrawList* out);
+    void layoutChildren(Object& parent, const UiBox& box, Vec2 pivotPoint, const Affine& affine, Walk& walk);
+    void emit(Object& object, const UiBox& drawn, const Affine& affine, Walk& walk);
+    void emitWorldSprite(UiSprite& sprite, UiDrawList& out);
+    void handle(const UiPointerEvent& event);
+    void handle(const UiKeyEvent& event);
+    const Hit* hitAt(Vec2 screenPoint) const;
+    void endCapture(std::size_t index, const UiPointerEvent& event);
+
+    Engine& engine_;
+    Vec2 screen_{1080, 1920};
+    UiInsets insets_;
+    const TextMeasurer* measurer_ = nullptr;
+    FixedAdvanceMeasurer fallback_;
+    Projector projector_;
+    std::vector<Ref<UiCanvas>> canvases_;
+    std::vector<Ref<UiSprite>> sprites_;
+    std::vector<std::variant<UiPointerEvent, UiKeyEvent>> queue_;
+    std::array<bool, static_cast<std::size_t>(UiKey::Count)> held_{};
+    std::vector<Capture> captures_;
+
+    // From the latest layout.
+    std::vector<Hit> hits_;
+    std::vector<Ref<UiJoystick>> joysticks_;
+    bool stale_ = true;
+};
+
+} // namespace eng
