@@ -32,6 +32,7 @@ void Transform::refresh() const {
         worldScale_ = localScale_;
     }
     dirty_ = false;
+    inverseDirty_ = true;
 }
 
 Vec3 Transform::position() const {
@@ -81,7 +82,15 @@ const Mat4& Transform::localToWorld() const {
     return world_;
 }
 
-Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+const Mat4& Transform::worldToLocal() const {
+    // Children placed in world space ask their parent for this over and over; keep it.
+    refresh();
+    if (inverseDirty_) {
+        inverse_ = glm::inverse(world_);
+        inverseDirty_ = false;
+    }
+    return inverse_;
+}
 
 Vec3 Transform::transformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
 

@@ -42,7 +42,7 @@ public:
     Vec3 up() const { return rotation() * kUp; }
 
     const Mat4& localToWorld() const;
-    Mat4 worldToLocal() const;
+    const Mat4& worldToLocal() const;
     Vec3 transformPoint(Vec3 local) const;
     Vec3 inverseTransformPoint(Vec3 world) const;
     Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
@@ -79,6 +79,8 @@ private:
     Vec3 localScale_{1};
     mutable bool dirty_ = true;
     mutable Mat4 world_{1};
+    mutable Mat4 inverse_{1};
+    mutable bool inverseDirty_ = true;
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1};
 };
