@@ -1,0 +1,117 @@
+#pragma once
+// The player's truck: what it carries (the wreck stack under `carStacker`, the bag pile
+// under `plasticBagsOnTruck` on its slot grid), the full alert, the scale pulses of its
+// body, the floating texts above it, and the per-frame upkeep of wheels and magnet.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/math.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "engine/scene/ref.h"
+#include "game/ui/indicator.h"
+
+namespace eng {
+class ParticleEffect;
+class SphereVolume;
+} // namespace eng
+
+namespace game {
+
+class TruckMovement;
+class TruckStopPoint;
+
+// Three whole numbers, for grid sizes.
+struct Vector3Int {
+    int x = 0;
+    int y = 0;
+    int z = 0;
+};
+
+class TruckController : public eng::Cloneable<TruckController, eng::Behaviour> {
+public:
+    // Which axis a growing bag pile fills second: rows always run along x.
+    enum class StackOrder { xyz = 0, xzy = 1 };
+
+    static eng::Ref<TruckController> instance;
+
+    eng::Ref<TruckMovement> truckMovement;
+    eng::Ref<eng::Object> particleParent;
+    eng::Ref<eng::ParticleEffect> upgradeParticle;
+    eng::Ref<eng::Object> playerSpawnPoint;
+    bool controllingByPlayer = false; // the character is inside and drives
+    eng::Ref<TruckStopPoint> activeTruckStopPoint;
+    // The visible body: the pulses scale it, its animator has the bool "Moving", and its
+    // first child is what the camera follows while driving.
+    eng::Ref<eng::Object> mesh;
+    eng::Ref<eng::Object> plasticBagsOnTruck;
+    std::vector<eng::Ref<eng::Object>> normalTrails;
+    std::vector<eng::Ref<eng::Object>> fireTrails; // at least as many as normalTrails
+    eng::Ref<eng::Object> gadmosayreli;            // the seat the character is parked under
+    std::vector<eng::Ref<eng::Object>> baseMesh;   // the starting body, two entries
+    eng::Ref<eng::Object> randTextPopUpPrefab;     // its first child carries a text label
+    eng::Ref<eng::Object> randTextPopUpPoint;
+    eng::Ref<eng::Object> alertBox;
+    bool indicatorsOn = false;
+    eng::Ref<Indicator> tutorialIndicator;
+    eng::Ref<Indicator> shredderIndicator;
+    eng::Ref<Indicator> nextUbaniIndicator;
+    StackOrder stackOrder = StackOrder::xyz;
+    Vector3Int stackerDimentions{2, 5, 2};
+    eng::Vec3 slotDimentions{0.5f, 0.5f, 0.5f};
+    eng::Ref<eng::Object> bagsSpawnPoint;
+    eng::Ref<eng::Object> carStacker; // the wreck stack's anchor; first child at the bottom
+    std::vector<eng::Ref<eng::Object>> carStackers; // anchors for truck levels 0 and 1
+    std::vector<eng::Ref<eng::Object>> truckUpgrades; // one body per truck level
+    eng::Ref<eng::Object> bagPrefab;
+    std::vector<eng::Ref<eng::Object>> wheels; // steered with the joystick
+    eng::Ref<eng::SphereVolume> magnet;
+    std::vector<eng::Ref<eng::Object>> mosadzrobiParts;
+    bool cpiCar = false;
+    int health = 0;
+    eng::Ref<eng::Object> dangreuliMesh;
+    eng::Ref<eng::Object> normalMesh;
+    eng::Ref<eng::Object> particleExplosionPlace;
+    bool bagsPutted = false; // the last bag put on the truck has settled
+    bool control = false;    // the upgrade station has taken the controls
+    eng::RoutineHandle payingRoutine;
+    int perReceiveBoxCount = 0;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    // Local position of bag slot `pickupOrder` (0-based) in the pile.
+    eng::Vec3 GetSlotPosition(int pickupOrder) const;
+    // Puts every bag of the pile on its slot, in child order.
+    void ArrangePickups();
+    // Adds one garbage bag to the pile; `active` is not used.
+    eng::Routine PutBagsOnTruck(bool active);
+
+    // Squash and swell of the body.
+    void TruckScaler();
+    void ScalingForBags();
+    void ScalingWhenPlayerGetsInOutTruck();
+    // The deeper squash of boarding, leaving and upgrading, swelling back through
+    // ScalingWhenPlayerGetsInOutTruck.
+    void BoardingPulse();
+
+    void SpawnRandTextPopup(const std::string& text);
+    // Shows the full alert for one second; calls while it shows change nothing.
+    void ShowFullText();
+    // Lets a loose car part sink away, then removes it. Touches nothing of the truck, so
+    // another behaviour (a car) may host it.
+    eng::Routine PartsGoDown(eng::Ref<eng::Object> part);
+
+    // Picks the truck camera for the capacity level and points the follow camera at it.
+    void ChangeCameraByIndex();
+
+private:
+    eng::Routine AlertBoxFlashRoutine();
+    eng::Routine HeightChecker();
+};
+
+} // namespace game

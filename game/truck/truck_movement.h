@@ -1,0 +1,43 @@
+#pragma once
+// Drives the truck from the joystick in the camera's frame: up drives away from the camera,
+// sideways across the screen. The truck turns smoothly towards its heading and moves
+// through its character mover, and stands still where the probe ahead finds no ground.
+
+#include "engine/core/color.h"
+#include "engine/core/layer.h"
+#include "engine/core/math.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "engine/scene/ref.h"
+
+namespace eng {
+class CharacterController;
+} // namespace eng
+
+namespace game {
+
+class TruckMovement : public eng::Cloneable<TruckMovement, eng::Behaviour> {
+public:
+    eng::Ref<eng::CharacterController> characterController;
+    bool moving = false; // moved in the last physics step
+    // Its world position is the centre of the ground test box, its local scale the box's
+    // half-extents; the box stays aligned with the world axes.
+    eng::Ref<eng::Object> forwardChecker;
+    eng::LayerMask groundLayer;
+    eng::Color forwardCheckerGizmoColor;
+    eng::Vec3 lastPosition{0};
+    float mobrunebisTime = 0;
+    eng::Vec3 savedRot{0};
+    eng::Vec3 moxvevisAngle{0};
+
+    void fixedUpdate() override;
+
+private:
+    void Move();
+    void Rotation();
+    bool CanMoveForward();
+    // The joystick in the camera's frame, on the ground plane; shrinks as the camera tilts down.
+    eng::Vec3 InputDirection() const;
+};
+
+} // namespace game
