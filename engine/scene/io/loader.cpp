@@ -1,0 +1,468 @@
+// Reading declarations and unfolding templates.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/scene/io/json_text.h"
+#include "engine/scene/io/loader.h"
+
+namespace eng::sceneio {
+
+namespace {
+
+bool isComment(const std::string& key) { return key.size() >= 2 && key[0] == '/' && key[1] == '/'; }
+
+std::uint64_t addCapped(std::uint64_t a, std::uint64_t b) { return std::min(a + b, kMaxObjects + 1); }
+
+// "#car" and "car" both name the id "car" where only an id can stand.
+std::string stripHash(const std::string& s) { return !s.empty() && s[0] == '#' ? s.substr(1) : s; }
+
+} // namespace
+
+Loader::Loader(std::string_view fileName, const SceneSettings& settings) : file_(fileName), settings_(settings) {
+    scene_.isScene = true;
+}
+
+std::string Loader::at(const std::string& path) const {
+    return path.empty() ? file_ + ": " : file_ + ": " + path + ": ";
+}
+
+void Loader::parse(std::string_view text) {
+    try {
+        doc_ = Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        throw Fault(file_ + ": not valid JSON: " + parseErrorText(e));
+    }
+    if (!doc_.is_object())
+        throw Fault(file_ + ": expected an object with \"templates\" and \"objects\", got " + describeJson(doc_));
+    const Json* templates = nullptr;
+    const Json* objects = nullptr;
+    for (auto it = doc_.begin(); it != doc_.end(); ++it) {
+        if (it.key() == "templates") {
+            templates = &it.value();
+        } else if (it.key() == "objects") {
+            objects = &it.value();
+        } else if (!isComment(it.key())) {
+            throw Fault(file_ + ": unknown key '" + it.key() + "'");
+        }
+    }
+    if (templates && !templates->is_array())
+        throw Fault(file_ + ": templates: expected a list, got " + describeJson(*templates));
+    if (objects && !objects->is_array())
+        throw Fault(file_ + ": objects: expected a list, got " + describeJson(*objects));
+
+    // Template names first, so that paths through instances read like the finished scene.
+    if (templates)
+        for (const Json& t : *templates)
+            if (t.is_object() && t.contains("id") && t["id"].is_string() && t.contains("name") && t["name"].is_string())
+                templateNames_.emplace(t["id"].get<std::string>(), t["name"].get<std::string>());
+
+    if (templates) {
+        for (std::size_t i = 0; i < templates->size(); ++i) {
+            TemplateDecl& t = templates_.emplace_back();
+            DeclNode& root = parseNode((*templates)[i], nullptr, t, "", "templates[" + std::to_string(i) + "]", 0);
+            if (root.id.empty()) throw Fault(at(root.path) + "a template needs an id");
+            t.roots.push_back(&root);
+        }
+    }
+    if (objects) {
+        for (std::size_t i = 0; i < objects->size(); ++i)
+            scene_.roots.push_back(&parseNode((*objects)[i], nullptr, scene_, "", "objects[" + std::to_string(i) + "]", 0));
+    }
+    linkInstances();
+
+    std::vector<const TemplateDecl*> stack;
+    std::uint64_t total = 0;
+    for (TemplateDecl& t : templates_) {
+        measure(t, stack);
+        total = addCapped(total, t.size);
+    }
+    measure(scene_, stack);
+    total = addCapped(total, scene_.size);
+    if (total > kMaxObjects)
+        throw Fault(file_ + ": the scene and its templates would hold more than " + std::to_string(kMaxObjects) +
+                    " objects");
+}
+
+DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner, const std::string& parentPath,
+                            const std::string& slot, int depth) {
+    if (depth >= kMaxDepth)
+        throw Fault(at(parentPath) + "objects nested more than " + std::to_string(kMaxDepth) + " levels deep");
+    if (!j.is_object()) throw Fault(at(parentPath) + slot + ": expected an object, got " + describeJson(j));
+    DeclNode& d = decls_.emplace_back();
+    d.parent = parent;
+    d.owner = &owner;
+    d.local = static_cast<int>(owner.nodes.size());
+    owner.nodes.push_back(&d);
+
+    const Json* instance = j.contains("instance") ? &j["instance"] : nullptr;
+    const Json* name = j.contains("name") ? &j["name"] : nullptr;
+    if (instance) {
+        if (!instance->is_string() || instance->get_ref<const std::string&>().empty())
+            throw Fault(at(parentPath) + slot + ": instance: expected a template id, got " + describeJson(*instance));
+        d.instanceOf = stripHash(instance->get<std::string>());
+    }
+    std::string shown;
+    if (name) {
+        if (!name->is_string()) throw Fault(at(parentPath) + slot + ": name: expected text, got " + describeJson(*name));
+        shown = name->get<std::string>();
+    } else if (instance) {
+        auto it = templateNames_.find(d.instanceOf);
+        shown = it != templateNames_.end() ? it->second : "[" + d.instanceOf + "]";
+    } else {
+        throw Fault(at(parentPath) + slot + ": an object needs a \"name\"");
+    }
+    d.path = parentPath.empty() ? (owner.isScene ? shown : "template " + shown) : parentPath + "/" + shown;
+
+    const Json* components = nullptr;
+    const Json* children = nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        const Json& v = it.value();
+        if (key == "instance" || isComment(key)) continue;
+        if (parseProp(key, v, d.props, d.path)) continue;
+        if (key == "id") {
+            registerId(v, &d, nullptr, d.path, d.id);
+        } else if (key == "components") {
+            if (!v.is_array()) throw Fault(at(d.path) + "components: expected a list, got " + describeJson(v));
+            components = &v;
+        } else if (key == "children") {
+            if (!v.is_array()) throw Fault(at(d.path) + "children: expected a list, got " + describeJson(v));
+            children = &v;
+        } else if (key == "fields" && instance) {
+            if (!v.is_object())
+                throw Fault(at(d.path) + "fields: expected an object of components, got " + describeJson(v));
+            d.rootFields = &v;
+        } else if (key == "overrides" && instance) {
+            if (!v.is_object())
+                throw Fault(at(d.path) + "overrides: expected an object of paths, got " + describeJson(v));
+            for (auto o = v.begin(); o != v.end(); ++o) {
+                if (isComment(o.key())) continue;
+                std::string where = d.path + ": overrides '" + o.key() + "'";
+                if (!o.value().is_object())
+                    throw Fault(at(where) + "expected an object, got " + describeJson(o.value()));
+                OverrideDecl& od = d.overrides.emplace_back();
+                od.path = o.key();
+                for (auto k = o.value().begin(); k != o.value().end(); ++k) {
+                    if (isComment(k.key()) || parseProp(k.key(), k.value(), od.props, where)) continue;
+                    if (k.key() == "fields") {
+                        if (!k.value().is_object())
+                            throw Fault(at(where) + "fields: expected an object of components, got " +
+                                        describeJson(k.value()));
+                        od.fields = &k.value();
+                    } else {
+                        throw Fault(at(where) + "unknown key '" + k.key() + "'");
+                    }
+                }
+            }
+        } else if (key == "fields" || key == "overrides") {
+            throw Fault(at(d.path) + "'" + key + "' belongs to instances of templates (\"instance\": \"id\")");
+        } else {
+            throw Fault(at(d.path) + "unknown key '" + key + "'");
+        }
+    }
+    if (components) {
+        d.components.reserve(components->size());
+        for (std::size_t i = 0; i < components->size(); ++i) parseComponent((*components)[i], d, i);
+        // Ids only once the list stops growing: the id table points into it.
+        for (std::size_t i = 0; i < components->size(); ++i) {
+            const Json& c = (*components)[i];
+            if (c.contains("id")) registerId(c["id"], &d, &d.components[i], d.path, d.components[i].id);
+        }
+    }
+    if (children) {
+        for (std::size_t i = 0; i < children->size(); ++i)
+            d.children.push_back(
+                &parseNode((*children)[i], &d, owner, d.path, "children[" + std::to_string(i) + "]", depth + 1));
+    }
+    return d;
+}
+
+namespace {
+
+std::optional<Vec3> readVec3(const Json& v) {
+    if (!v.is_array() || v.size() != 3) return std::nullopt;
+    Vec3 out;
+    for (int i = 0; i < 3; ++i) {
+        auto f = readFloat(v[static_cast<std::size_t>(i)]);
+        if (!f) return std::nullopt;
+        out[i] = *f;
+    }
+    return out;
+}
+
+} // namespace
+
+bool Loader::parseProp(const std::string& key, const Json& v, NodeProps& props, const std::string& path) {
+    auto expect = [&](const char* what) { throw Fault(at(path) + key + ": expected " + what + ", got " + describeJson(v)); };
+    if (key == "name") {
+        if (!v.is_string()) expect("text");
+        props.name = v.get<std::string>();
+    } else if (key == "tag") {
+        if (!v.is_string()) expect("a tag name");
+        const std::string& tag = v.get_ref<const std::string&>();
+        if (!settings_.hasTag(tag)) throw Fault(at(path) + "unknown tag '" + tag + "'");
+        props.tag = tag;
+    } else if (key == "layer") {
+        if (!v.is_string()) expect("a layer name");
+        const std::string& layer = v.get_ref<const std::string&>();
+        auto index = settings_.layers.find(layer);
+        if (!index) throw Fault(at(path) + "unknown layer '" + layer + "'");
+        props.layer = *index;
+    } else if (key == "active") {
+        if (!v.is_boolean()) expect("bool");
+        props.active = v.get<bool>();
+    } else if (key == "position" || key == "rotation" || key == "scale") {
+        auto vec = readVec3(v);
+        if (!vec) expect(key == "rotation" ? "[x, y, z] in degrees" : "[x, y, z]");
+        (key == "position" ? props.position : key == "rotation" ? props.rotation : props.scale) = *vec;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Loader::parseComponent(const Json& j, DeclNode& node, std::size_t index) {
+    std::string slot = "components[" + std::to_string(index) + "]";
+    if (!j.is_object()) throw Fault(at(node.path) + slot + ": expected an object, got " + describeJson(j));
+    if (!j.contains("type") || !j["type"].is_string())
+        throw Fault(at(node.path) + slot + ": a component needs a \"type\"");
+    const std::string& typeName = j["type"].get_ref<const std::string&>();
+    CompDecl& c = node.components.emplace_back();
+    c.node = &node;
+    c.type = registry().find(typeName);
+    if (!c.type) throw Fault(at(node.path) + "unknown component type '" + typeName + "'");
+    if (!c.type->create) throw Fault(at(node.path) + "component type '" + typeName + "' cannot be made from a file");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "type" || key == "id" || isComment(key)) continue;
+        if (key == "enabled") {
+            if (!it.value().is_boolean())
+                throw Fault(at(node.path) + typeName + ".enabled: expected bool, got " + describeJson(it.value()));
+            c.enabled = it.value().get<bool>();
+        } else if (key == "fields") {
+            if (!it.value().is_object())
+                throw Fault(at(node.path) + typeName + ": fields: expected an object, got " + describeJson(it.value()));
+            c.fields = &it.value();
+        } else {
+            throw Fault(at(node.path) + typeName + ": unknown key '" + key + "'");
+        }
+    }
+}
+
+void Loader::registerId(const Json& v, const DeclNode* node, const CompDecl* comp, const std::string& path,
+                        std::string& out) {
+    if (!v.is_string()) throw Fault(at(path) + "id: expected text, got " + describeJson(v));
+    const std::string& id = v.get_ref<const std::string&>();
+    if (id.empty() || id[0] == '#' || id.find('/') != std::string::npos)
+        throw Fault(at(path) + "id '" + id + "': ids are not empty and hold neither '/' nor a leading '#'");
+    auto [it, added] = ids_.try_emplace(id, IdEntry{node, comp, path});
+    if (!added) throw Fault(at(path) + "duplicate id '" + id + "' (also used by " + it->second.where + ")");
+    out = id;
+}
+
+void Loader::linkInstances() {
+    for (DeclNode& d : decls_) {
+        if (d.instanceOf.empty()) continue;
+        auto it = ids_.find(d.instanceOf);
+        if (it == ids_.end()) throw Fault(at(d.path) + "instance of '" + d.instanceOf + "': no template has this id");
+        const DeclNode* target = it->second.node;
+        if (it->second.comp || target->parent || target->owner->isScene)
+            throw Fault(at(d.path) + "instance of '" + d.instanceOf + "': " + it->second.where + " is not a template");
+        d.tmpl = target->owner;
+    }
+}
+
+void Loader::measure(TemplateDecl& t, std::vector<const TemplateDecl*>& stack) {
+    if (t.visit == 2) return;
+    if (stack.size() >= static_cast<std::size_t>(kMaxTemplateNesting))
+        throw Fault(at(t.roots[0]->path) + "templates nested more than " + std::to_string(kMaxTemplateNesting) +
+                    " levels deep");
+    t.visit = 1;
+    stack.push_back(&t);
+    std::uint64_t size = 0;
+    int height = 0;
+    for (const DeclNode* root : t.roots) {
+        auto [s, h] = measureNode(*root, stack);
+        size = addCapped(size, s);
+        height = std::max(height, h);
+    }
+    stack.pop_back();
+    t.size = size;
+    t.height = height;
+    t.visit = 2;
+    if (height > kMaxDepth)
+        throw Fault(at(t.isScene ? std::string() : t.roots[0]->path) + "objects nested more than " +
+                    std::to_string(kMaxDepth) + " levels deep (through templates)");
+}
+
+std::pair<std::uint64_t, int> Loader::measureNode(const DeclNode& d, std::vector<const TemplateDecl*>& stack) {
+    std::uint64_t size = 1;
+    int height = 1;
+    if (d.tmpl) {
+        if (d.tmpl->visit == 1) {
+            std::string chain;
+            auto from = std::find(stack.begin(), stack.end(), d.tmpl);
+            for (auto it = from; it != stack.end(); ++it) chain += (*it)->roots[0]->id + " -> ";
+            chain += d.tmpl->roots[0]->id;
+            throw Fault(at(d.path) + "template '" + d.tmpl->roots[0]->id + "' includes itself (" + chain + ")");
+        }
+        measure(*d.tmpl, stack);
+        size = d.tmpl->size;
+        height = d.tmpl->height;
+    }
+    for (const DeclNode* c : d.children) {
+        auto [s, h] = measureNode(*c, stack);
+        size = addCapped(size, s);
+        height = std::max(height, h + 1);
+    }
+    return {size, height};
+}
+
+// ---- expansion -------------------------------------------------------------
+
+int Loader::newExpansion(const TemplateDecl& t, int parent) {
+    expansions_.push_back({&t, parent, std::vector<int>(t.nodes.size(), -1)});
+    return static_cast<int>(expansions_.size() - 1);
+}
+
+void Loader::expand() {
+    std::uint64_t total = scene_.size;
+    for (const TemplateDecl& t : templates_) total += t.size;
+    nodes_.reserve(static_cast<std::size_t>(total));
+    for (TemplateDecl& t : templates_) {
+        t.prototype = newExpansion(t, -1);
+        expandNode(*t.roots[0], -1, t.prototype, true);
+    }
+    scene_.prototype = newExpansion(scene_, -1);
+    for (const DeclNode* root : scene_.roots) expandNode(*root, -1, scene_.prototype, false);
+}
+
+void Loader::applyProps(ExpNode& n, const NodeProps& p) {
+    if (p.name) n.name = *p.name;
+    if (p.tag) n.tag = *p.tag;
+    if (p.layer) n.layer = *p.layer;
+    if (p.active) n.active = *p.active;
+    if (p.position) n.position = *p.position;
+    if (p.rotation) n.rotation = *p.rotation;
+    if (p.scale) n.scale = *p.scale;
+}
+
+int Loader::expandNode(const DeclNode& d, int parent, int context, bool isTemplate) {
+    int self;
+    if (d.tmpl) {
+        // The template's root stands where the instance is declared.
+        self = expandNode(*d.tmpl->roots[0], parent, newExpansion(*d.tmpl, context), isTemplate);
+    } else {
+        self = static_cast<int>(nodes_.size());
+        ExpNode& n = nodes_.emplace_back();
+        n.parent = parent;
+        n.isTemplate = isTemplate;
+        if (parent >= 0) nodes_[static_cast<std::size_t>(parent)].children.push_back(self);
+    }
+    expansions_[static_cast<std::size_t>(context)].copyOf[static_cast<std::size_t>(d.local)] = self;
+    {
+        ExpNode& n = nodes_[static_cast<std::size_t>(self)];
+        applyProps(n, d.props);
+        for (const CompDecl& c : d.components) {
+            ExpComp& ec = n.comps.emplace_back();
+            ec.type = c.type;
+            ec.origin = &c;
+            ec.enabled = c.enabled;
+            if (c.fields) ec.sources.push_back({c.fields, context});
+        }
+    }
+    for (const DeclNode* c : d.children) expandNode(*c, self, context, isTemplate);
+    if (d.tmpl) {
+        // Find every target before renaming any, so paths read as in the template.
+        std::vector<int> targets;
+        for (const OverrideDecl& o : d.overrides) {
+            int t = findPath(self, o.path);
+            if (t < 0) throw Fault(at(nodePath(self)) + "overrides '" + o.path + "': no such object in the instance");
+            targets.push_back(t);
+        }
+        if (d.rootFields) addFieldSources(self, *d.rootFields, context, "fields");
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            applyProps(nodes_[static_cast<std::size_t>(targets[i])], d.overrides[i].props);
+            if (d.overrides[i].fields)
+                addFieldSources(targets[i], *d.overrides[i].fields, context,
+                                "overrides '" + d.overrides[i].path + "': fields");
+        }
+    }
+    return self;
+}
+
+int Loader::findPath(int from, std::string_view path) const {
+    if (path.empty()) return from;
+    int cur = from;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = std::min(path.find('/', start), path.size());
+        std::string_view seg = path.substr(start, end - start);
+        int next = -1;
+        for (int c : nodes_[static_cast<std::size_t>(cur)].children)
+            if (nodes_[static_cast<std::size_t>(c)].name == seg) {
+                next = c;
+                break;
+            }
+        if (next < 0) return -1;
+        cur = next;
+        if (end == path.size()) return cur;
+        start = end + 1;
+    }
+}
+
+void Loader::addFieldSources(int node, const Json& fields, int context, const std::string& what) {
+    ExpNode& n = nodes_[static_cast<std::size_t>(node)];
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        const std::string& key = it.key();
+        if (isComment(key)) continue;
+        std::string where = what + " '" + key + "'";
+        if (!it.value().is_object())
+            throw Fault(at(nodePath(node)) + where + ": expected an object of field values, got " +
+                        describeJson(it.value()));
+        ExpComp* chosen = nullptr;
+        if (key[0] == '#') {
+            auto id = ids_.find(key.substr(1));
+            if (id == ids_.end() || !id->second.comp)
+                throw Fault(at(nodePath(node)) + where + ": no component has the id '" + key.substr(1) + "'");
+            for (ExpComp& c : n.comps)
+                if (c.origin == id->second.comp) chosen = &c;
+            if (!chosen) throw Fault(at(nodePath(node)) + where + ": that component is not on this object");
+        } else {
+            const TypeInfo* type = registry().find(key);
+            if (!type) throw Fault(at(nodePath(node)) + where + ": unknown component type '" + key + "'");
+            int count = 0;
+            for (ExpComp& c : n.comps)
+                if (c.type->isA(*type)) {
+                    chosen = &c;
+                    ++count;
+                }
+            if (count == 0) throw Fault(at(nodePath(node)) + where + ": this object has no " + key);
+            if (count > 1)
+                throw Fault(at(nodePath(node)) + where + ": this object has " + std::to_string(count) + " " + key +
+                            " components; give the one meant an id and write \"#id\"");
+        }
+        chosen->sources.push_back({&it.value(), context});
+    }
+}
+
+std::string Loader::nodePath(int node) const {
+    std::vector<const std::string*> names;
+    const ExpNode* root = nullptr;
+    for (int i = node; i >= 0; i = nodes_[static_cast<std::size_t>(i)].parent) {
+        root = &nodes_[static_cast<std::size_t>(i)];
+        names.push_back(&root->name);
+    }
+    std::string out = root && root->isTemplate ? "template " : "";
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (it != names.rbegin()) out += '/';
+        out += **it;
+    }
+    return out;
+}
+
+void Loader::fail(int node, const std::string& message) const { throw Fault(at(nodePath(node)) + message); }
+
+} // namespace eng::sceneio

@@ -1,0 +1,193 @@
+#pragma once
+// Inside the scene loader. A file goes through four steps:
+//   parse   the JSON into declarations (objects, components, templates, overrides),
+//           checking keys, names, tags, layers and component types;
+//   expand  every template and instance into one flat list of objects, so that each
+//           object of the finished scene (and of every template) has one entry;
+//   check   every field value against the registry, references included;
+//   build   the objects and components, then set the fields.
+// Only `build` touches the scene, and only after the other three found nothing wrong.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/io/scene_file.h"
+#include "engine/scene/registry.h"
+
+namespace eng::sceneio {
+
+using Json = nlohmann::json;
+
+// The first fault found, with its full text; the loader stops there.
+struct Fault : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Limits that keep a hostile file from exhausting memory or the stack.
+inline constexpr std::uint64_t kMaxObjects = 200000;
+inline constexpr int kMaxDepth = 256;          // levels of the object hierarchy
+inline constexpr int kMaxTemplateNesting = 64; // templates instancing templates
+inline constexpr int kMaxValueDepth = 64;      // lists and structs inside field values
+
+struct TemplateDecl;
+struct DeclNode;
+
+struct CompDecl {
+    const TypeInfo* type = nullptr;
+    std::string id;
+    bool enabled = true;
+    const Json* fields = nullptr; // {field: value}, checked later
+    const DeclNode* node = nullptr;
+};
+
+// What an object declaration or an override may set on an object.
+struct NodeProps {
+    std::optional<std::string> name, tag;
+    std::optional<int> layer;
+    std::optional<bool> active;
+    std::optional<Vec3> position, rotation, scale;
+};
+
+struct OverrideDecl {
+    std::string path;
+    NodeProps props;
+    const Json* fields = nullptr; // {"Type" or "#componentId": {field: value}}
+};
+
+struct DeclNode {
+    std::string id;
+    std::string path; // "Town/Truck/Body", for error texts
+    NodeProps props;
+    std::vector<CompDecl> components;
+    std::vector<DeclNode*> children;
+    const DeclNode* parent = nullptr;
+    TemplateDecl* owner = nullptr; // the template (or the scene) it is declared in
+    int local = 0;                 // its index among the owner's declarations
+    // Instances:
+    std::string instanceOf;
+    TemplateDecl* tmpl = nullptr;
+    const Json* rootFields = nullptr;
+    std::vector<OverrideDecl> overrides;
+};
+
+struct TemplateDecl {
+    std::vector<DeclNode*> roots; // one for a template, any number for the scene
+    std::vector<DeclNode*> nodes; // in declaration order; DeclNode::local indexes this
+    bool isScene = false;
+    int visit = 0; // template check: 0 not seen, 1 in progress, 2 done
+    std::uint64_t size = 0;
+    int height = 0;
+    int prototype = -1; // the expansion that builds the template object itself
+};
+
+// One unfolding of a template (or of the scene): which object each declaration became.
+struct Expansion {
+    const TemplateDecl* tmpl = nullptr;
+    int parent = -1; // the expansion it was unfolded in
+    std::vector<int> copyOf;
+};
+
+struct FieldSource {
+    const Json* fields; // {field: value}
+    int context;        // the expansion the values were written in; references resolve there
+};
+
+struct ExpComp {
+    const TypeInfo* type = nullptr;
+    const CompDecl* origin = nullptr;
+    bool enabled = true;
+    std::vector<FieldSource> sources; // applied in order: template values, then overrides
+    Component* built = nullptr;
+};
+
+struct ExpNode {
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool active = true;
+    Vec3 position{0}, rotation{0}, scale{1};
+    int parent = -1;
+    std::vector<int> children;
+    std::vector<ExpComp> comps;
+    bool isTemplate = false;
+    Object* built = nullptr;
+};
+
+// A resolved reference: an object, or one of its components.
+struct Target {
+    int node = -1;
+    int comp = -1;
+};
+
+struct Label;
+struct Where;
+
+class Loader {
+public:
+    Loader(std::string_view fileName, const SceneSettings& settings);
+    void parse(std::string_view text);
+    void expand();
+    void check();
+    void build(Scene& scene);
+
+private:
+    // parse
+    DeclNode& parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner, const std::string& parentPath,
+                        const std::string& slot, int depth);
+    bool parseProp(const std::string& key, const Json& v, NodeProps& props, const std::string& path);
+    void parseComponent(const Json& j, DeclNode& node, std::size_t index);
+    void registerId(const Json& v, const DeclNode* node, const CompDecl* comp, const std::string& path,
+                    std::string& out);
+    void linkInstances();
+    void measure(TemplateDecl& t, std::vector<const TemplateDecl*>& stack);
+    std::pair<std::uint64_t, int> measureNode(const DeclNode& d, std::vector<const TemplateDecl*>& stack);
+    std::string at(const std::string& path) const;
+
+    // expand
+    int newExpansion(const TemplateDecl& t, int parent);
+    int expandNode(const DeclNode& d, int parent, int context, bool isTemplate);
+    void applyProps(ExpNode& n, const NodeProps& props);
+    void addFieldSources(int node, const Json& fields, int context, const std::string& what);
+    int findPath(int from, std::string_view path) const;
+
+    // check and build
+    std::string nodePath(int node) const;
+    [[noreturn]] void fail(int node, const std::string& message) const;
+    template <bool Apply>
+    void setFields(int node, ExpComp& comp, const FieldSource& source);
+    template <bool Apply>
+    void walk(const Json& v, const FieldType& t, void* dst, const Label& label, const Where& w);
+    template <bool Apply>
+    void walkEvent(const Json& v, void* dst, const Label& label, const Where& w);
+    struct Spec;
+    Spec parseSpec(const Json& v, const Label& label, const Where& w, const std::string& expected) const;
+    Target locate(const Spec& spec, const Label& label, const Where& w) const;
+    int mapDecl(const DeclNode& d, int context) const;
+    Target componentFor(const Spec& spec, const FieldType& t, const Label& label, const Where& w) const;
+
+    std::string file_;
+    const SceneSettings& settings_;
+    Json doc_;
+    std::deque<DeclNode> decls_;
+    std::deque<TemplateDecl> templates_;
+    TemplateDecl scene_;
+    struct IdEntry {
+        const DeclNode* node = nullptr;
+        const CompDecl* comp = nullptr;
+        std::string where;
+    };
+    std::unordered_map<std::string, IdEntry> ids_;
+    std::unordered_map<std::string, std::string> templateNames_; // template id -> root name, for paths
+    std::vector<Expansion> expansions_;
+    std::vector<ExpNode> nodes_;
+};
+
+} // namespace eng::sceneio

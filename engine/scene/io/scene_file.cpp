@@ -1,0 +1,77 @@
+#include "engine/scene/io/scene_file.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/scene/io/loader.h"
+
+namespace eng {
+
+bool SceneSettings::hasTag(std::string_view tag) const {
+    return tag == "Untagged" || std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+namespace {
+
+// The three steps that read and judge the file; they never touch a scene.
+void prepare(sceneio::Loader& loader, std::string_view json) {
+    loader.parse(json);
+    loader.expand();
+    loader.check();
+}
+
+} // namespace
+
+std::optional<std::string> checkScene(std::string_view json, const SceneSettings& settings, std::string_view fileName) {
+    try {
+        sceneio::Loader loader(fileName, settings);
+        prepare(loader, json);
+    } catch (const sceneio::Fault& f) {
+        return std::string(f.what());
+    } catch (const std::exception& e) {
+        return std::string(fileName) + ": " + e.what();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> loadScene(Scene& scene, std::string_view json, const SceneSettings& settings,
+                                     std::string_view fileName) {
+    try {
+        sceneio::Loader loader(fileName, settings);
+        prepare(loader, json);
+        // Objects made while loading wait for finishLoading to wake up; a build that fails
+        // after all (an exception in a component's constructor) is dropped whole.
+        bool ownLoad = !scene.loading();
+        std::vector<Transform*> keep;
+        if (ownLoad) {
+            keep = scene.roots();
+            scene.beginLoading();
+        }
+        try {
+            loader.build(scene);
+        } catch (...) {
+            if (ownLoad) scene.finishLoadingDiscarded(keep);
+            throw;
+        }
+        if (ownLoad) scene.finishLoading();
+    } catch (const sceneio::Fault& f) {
+        return std::string(f.what());
+    } catch (const std::exception& e) {
+        return std::string(fileName) + ": " + e.what();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> loadSceneFile(Scene& scene, const std::filesystem::path& path,
+                                         const SceneSettings& settings) {
+    std::string name = path.filename().string();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return name + ": cannot open " + path.string();
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return name + ": cannot read " + path.string();
+    return loadScene(scene, text.str(), settings, name);
+}
+
+} // namespace eng

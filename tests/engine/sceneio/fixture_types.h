@@ -1,0 +1,101 @@
+#pragma once
+// Small component types with a field of every kind, for the scene file tests.
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/event.h"
+#include "engine/scene/io/scene_file.h"
+#include "engine/scene/registry.h"
+
+namespace fixture {
+
+enum class Mood { Calm = 0, Angry = 3 };
+
+struct Price {
+    int price = 0;
+    float value = 0;
+    std::vector<int> steps;
+};
+
+struct Gadget : eng::Cloneable<Gadget, eng::Behaviour> {
+    bool flag = false;
+    int count = 0;
+    float speed = 0;
+    std::string label;
+    eng::Vec2 size{0};
+    eng::Vec3 offset{0};
+    eng::Color tint;
+    eng::Quat turn{1, 0, 0, 0};
+    Mood mood = Mood::Calm;
+    eng::LayerMask mask;
+    eng::Ref<eng::Object> target;
+    eng::Ref<Gadget> peer;
+    std::vector<int> numbers;
+    std::vector<Price> prices;
+    Price main;
+    std::vector<eng::Ref<eng::Object>> points;
+    eng::Ref<eng::Component> anything;
+    eng::SceneEvent onFire;
+
+    int fired = 0;
+    int awoken = 0;
+    void awake() override { ++awoken; }
+    void fire() { ++fired; }
+    void setCount(int n) { count = n; }
+};
+
+struct Wheel : eng::Cloneable<Wheel, eng::Behaviour> {
+    float radius = 0;
+    eng::Ref<Gadget> owner;
+    eng::Ref<eng::Object> hub;
+    float spun = 0;
+    void spin(float turns) { spun += turns; }
+};
+
+inline void registerTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    auto& r = eng::registry();
+    r.addEnum<Mood>("Mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
+    r.addStruct<Price>("Price").field("price", &Price::price).field("value", &Price::value).field("steps", &Price::steps);
+    r.add<Gadget>("Gadget")
+        .field("flag", &Gadget::flag)
+        .field("count", &Gadget::count)
+        .field("speed", &Gadget::speed)
+        .field("label", &Gadget::label)
+        .field("size", &Gadget::size)
+        .field("offset", &Gadget::offset)
+        .field("tint", &Gadget::tint)
+        .field("turn", &Gadget::turn)
+        .field("mood", &Gadget::mood)
+        .field("mask", &Gadget::mask)
+        .field("target", &Gadget::target)
+        .field("peer", &Gadget::peer)
+        .field("numbers", &Gadget::numbers)
+        .field("prices", &Gadget::prices)
+        .field("main", &Gadget::main)
+        .field("points", &Gadget::points)
+        .field("anything", &Gadget::anything)
+        .field("onFire", &Gadget::onFire)
+        .op("Fire", &Gadget::fire)
+        .op("SetCount", &Gadget::setCount);
+    r.add<Wheel>("Wheel")
+        .field("radius", &Wheel::radius)
+        .field("owner", &Wheel::owner)
+        .field("hub", &Wheel::hub)
+        .op("Spin", &Wheel::spin);
+}
+
+// Layers and tags the fixture files use.
+inline eng::SceneSettings settings() {
+    eng::SceneSettings s;
+    s.layers.set(1, "Ground");
+    s.layers.set(3, "Truck");
+    s.layers.set(4, "Car");
+    s.tags = {"Base", "Car"};
+    return s;
+}
+
+} // namespace fixture
