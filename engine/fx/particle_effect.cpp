@@ -63,12 +63,12 @@ Color ParticleEffect::colorFactor(float life) const {
     return colorOverLife.back().color;
 }
 
-void ParticleEffect::emit(int count) {
+void ParticleEffect::emit(int count, float age, float ageStep, Vec3 gravityAccel) {
     const Transform& t = transform();
     float scale = uniformScale();
     float cone = std::clamp(coneAngle, 0.0f, 180.0f) * kDegToRad;
     float minCos = std::cos(cone);
-    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i, age -= ageStep) {
         // Uniform over the spherical cap around +z.
         float cosTheta = random_.range(minCos, 1.0f);
         float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
@@ -88,6 +88,12 @@ void ParticleEffect::emit(int count) {
             p.velocity = t.transformDirection(dir) * speed * scale;
             p.size *= scale;
         }
+        // Born part-way through the frame: it has already flown for the rest of it.
+        float a = std::max(0.0f, age);
+        if (a >= p.lifetime) continue;
+        p.age = a;
+        p.position += p.velocity * a + gravityAccel * (0.5f * a * a);
+        p.velocity += gravityAccel * a;
         particles_.push_back(p);
     }
 }
@@ -112,24 +118,30 @@ void ParticleEffect::simulate(float dt) {
     particles_.resize(kept);
 
     // Emit for the time that passed, cycle by cycle.
+    if (burstFired_.size() != bursts.size()) burstFired_.resize(bursts.size(), 0);
     float remaining = dt;
     int cycles = 0;
-    if (burstFired_.size() != bursts.size()) burstFired_.resize(bursts.size(), 0);
     while (emitting_) {
         float length = looping ? std::max(duration, kMinLoopDuration) : std::max(duration, 0.0f);
         float t0 = cycleTime_;
         float t1 = std::min(t0 + remaining, length);
+        float passed = dt - remaining; // of this frame, before this part of the cycle
         for (size_t b = 0; b < bursts.size(); ++b) {
             // A burst at the very start goes off even in a frame that takes no time.
             if (!burstFired_[b] && (bursts[b].time < t1 || bursts[b].time <= t0)) {
                 burstFired_[b] = 1;
-                emit(bursts[b].count);
+                emit(bursts[b].count, dt - passed - std::max(0.0f, bursts[b].time - t0), 0, g);
             }
         }
-        rateCarry_ += std::max(0.0f, rateOverTime) * (t1 - t0);
-        int n = static_cast<int>(rateCarry_);
-        rateCarry_ -= static_cast<float>(n);
-        emit(n);
+        float rate = std::max(0.0f, rateOverTime);
+        if (rate > 0) {
+            float carry = rateCarry_;
+            rateCarry_ += rate * (t1 - t0);
+            int n = static_cast<int>(rateCarry_);
+            rateCarry_ -= static_cast<float>(n);
+            // The first one is due when the carry reaches 1, then one every 1 / rate.
+            emit(n, dt - passed - (1 - carry) / rate, 1 / rate, g);
+        }
         remaining -= t1 - t0;
         cycleTime_ = t1;
         if (cycleTime_ < length) break;

@@ -96,7 +96,8 @@ public:
     void onDisable() override;
 
 private:
-    void emit(int count);
+    // `age`: how long ago in this frame the first was born; each next one `ageStep` later.
+    void emit(int count, float age, float ageStep, Vec3 gravityAccel);
     void finishIfDone();
     float uniformScale() const;
     float sizeFactor(float life) const;
