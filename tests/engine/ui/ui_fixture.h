@@ -1,0 +1,61 @@
+#pragma once
+// A headless engine with a portrait screen canvas, and helpers to build UI trees and feed
+// pointer and key events.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/scene/engine.h"
+#include "engine/ui/ui_system.h"
+
+namespace uitest {
+
+using namespace eng;
+
+inline UiLayout at(Vec2 anchor, Vec2 pivot, Vec2 size, Vec2 offset = {0, 0}) {
+    return {anchor, anchor, pivot, size, offset};
+}
+inline UiLayout stretched(Vec2 grow = {0, 0}) { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, grow, {0, 0}}; }
+
+inline void expectBox(const UiBox& b, Vec2 min, Vec2 size, const std::string& what = "") {
+    EXPECT_NEAR(b.min.x, min.x, 1e-3f) << what;
+    EXPECT_NEAR(b.min.y, min.y, 1e-3f) << what;
+    EXPECT_NEAR(b.size.x, size.x, 1e-3f) << what;
+    EXPECT_NEAR(b.size.y, size.y, 1e-3f) << what;
+}
+
+class UiTest : public ::testing::Test {
+protected:
+    UiTest() : ui(engine.service<UiSystem>()) {
+        ui.setScreen({1080, 1920});
+        canvasObject = &engine.scene().createObject("Canvas");
+        canvas = &canvasObject->addComponent<UiCanvas>();
+    }
+
+    Object& element(const std::string& name, const UiLayout& layout, Object* parent = nullptr) {
+        Object& o = engine.scene().createObject(name, &(parent ? parent : canvasObject)->transform());
+        o.addComponent<UiRect>().setLayout(layout);
+        return o;
+    }
+    UiRect& rect(Object& o) { return *o.getComponent<UiRect>(); }
+
+    void pointer(int id, UiPointerPhase phase, Vec2 p) {
+        ui.pointer({id, phase, p});
+        ui.processInput();
+    }
+    void down(Vec2 p, int id = 1) { pointer(id, UiPointerPhase::Down, p); }
+    void move(Vec2 p, int id = 1) { pointer(id, UiPointerPhase::Move, p); }
+    void up(Vec2 p, int id = 1) { pointer(id, UiPointerPhase::Up, p); }
+    void key(UiKey k, bool isDown) {
+        ui.key({k, isDown});
+        ui.processInput();
+    }
+
+    Engine engine;
+    UiSystem& ui;
+    Object* canvasObject;
+    UiCanvas* canvas;
+};
+
+} // namespace uitest
