@@ -1,0 +1,342 @@
+#include "engine/physics/physics_service.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/physics/character_mover.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/volume.h"
+
+namespace eng {
+
+namespace {
+
+std::uint64_t pack(detail::HandleId id) { return (std::uint64_t(id.index) << 32) | id.generation; }
+
+Ref<Volume> unpack(std::uint64_t user) {
+    return Ref<Volume>::fromRawId({std::uint32_t(user >> 32), std::uint32_t(user & 0xffffffffu)});
+}
+
+bool sameDesc(const VolumeDesc& a, const VolumeDesc& b) {
+    return a.shape == b.shape && a.center == b.center && a.size == b.size && a.radius == b.radius &&
+           a.height == b.height && a.direction == b.direction && a.trigger == b.trigger && a.enabled == b.enabled &&
+           a.layer == b.layer && a.group == b.group && a.friction == b.friction &&
+           a.restitution == b.restitution && a.user == b.user;
+}
+
+ObjectPose poseOf(const Transform& t) { return {t.position(), t.rotation(), t.lossyScale()}; }
+
+template <class T>
+void eraseSlot(std::vector<T*>& list, std::uint32_t slot) {
+    if (slot >= list.size()) return;
+    list[slot] = list.back();
+    list.pop_back();
+}
+
+} // namespace
+
+PhysicsService::PhysicsService(Engine& engine) : engine_(engine) { registerPhysicsTypes(); }
+
+PhysicsService::~PhysicsService() {
+    // The engine empties the scene first; anything left only loses its link.
+    for (Volume* v : volumes_) v->link_.id = {};
+    for (RigidBody* b : bodies_) b->link_.id = {};
+}
+
+// ---------------------------------------------------------------- components
+
+void PhysicsService::addVolume(Volume& v) {
+    detail::VolumeLink& L = v.link_;
+    L.slot = std::uint32_t(volumes_.size());
+    volumes_.push_back(&v);
+    refreshOwner(v);
+    L.desc = describe(v);
+    L.pushed = poseOf(v.transform());
+    L.id = world_.addVolume(L.desc, L.pushed);
+    if (RigidBody* b = L.body.get()) world_.attachVolume(L.id, b->link_.id);
+}
+
+void PhysicsService::enableVolume(Volume& v, bool enabled) {
+    detail::VolumeLink& L = v.link_;
+    if (!L.id) return;
+    if (enabled) {
+        L.ownerStale = true;
+        pushVolume(v);
+    } else {
+        world_.setEnabled(L.id, false);
+        L.desc.enabled = false;
+    }
+}
+
+void PhysicsService::removeVolume(Volume& v) {
+    detail::VolumeLink& L = v.link_;
+    if (!L.id) return;
+    // Exits owed by this volume go out now, while it can still be named.
+    std::vector<TriggerEvent> flushed;
+    world_.removeVolume(L.id, &flushed);
+    L.id = {};
+    std::uint32_t slot = L.slot;
+    eraseSlot(volumes_, slot);
+    if (slot < volumes_.size()) volumes_[slot]->link_.slot = slot;
+    L.slot = ~0u;
+    for (const TriggerEvent& e : flushed) deliver(e);
+}
+
+void PhysicsService::addBody(RigidBody& b) {
+    detail::BodyLink& L = b.link_;
+    Transform& t = b.transform();
+    BodyDesc d;
+    d.mass = b.mass;
+    d.kinematic = b.isKinematic;
+    d.useGravity = b.useGravity;
+    d.linearDamping = b.drag;
+    d.angularDamping = b.angularDrag;
+    d.position = t.position();
+    d.rotation = t.rotation();
+    d.user = pack(b.handleId());
+    L.id = world_.addBody(d);
+    L.mass = b.mass;
+    L.kinematic = b.isKinematic;
+    L.gravity = b.useGravity;
+    L.drag = b.drag;
+    L.angularDrag = b.angularDrag;
+    L.written = d.position;
+    L.writtenRotation = d.rotation;
+    L.simulated = world_.bodyPosition(L.id);
+    L.simulatedRotation = world_.bodyRotation(L.id);
+    L.slot = std::uint32_t(bodies_.size());
+    bodies_.push_back(&b);
+    ownersChanged(b.object());
+}
+
+void PhysicsService::removeBody(RigidBody& b) {
+    detail::BodyLink& L = b.link_;
+    if (!L.id) return;
+    world_.removeBody(L.id);
+    L.id = {};
+    std::uint32_t slot = L.slot;
+    eraseSlot(bodies_, slot);
+    if (slot < bodies_.size()) bodies_[slot]->link_.slot = slot;
+    L.slot = ~0u;
+    ownersChanged(b.object());
+}
+
+void PhysicsService::ownersChanged(Object& object) {
+    for (Volume* v : object.getComponentsInChildren<Volume>(true)) v->link_.ownerStale = true;
+}
+
+void PhysicsService::refreshOwner(Volume& v) {
+    detail::VolumeLink& L = v.link_;
+    L.parent = v.transform().parent();
+    L.ownerStale = false;
+    RigidBody* body = nullptr;
+    const Object* owner = nullptr;
+    for (const Object* o = &v.object(); o && !body;
+         o = o->transform().parent() ? &o->transform().parent()->object() : nullptr) {
+        RigidBody* rb = o->getComponent<RigidBody>();
+        if (rb && rb->link_.id && rb->isActiveAndEnabled()) body = rb;
+        if (!owner) {
+            CharacterMover* m = o->getComponent<CharacterMover>();
+            if (body || (m && m->isActiveAndEnabled())) owner = o;
+        }
+    }
+    Ref<RigidBody> next(body);
+    bool changed = L.body.get() != body;
+    L.body = next;
+    L.group = owner ? owner->handleId().index : 0;
+    if (changed && L.id) {
+        if (body)
+            world_.attachVolume(L.id, body->link_.id);
+        else
+            world_.detachVolume(L.id);
+    }
+}
+
+VolumeDesc PhysicsService::describe(const Volume& v) const {
+    VolumeDesc d;
+    d.center = v.center;
+    d.trigger = v.isTrigger;
+    d.enabled = v.isActiveAndEnabled();
+    d.layer = v.object().layer();
+    d.group = v.link_.group;
+    d.friction = v.friction;
+    d.restitution = v.restitution;
+    d.user = pack(v.handleId());
+    v.describeShape(d); // last, so a shape may insist on its own flags
+    return d;
+}
+
+void PhysicsService::pushVolume(Volume& v) {
+    detail::VolumeLink& L = v.link_;
+    if (!L.id || !v.isActiveAndEnabled()) return;
+    if (L.ownerStale || v.transform().parent() != L.parent) refreshOwner(v);
+    ObjectPose p = poseOf(v.transform());
+    if (!(p == L.pushed)) {
+        world_.setPose(L.id, p);
+        L.pushed = p;
+    }
+    VolumeDesc d = describe(v);
+    if (!sameDesc(d, L.desc)) {
+        world_.setDesc(L.id, d);
+        L.desc = d;
+    }
+}
+
+void PhysicsService::pushBody(RigidBody& b) {
+    detail::BodyLink& L = b.link_;
+    if (!L.id) return;
+    if (b.mass != L.mass) {
+        world_.setMass(L.id, b.mass);
+        L.mass = b.mass;
+    }
+    if (b.isKinematic != L.kinematic) {
+        world_.setKinematic(L.id, b.isKinematic);
+        L.kinematic = b.isKinematic;
+    }
+    if (b.useGravity != L.gravity) {
+        world_.setUseGravity(L.id, b.useGravity);
+        L.gravity = b.useGravity;
+    }
+    if (b.drag != L.drag || b.angularDrag != L.angularDrag) {
+        world_.setDamping(L.id, b.drag, b.angularDrag);
+        L.drag = b.drag;
+        L.angularDrag = b.angularDrag;
+    }
+    const Transform& t = b.transform();
+    Vec3 p = t.position();
+    Quat q = t.rotation();
+    if (p != L.written || q != L.writtenRotation) {
+        // Moved by code, a tween or an agent since the body last wrote it.
+        world_.setBodyPose(L.id, p, q);
+        L.written = p;
+        L.writtenRotation = q;
+        L.simulated = world_.bodyPosition(L.id);
+        L.simulatedRotation = world_.bodyRotation(L.id);
+    }
+}
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsService::syncAll() {
+    for (std::size_t i = 0; i < bodies_.size(); ++i) pushBody(*bodies_[i]);
+    for (std::size_t i = 0; i < volumes_.size(); ++i) pushVolume(*volumes_[i]);
+}
+
+void PhysicsService::syncTransforms() { syncAll(); }
+
+void PhysicsService::writeBack() {
+    for (RigidBody* b : bodies_) {
+        detail::BodyLink& L = b->link_;
+        if (L.kinematic) continue;
+        Vec3 p = world_.bodyPosition(L.id);
+        Quat q = world_.bodyRotation(L.id);
+        if (p == L.simulated && q == L.simulatedRotation) continue;
+        L.simulated = p;
+        L.simulatedRotation = q;
+        Transform& t = b->transform();
+        t.setPosition(p);
+        t.setRotation(q);
+        L.written = t.position();
+        L.writtenRotation = t.rotation();
+    }
+}
+
+void PhysicsService::onStage(Stage stage) {
+    if (stage == Stage::PhysicsSimulate) {
+        syncAll();
+        world_.step(engine_.time().fixedDeltaTime);
+        writeBack();
+    } else if (stage == Stage::PhysicsTriggers) {
+        deliverAll();
+    }
+}
+
+// ---------------------------------------------------------------- trigger delivery
+
+void PhysicsService::deliverAll() {
+    // Handlers may switch volumes off; the exits that makes are delivered in this pass too.
+    TriggerEvent e;
+    while (world_.popTriggerEvent(e)) deliver(e);
+}
+
+void PhysicsService::deliver(const TriggerEvent& e) {
+    Ref<Volume> a = unpack(e.userA), b = unpack(e.userB);
+    bool enter = e.kind == TriggerEventKind::Enter;
+    for (int side = 0; side < 2; ++side) {
+        Ref<Volume> self = side == 0 ? a : b;
+        Ref<Volume> other = side == 0 ? b : a;
+        Volume* s = self.get();
+        if (!s) continue;
+        // The volume's own object hears it, and so does the object of the body carrying it.
+        Ref<Object> receivers[2] = {Ref<Object>(s->object()), {}};
+        if (RigidBody* rb = s->link_.body.get(); rb && &rb->object() != &s->object())
+            receivers[1] = Ref<Object>(rb->object());
+        for (const Ref<Object>& ro : receivers) {
+            Object* o = ro.get();
+            if (!o) continue;
+            std::vector<Ref<Component>> comps;
+            comps.reserve(o->components().size());
+            for (const auto& c : o->components()) comps.emplace_back(c.get());
+            for (const Ref<Component>& rc : comps) {
+                Component* c = rc.get();
+                Volume* ov = other.get();
+                if (!c || !ov || !c->isActiveAndEnabled()) continue;
+                try {
+                    if (enter)
+                        c->onTriggerEnter(*ov);
+                    else
+                        c->onTriggerExit(*ov);
+                } catch (const std::exception& ex) {
+                    log::error(std::string(enter ? "onTriggerEnter" : "onTriggerExit") + " of a component on '" +
+                               o->name() + "' failed: " + ex.what());
+                }
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- queries
+
+Volume* PhysicsService::volumeOf(VolumeId id) const {
+    if (!world_.valid(id)) return nullptr;
+    return unpack(world_.desc(id).user).get();
+}
+
+std::vector<Volume*> PhysicsService::resolve(const std::vector<VolumeId>& ids) const {
+    std::vector<Volume*> out;
+    out.reserve(ids.size());
+    for (VolumeId id : ids)
+        if (Volume* v = volumeOf(id)) out.push_back(v);
+    return out;
+}
+
+bool PhysicsService::checkBox(Vec3 center, Vec3 halfExtents, LayerMask mask, QueryTriggers t) const {
+    return world_.checkBox(center, halfExtents, mask.bits, t);
+}
+
+bool PhysicsService::checkOrientedBox(Vec3 center, Vec3 halfExtents, Quat rotation, LayerMask mask,
+                                      QueryTriggers t) const {
+    return world_.checkOrientedBox(center, halfExtents, rotation, mask.bits, t);
+}
+
+bool PhysicsService::checkSphere(Vec3 center, float radius, LayerMask mask, QueryTriggers t) const {
+    return world_.checkSphere(center, radius, mask.bits, t);
+}
+
+std::vector<Volume*> PhysicsService::overlapBox(Vec3 center, Vec3 halfExtents, LayerMask mask,
+                                                QueryTriggers t) const {
+    return resolve(world_.overlapBox(center, halfExtents, mask.bits, t));
+}
+
+std::vector<Volume*> PhysicsService::overlapOrientedBox(Vec3 center, Vec3 halfExtents, Quat rotation,
+                                                        LayerMask mask, QueryTriggers t) const {
+    return resolve(world_.overlapOrientedBox(center, halfExtents, rotation, mask.bits, t));
+}
+
+std::vector<Volume*> PhysicsService::overlapSphere(Vec3 center, float radius, LayerMask mask,
+                                                   QueryTriggers t) const {
+    return resolve(world_.overlapSphere(center, radius, mask.bits, t));
+}
+
+} // namespace eng
