@@ -23,8 +23,8 @@ Renderer* renderer = nullptr;
 Font* font = nullptr;
 
 // The game's view: camera high behind and above, looking down at about 50 degrees.
-Camera followCamera(Vec3 target) {
-    Camera cam;
+CameraView followCamera(Vec3 target) {
+    CameraView cam;
     cam.position = target + Vec3(9, 23, -18);
     cam.rotation = lookRotation(target - cam.position);
     cam.fieldOfView = 40;

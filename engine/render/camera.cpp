@@ -5,13 +5,13 @@
 
 namespace eng {
 
-Mat4 Camera::view() const {
+Mat4 CameraView::view() const {
     // Inverse of the camera's rigid placement; the camera's own frame already looks down +z.
     Mat4 r = glm::mat4_cast(glm::conjugate(glm::normalize(rotation)));
     return r * glm::translate(Mat4(1), -position);
 }
 
-Mat4 Camera::projection(float aspect) const {
+Mat4 CameraView::projection(float aspect) const {
     if (aspect <= 0) aspect = 1;
     if (orthographic) {
         float h = orthographicSize, w = h * aspect;
@@ -20,7 +20,7 @@ Mat4 Camera::projection(float aspect) const {
     return glm::perspectiveLH_NO(fieldOfView * kDegToRad, aspect, nearPlane, farPlane);
 }
 
-std::optional<Vec3> worldToScreen(const Camera& camera, Vec2 size, Vec3 world) {
+std::optional<Vec3> worldToScreen(const CameraView& camera, Vec2 size, Vec3 world) {
     Vec3 local = glm::conjugate(glm::normalize(camera.rotation)) * (world - camera.position);
     if (!camera.orthographic && local.z <= 1e-6f) return std::nullopt;
     Vec4 clip = camera.viewProjection(size.x / size.y) * Vec4(world, 1);
@@ -28,7 +28,7 @@ std::optional<Vec3> worldToScreen(const Camera& camera, Vec2 size, Vec3 world) {
     return Vec3((ndc.x * 0.5f + 0.5f) * size.x, (0.5f - ndc.y * 0.5f) * size.y, local.z);
 }
 
-Ray screenPointToRay(const Camera& camera, Vec2 size, Vec2 screen) {
+Ray screenPointToRay(const CameraView& camera, Vec2 size, Vec2 screen) {
     Vec2 ndc{screen.x / size.x * 2 - 1, 1 - screen.y / size.y * 2};
     Mat4 inv = glm::inverse(camera.viewProjection(size.x / size.y));
     Vec4 a = inv * Vec4(ndc, -1, 1);

@@ -1,6 +1,6 @@
 #pragma once
-// A perspective (or orthographic) camera in the engine's frame: it looks along its local +z,
-// y up, x right. Screen coordinates are pixels with the origin at the top-left corner.
+// What a camera sees: a perspective (or orthographic) view in the engine's frame, looking
+// along its local +z, y up, x right. Screen coordinates are pixels from the top-left corner.
 
 #include <optional>
 
@@ -8,7 +8,7 @@
 
 namespace eng {
 
-struct Camera {
+struct CameraView {
     Vec3 position{0, 0, 0};
     Quat rotation{1, 0, 0, 0};
     float fieldOfView = 60;  // vertical, degrees
@@ -34,7 +34,7 @@ struct Ray {
 
 // Screen point (pixels, top-left origin) and depth along the camera's forward; nullopt for a
 // point behind the camera.
-std::optional<Vec3> worldToScreen(const Camera& camera, Vec2 screenSize, Vec3 world);
-Ray screenPointToRay(const Camera& camera, Vec2 screenSize, Vec2 screen);
+std::optional<Vec3> worldToScreen(const CameraView& camera, Vec2 screenSize, Vec3 world);
+Ray screenPointToRay(const CameraView& camera, Vec2 screenSize, Vec2 screen);
 
 } // namespace eng

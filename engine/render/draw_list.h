@@ -112,7 +112,7 @@ struct UiLayer {
 };
 
 struct DrawList {
-    Camera camera;
+    CameraView camera;
     DirectionalLight light;
     AmbientLight ambient;
     Color clearColor{0.53f, 0.78f, 0.92f, 1};

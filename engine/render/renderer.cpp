@@ -436,7 +436,7 @@ struct Renderer::Impl {
 };
 
 Mat4 Renderer::Impl::lightViewProjection(const DrawList& list, float aspect, float& texelWorld) const {
-    const Camera& cam = list.camera;
+    const CameraView& cam = list.camera;
     const DirectionalLight& light = list.light;
     Vec3 dir = normalizeOrZero(light.direction);
     if (dir == Vec3(0)) dir = kDown;

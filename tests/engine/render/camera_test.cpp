@@ -7,8 +7,8 @@ namespace {
 
 const Vec2 kScreen{540, 960};
 
-TEST(Camera, LooksAlongPlusZWithXRightAndYUp) {
-    Camera cam; // at the origin, identity rotation
+TEST(CameraView, LooksAlongPlusZWithXRightAndYUp) {
+    CameraView cam; // at the origin, identity rotation
     auto centre = worldToScreen(cam, kScreen, {0, 0, 10});
     ASSERT_TRUE(centre);
     EXPECT_NEAR(centre->x, 270, 1e-3);
@@ -19,8 +19,8 @@ TEST(Camera, LooksAlongPlusZWithXRightAndYUp) {
     EXPECT_FALSE(worldToScreen(cam, kScreen, {0, 0, -10}));      // behind
 }
 
-TEST(Camera, LookRotationAimsAtTheTarget) {
-    Camera cam;
+TEST(CameraView, LookRotationAimsAtTheTarget) {
+    CameraView cam;
     cam.position = {9, 23, -18};
     Vec3 target{0, 0, 0};
     cam.rotation = lookRotation(target - cam.position);
@@ -32,8 +32,8 @@ TEST(Camera, LookRotationAimsAtTheTarget) {
     EXPECT_LT(worldToScreen(cam, kScreen, {0, 3, 0})->y, p->y);
 }
 
-TEST(Camera, ScreenRayRoundTrips) {
-    Camera cam;
+TEST(CameraView, ScreenRayRoundTrips) {
+    CameraView cam;
     cam.position = {2, 10, -5};
     cam.rotation = fromEuler({50, 20, 0});
     Vec3 world{4, 0, 7};
@@ -45,8 +45,8 @@ TEST(Camera, ScreenRayRoundTrips) {
     EXPECT_NEAR(glm::length(ray.direction), 1, 1e-5);
 }
 
-TEST(Camera, OrthographicKeepsSizeWithDistance) {
-    Camera cam;
+TEST(CameraView, OrthographicKeepsSizeWithDistance) {
+    CameraView cam;
     cam.orthographic = true;
     cam.orthographicSize = 5;
     auto near = worldToScreen(cam, kScreen, {0, 5, 2});

@@ -1,0 +1,89 @@
+#include "engine/platform/sdl/desktop.h"
+
+#include "engine/core/log.h"
+#include "engine/platform/sdl/frame_pacer.h"
+#include "engine/render/gl.h"
+#include "engine/render/input_service.h"
+#include "engine/render/render_service.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/engine.h"
+
+namespace eng {
+
+double PausableClock::now() const { return (paused_ ? pausedAt_ : clock_.now()) - offset_; }
+
+void PausableClock::pause() {
+    if (paused_) return;
+    pausedAt_ = clock_.now();
+    paused_ = true;
+}
+
+void PausableClock::resume() {
+    if (!paused_) return;
+    offset_ += clock_.now() - pausedAt_;
+    paused_ = false;
+}
+
+namespace {
+
+Image readWindow(glm::ivec2 size) {
+    Image img(size.x, size.y, 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
+    img.flipVertically();
+    for (std::size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255; // the window is opaque
+    return img;
+}
+
+} // namespace
+
+int runDesktop(Engine& engine, const DesktopOptions& options, std::string* error) {
+    std::string why;
+    auto window = SdlWindow::create(options.window, &why);
+    if (!window) {
+        if (error) *error = why;
+        return 1;
+    }
+    auto renderer = Renderer::create(&why);
+    if (!renderer) {
+        if (error) *error = why;
+        return 1;
+    }
+    auto& render = engine.service<RenderService>();
+    auto& input = engine.service<InputService>();
+    render.setRenderer(renderer.get());
+    render.setTarget(nullptr);
+    render.setDrawEachFrame(true);
+    auto* clock = dynamic_cast<PausableClock*>(&engine.clock());
+    FramePacer pacer(engine.time().targetFrameRate);
+    const double start = SteadyClock().now();
+    SteadyClock wall;
+    bool shotTaken = options.screenshotPath.empty();
+
+    while (!engine.quitRequested()) {
+        if (!window->pollEvents(input.state())) break;
+        if (window->paused()) {
+            if (clock) clock->pause();
+            window->waitForEvent(100);
+            pacer.restart();
+            continue;
+        }
+        if (clock) clock->resume();
+        render.setScreenSize(window->drawableSize());
+        engine.frame();
+        if (!shotTaken && wall.now() - start >= options.screenshotAfter) {
+            shotTaken = true;
+            std::string err;
+            if (!writePng(readWindow(window->drawableSize()), options.screenshotPath, &err)) log::error(err);
+            if (options.quitAfterScreenshot) break;
+        }
+        window->swap();
+        pacer.setTarget(engine.time().targetFrameRate);
+        pacer.wait();
+    }
+    render.setRenderer(nullptr);
+    return 0;
+}
+
+} // namespace eng

@@ -1,0 +1,42 @@
+#pragma once
+// The desktop main loop: a window, a renderer attached to the engine's render service, input
+// into the input service, frames paced to the engine's target frame rate, and nothing at all
+// while the window is minimised or in the background.
+
+#include <string>
+
+#include "engine/core/time.h"
+#include "engine/platform/sdl/sdl_window.h"
+
+namespace eng {
+
+class Engine;
+
+// Real time that stands still while the game is paused, so pausing never shows up as one
+// enormous frame. Give it to the engine (EngineOptions::clock) for runDesktop to pause it.
+class PausableClock : public Clock {
+public:
+    double now() const override;
+    void pause();
+    void resume();
+    bool paused() const { return paused_; }
+
+private:
+    SteadyClock clock_;
+    double offset_ = 0;  // paused seconds so far
+    double pausedAt_ = 0;
+    bool paused_ = false;
+};
+
+struct DesktopOptions {
+    WindowOptions window;
+    std::string screenshotPath;    // a PNG of the window taken once
+    double screenshotAfter = 1.0;  // real seconds after start
+    bool quitAfterScreenshot = false;
+};
+
+// Runs until the window closes or the engine asks to quit. Returns 0, or 1 with the reason
+// in `error` when the window or the renderer cannot be set up.
+int runDesktop(Engine& engine, const DesktopOptions& options = {}, std::string* error = nullptr);
+
+} // namespace eng

@@ -1,0 +1,19 @@
+#pragma once
+// A small toy town for trying the renderer until the real one exists: grass, a road loop with
+// white dashes, white-and-teal buildings, trees, pastel cars driving round, the orange truck,
+// the sun, and the camera high behind and above the truck.
+
+#include <optional>
+#include <string>
+
+namespace eng {
+
+class Scene;
+class Engine;
+
+// Fills an empty scene; never fails (the optional fits a scene builder).
+std::optional<std::string> buildRenderDemo(Scene& scene);
+// Registers the demo under this build index.
+void registerRenderDemoScene(Engine& engine, int buildIndex);
+
+} // namespace eng

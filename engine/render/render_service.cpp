@@ -1,0 +1,174 @@
+#include "engine/render/render_service.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera/camera_brain.h"
+#include "engine/core/log.h"
+#include "engine/fx/fx_service.h"
+#include "engine/render/render_components.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/engine.h"
+
+namespace eng {
+
+namespace {
+
+// A round spot that fades to its rim: what every particle looks like.
+Image softDot(int size) {
+    Image img(size, size, 4);
+    const float r = static_cast<float>(size) * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float d = std::hypot(static_cast<float>(x) + 0.5f - r, static_cast<float>(y) + 0.5f - r) / r;
+            float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+            a = std::min(1.0f, a * 2.5f); // a solid middle with a soft edge
+            img.setPixel(x, y, {255, 255, 255, static_cast<std::uint8_t>(a * 255.0f + 0.5f)});
+        }
+    return img;
+}
+
+} // namespace
+
+RenderService::RenderService(Engine& engine) : engine_(engine) {}
+
+RenderService::~RenderService() {
+    // The renderer (and its GL context) may already be gone when the engine shuts down, so the
+    // GPU copies are left to it; whoever attached it detaches it first to free them early.
+}
+
+template <class T>
+void RenderService::addTo(std::vector<T*>& list, T& item) {
+    if (item.slot_.index >= 0) return;
+    item.slot_.index = static_cast<int>(list.size());
+    list.push_back(&item);
+}
+
+template <class T>
+void RenderService::removeFrom(std::vector<T*>& list, T& item) {
+    int i = item.slot_.index;
+    if (i < 0 || i >= static_cast<int>(list.size()) || list[static_cast<std::size_t>(i)] != &item) return;
+    list[static_cast<std::size_t>(i)] = list.back();
+    list[static_cast<std::size_t>(i)]->slot_.index = i;
+    list.pop_back();
+    item.slot_.index = -1;
+}
+
+void RenderService::add(MeshRenderer& r) { addTo(meshRenderers_, r); }
+void RenderService::remove(MeshRenderer& r) { removeFrom(meshRenderers_, r); }
+void RenderService::add(Camera& c) { addTo(cameras_, c); }
+void RenderService::remove(Camera& c) { removeFrom(cameras_, c); }
+void RenderService::add(Light& l) { addTo(lights_, l); }
+void RenderService::remove(Light& l) { removeFrom(lights_, l); }
+
+void RenderService::setRenderer(Renderer* renderer) {
+    if (renderer == renderer_) return;
+    if (renderer_) {
+        for (auto& [name, m] : meshes_) {
+            renderer_->destroyMesh(m.gpu);
+            m.gpu = {};
+        }
+        renderer_->destroyTexture(particleTexture_);
+        particleTexture_ = {};
+    }
+    renderer_ = renderer;
+    if (!renderer_) return;
+    for (auto& [name, m] : meshes_) m.gpu = renderer_->createMesh(m.data);
+    particleTexture_ = renderer_->createTexture(softDot(64));
+}
+
+glm::ivec2 RenderService::screenSize() const {
+    if (target_) return {target_->width(), target_->height()};
+    return glm::max(screenSize_, glm::ivec2(1));
+}
+
+void RenderService::registerMesh(const std::string& name, MeshData mesh) {
+    NamedMesh& m = meshes_[name];
+    if (renderer_) {
+        renderer_->destroyMesh(m.gpu);
+        m.gpu = renderer_->createMesh(mesh);
+    }
+    m.data = std::move(mesh);
+}
+
+int RenderService::addContributor(Contributor contributor) {
+    contributors_.emplace_back(nextContributor_, std::move(contributor));
+    return nextContributor_++;
+}
+
+void RenderService::removeContributor(int id) {
+    std::erase_if(contributors_, [&](const auto& c) { return c.first == id; });
+}
+
+Camera* RenderService::mainCamera() const {
+    Camera* best = nullptr;
+    for (Camera* c : cameras_)
+        if (!best || c->depth > best->depth) best = c;
+    return best;
+}
+
+Light* RenderService::sun() const { return lights_.empty() ? nullptr : lights_.front(); }
+
+MeshHandle RenderService::resolve(const MeshRenderer& r) const {
+    if (r.meshName.empty()) return meshHandle(r.mesh);
+    auto it = meshes_.find(r.meshName);
+    return it == meshes_.end() ? MeshHandle{} : it->second.gpu;
+}
+
+void RenderService::addParticles(DrawList& out) {
+    auto* fx = engine_.findService<FxService>();
+    if (!fx) return;
+    particles_.clear();
+    for (ParticleEffect* e : fx->effects()) e->appendInstances(particles_);
+    for (const ParticleInstance& p : particles_) {
+        Billboard b;
+        b.position = p.position;
+        b.size = {p.size, p.size};
+        b.color = p.color;
+        b.texture = particleTexture_;
+        out.billboard(b);
+    }
+}
+
+void RenderService::buildDrawList(DrawList& out) {
+    out.reset();
+    LayerMask mask = LayerMask::all();
+    if (Camera* cam = mainCamera()) {
+        out.camera = cam->view();
+        out.clearColor = cam->background;
+        mask = cam->cullingMask;
+    } else if (CameraBrain* brain = eng::mainCamera(engine_)) {
+        // A brain without a camera component still says where the eye is.
+        out.camera = CameraView{};
+        out.camera.position = brain->transform().position();
+        out.camera.rotation = brain->transform().rotation();
+        if (brain->liveCamera()) out.camera.fieldOfView = brain->fieldOfView();
+    }
+    if (Light* l = sun()) {
+        out.light = l->directional();
+        out.ambient = l->ambient();
+    }
+    out.meshes.reserve(meshRenderers_.size());
+    for (MeshRenderer* r : meshRenderers_) {
+        if (!mask.contains(r->object().layer())) continue;
+        out.draw(resolve(*r), r->transform().localToWorld(), r->material(), r->castShadows);
+    }
+    addParticles(out);
+    const glm::ivec2 size = screenSize();
+    for (auto& [id, contribute] : contributors_) contribute(out, Vec2(size));
+}
+
+void RenderService::onStage(Stage stage) {
+    if (stage == Stage::Render && drawEachFrame_) draw();
+}
+
+void RenderService::draw() {
+    if (!renderer_) return;
+    buildDrawList(list_);
+    if (target_)
+        renderer_->render(list_, *target_);
+    else
+        renderer_->renderToScreen(list_, screenSize().x, screenSize().y);
+}
+
+} // namespace eng
