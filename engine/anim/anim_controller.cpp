@@ -7,9 +7,13 @@ namespace eng {
 
 namespace {
 
-Vec4 toVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
+Vec4 toVec4(Color c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
-Vec4 keyValue(const AnimKey& k, bool colour) { return colour ? toVec4(k.color) : Vec4(k.value, 0); }
+Vec4 keyValue(const AnimKey& k, bool colour) {
+    return colour ? toVec4(k.color) : Vec4(k.value, 0);
+}
 
 // Smooth curves use Catmull-Rom slopes inside and flat ends, so a two-key curve eases in and out.
 Vec4 slope(const std::vector<AnimKey>& keys, size_t i, bool colour) {
@@ -46,8 +50,9 @@ const AnimParameter* findParam(const AnimatorController& c, const std::string& n
     return nullptr;
 }
 
-void checkTransitions(const AnimatorController& c, const std::vector<AnimTransition>& list, const std::string& where,
-                      const std::set<std::string>& states, std::vector<std::string>& faults) {
+void checkTransitions(const AnimatorController& c, const std::vector<AnimTransition>& list,
+                      const std::string& where, const std::set<std::string>& states,
+                      std::vector<std::string>& faults) {
     for (size_t i = 0; i < list.size(); ++i) {
         const AnimTransition& t = list[i];
         std::string at = where + " transition " + std::to_string(i);
@@ -73,7 +78,9 @@ void checkTransitions(const AnimatorController& c, const std::vector<AnimTransit
 
 } // namespace
 
-Vec3 sampleVec3(const AnimCurve& curve, float time) { return Vec3(sample(curve, time, false)); }
+Vec3 sampleVec3(const AnimCurve& curve, float time) {
+    return Vec3(sample(curve, time, false));
+}
 
 Color sampleColor(const AnimCurve& curve, float time) {
     Vec4 v = sample(curve, time, true);
@@ -92,7 +99,8 @@ std::vector<std::string> validate(const AnimatorController& c) {
         if (!(clip.length >= 0)) faults.push_back(at + " has a negative length");
         for (size_t i = 0; i < clip.curves.size(); ++i)
             if (clip.curves[i].keys.empty())
-                faults.push_back(at + " curve " + std::to_string(i) + " ('" + clip.curves[i].path + "') has no keys");
+                faults.push_back(at + " curve " + std::to_string(i) + " ('" + clip.curves[i].path +
+                                 "') has no keys");
         for (auto& e : clip.events) {
             if (e.operation.empty()) faults.push_back(at + " has an event without an operation");
             if (e.time < 0 || e.time > clip.length)

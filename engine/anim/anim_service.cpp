@@ -19,7 +19,8 @@ void AnimatorService::remove(Animator& animator) {
 }
 
 std::size_t AnimatorService::count() const {
-    return static_cast<std::size_t>(std::count_if(animators_.begin(), animators_.end(), [](auto& r) { return bool(r); }));
+    return static_cast<std::size_t>(
+        std::count_if(animators_.begin(), animators_.end(), [](auto& r) { return bool(r); }));
 }
 
 void AnimatorService::onStage(Stage stage) {

@@ -17,8 +17,8 @@ void registerAnimTypes() {
                                              {"Rotation", AnimProperty::Rotation},
                                              {"Scale", AnimProperty::Scale},
                                              {"Color", AnimProperty::Color}});
-    r.addEnum<AnimInterpolation>("AnimInterpolation",
-                                 {{"Linear", AnimInterpolation::Linear}, {"Smooth", AnimInterpolation::Smooth}});
+    r.addEnum<AnimInterpolation>(
+        "AnimInterpolation", {{"Linear", AnimInterpolation::Linear}, {"Smooth", AnimInterpolation::Smooth}});
     r.addEnum<AnimConditionMode>("AnimConditionMode", {{"If", AnimConditionMode::If},
                                                        {"IfNot", AnimConditionMode::IfNot},
                                                        {"Greater", AnimConditionMode::Greater},

@@ -14,9 +14,12 @@ namespace eng {
 namespace {
 const char* kindName(AnimParamType t) {
     switch (t) {
-    case AnimParamType::Float: return "float";
-    case AnimParamType::Bool: return "bool";
-    case AnimParamType::Trigger: return "trigger";
+    case AnimParamType::Float:
+        return "float";
+    case AnimParamType::Bool:
+        return "bool";
+    case AnimParamType::Trigger:
+        return "trigger";
     }
     return "?";
 }
@@ -34,12 +37,14 @@ void Animator::compile() const {
     compiled_ = true;
     // Compiling only orders keys and events by time; the controller is this animator's own copy.
     auto& c = const_cast<AnimatorController&>(controller_);
-    for (const std::string& fault : validate(c)) warnOnce("fault:" + fault, fault);
+    for (const std::string& fault : validate(c))
+        warnOnce("fault:" + fault, fault);
 
     values_.clear();
-    for (auto& p : c.parameters) values_.push_back(p.type == AnimParamType::Float ? p.defaultFloat
-                                                    : p.type == AnimParamType::Bool ? (p.defaultBool ? 1.0f : 0.0f)
-                                                                                    : 0.0f);
+    for (auto& p : c.parameters)
+        values_.push_back(p.type == AnimParamType::Float  ? p.defaultFloat
+                          : p.type == AnimParamType::Bool ? (p.defaultBool ? 1.0f : 0.0f)
+                                                          : 0.0f);
     for (auto& clip : c.clips) {
         for (auto& curve : clip.curves)
             std::stable_sort(curve.keys.begin(), curve.keys.end(),
@@ -81,7 +86,8 @@ void Animator::compile() const {
     }
     anyTransitions_ = build(c.anyStateTransitions);
     bindings_.assign(c.clips.size(), {});
-    for (size_t i = 0; i < c.clips.size(); ++i) bindings_[i].resize(c.clips[i].curves.size());
+    for (size_t i = 0; i < c.clips.size(); ++i)
+        bindings_[i].resize(c.clips[i].curves.size());
     defaultState_ = c.defaultState.empty() ? (states_.empty() ? -1 : 0) : stateIndex(c.defaultState);
     if (defaultState_ < 0 && !states_.empty()) defaultState_ = 0;
 }
@@ -100,8 +106,9 @@ int Animator::paramIndex(std::string_view name, AnimParamType type, const char* 
         const AnimParameter& p = controller_.parameters[i];
         if (p.name != name) continue;
         if (p.type == type) return static_cast<int>(i);
-        warnOnce(std::string(use) + ":" + std::string(name),
-                 "parameter '" + std::string(name) + "' is a " + kindName(p.type) + ", not a " + kindName(type));
+        warnOnce(std::string(use) + ":" + std::string(name), "parameter '" + std::string(name) + "' is a " +
+                                                                 kindName(p.type) + ", not a " +
+                                                                 kindName(type));
         return -1;
     }
     warnOnce("missing:" + std::string(name), "there is no parameter '" + std::string(name) + "'");
@@ -175,12 +182,24 @@ bool Animator::passes(const Transition& t) const {
         float v = values_[static_cast<size_t>(c.parameter)];
         bool ok = false;
         switch (c.mode) {
-        case AnimConditionMode::If: ok = v != 0; break;
-        case AnimConditionMode::IfNot: ok = v == 0; break;
-        case AnimConditionMode::Greater: ok = v > c.threshold; break;
-        case AnimConditionMode::Less: ok = v < c.threshold; break;
-        case AnimConditionMode::Equals: ok = v == c.threshold; break;
-        case AnimConditionMode::NotEqual: ok = v != c.threshold; break;
+        case AnimConditionMode::If:
+            ok = v != 0;
+            break;
+        case AnimConditionMode::IfNot:
+            ok = v == 0;
+            break;
+        case AnimConditionMode::Greater:
+            ok = v > c.threshold;
+            break;
+        case AnimConditionMode::Less:
+            ok = v < c.threshold;
+            break;
+        case AnimConditionMode::Equals:
+            ok = v == c.threshold;
+            break;
+        case AnimConditionMode::NotEqual:
+            ok = v != c.threshold;
+            break;
         }
         if (!ok) return false;
     }
@@ -202,8 +221,9 @@ void Animator::step(float deltaTime) {
     if (current_ < 0) enter(defaultState_);
 
     if (int pick = pickTransition(); pick != -1) {
-        const Transition& t = pick >= 0 ? states_[static_cast<size_t>(current_)].transitions[static_cast<size_t>(pick)]
-                                        : anyTransitions_[static_cast<size_t>(-2 - pick)];
+        const Transition& t =
+            pick >= 0 ? states_[static_cast<size_t>(current_)].transitions[static_cast<size_t>(pick)]
+                      : anyTransitions_[static_cast<size_t>(-2 - pick)];
         // The transition taken uses up the triggers it tested; no other transition sees them.
         for (const Condition& c : t.conditions)
             if (controller_.parameters[static_cast<size_t>(c.parameter)].type == AnimParamType::Trigger)
@@ -242,7 +262,8 @@ void Animator::fireEvents(float from, float to) {
             if (at < from || at >= to) continue;
             // Every component on the object that knows the operation receives the event.
             std::vector<Ref<Component>> receivers;
-            for (auto& c : object().components()) receivers.emplace_back(c.get());
+            for (auto& c : object().components())
+                receivers.emplace_back(c.get());
             bool received = false;
             for (auto& r : receivers) {
                 Component* c = r.get();
@@ -253,11 +274,20 @@ void Animator::fireEvents(float from, float to) {
                 received = true;
                 OpArg arg;
                 switch (op->arg) {
-                case ArgKind::None: break;
-                case ArgKind::Bool: arg = e.intArgument != 0; break;
-                case ArgKind::Int: arg = e.intArgument; break;
-                case ArgKind::Float: arg = e.floatArgument; break;
-                case ArgKind::String: arg = e.stringArgument; break;
+                case ArgKind::None:
+                    break;
+                case ArgKind::Bool:
+                    arg = e.intArgument != 0;
+                    break;
+                case ArgKind::Int:
+                    arg = e.intArgument;
+                    break;
+                case ArgKind::Float:
+                    arg = e.floatArgument;
+                    break;
+                case ArgKind::String:
+                    arg = e.stringArgument;
+                    break;
                 }
                 invokeOperation(*c, e.operation, arg);
             }
@@ -322,11 +352,18 @@ void Animator::sample() {
         }
         Transform& tr = target->transform();
         switch (curve.property) {
-        case AnimProperty::Position: tr.setLocalPosition(sampleVec3(curve, t)); break;
-        case AnimProperty::Rotation: tr.setLocalRotation(fromEuler(sampleVec3(curve, t))); break;
-        case AnimProperty::Scale: tr.setLocalScale(sampleVec3(curve, t)); break;
+        case AnimProperty::Position:
+            tr.setLocalPosition(sampleVec3(curve, t));
+            break;
+        case AnimProperty::Rotation:
+            tr.setLocalRotation(fromEuler(sampleVec3(curve, t)));
+            break;
+        case AnimProperty::Scale:
+            tr.setLocalScale(sampleVec3(curve, t));
+            break;
         case AnimProperty::Color:
-            if (auto* c = dynamic_cast<AnimColorTarget*>(b.colour.get())) c->setAnimColor(sampleColor(curve, t));
+            if (auto* c = dynamic_cast<AnimColorTarget*>(b.colour.get()))
+                c->setAnimColor(sampleColor(curve, t));
             break;
         }
     }

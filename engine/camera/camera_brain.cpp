@@ -8,9 +8,12 @@ namespace eng {
 float easeBlend(BlendStyle style, float t) {
     t = clamp01(t);
     switch (style) {
-    case BlendStyle::Cut: return 1;
-    case BlendStyle::Linear: return t;
-    case BlendStyle::EaseInOut: return t * t * (3 - 2 * t);
+    case BlendStyle::Cut:
+        return 1;
+    case BlendStyle::Linear:
+        return t;
+    case BlendStyle::EaseInOut:
+        return t * t * (3 - 2 * t);
     }
     return t;
 }

@@ -16,7 +16,8 @@ constexpr double kTwoPi = 6.283185307179586;
 void CameraNoise::reseed() const {
     Random random(static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed)) * 2654435761u + 17);
     for (auto& channel : waves_)
-        for (int k = 0; k < 3; ++k) channel[k] = {kBaseRates[k] * random.range(0.8f, 1.25f), random.value()};
+        for (int k = 0; k < 3; ++k)
+            channel[k] = {kBaseRates[k] * random.range(0.8f, 1.25f), random.value()};
     seededWith_ = seed;
     seeded_ = true;
 }

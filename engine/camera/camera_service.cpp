@@ -8,8 +8,7 @@
 namespace eng {
 
 namespace {
-template <class T>
-void eraseRef(std::vector<Ref<T>>& list, T& item) {
+template <class T> void eraseRef(std::vector<Ref<T>>& list, T& item) {
     std::erase_if(list, [&](const Ref<T>& r) { return r.get() == &item || !r; });
 }
 } // namespace
@@ -18,12 +17,16 @@ void CameraService::add(VirtualCamera& camera) {
     remove(camera);
     cameras_.emplace_back(camera);
 }
-void CameraService::remove(VirtualCamera& camera) { eraseRef(cameras_, camera); }
+void CameraService::remove(VirtualCamera& camera) {
+    eraseRef(cameras_, camera);
+}
 void CameraService::add(CameraBrain& brain) {
     remove(brain);
     brains_.emplace_back(brain);
 }
-void CameraService::remove(CameraBrain& brain) { eraseRef(brains_, brain); }
+void CameraService::remove(CameraBrain& brain) {
+    eraseRef(brains_, brain);
+}
 
 VirtualCamera* CameraService::pickLive() const {
     VirtualCamera* best = nullptr;

@@ -12,11 +12,14 @@ void registerCameraTypes() {
     if (done) return;
     done = true;
     auto& r = registry();
-    r.addEnum<BlendStyle>("BlendStyle",
-                          {{"Cut", BlendStyle::Cut}, {"EaseInOut", BlendStyle::EaseInOut}, {"Linear", BlendStyle::Linear}});
-    r.addEnum<BrainUpdate>("BrainUpdate",
-                           {{"LateUpdate", BrainUpdate::LateUpdate}, {"FixedUpdate", BrainUpdate::FixedUpdate}});
-    r.addStruct<CameraBlend>("CameraBlend").field("style", &CameraBlend::style).field("time", &CameraBlend::time);
+    r.addEnum<BlendStyle>(
+        "BlendStyle",
+        {{"Cut", BlendStyle::Cut}, {"EaseInOut", BlendStyle::EaseInOut}, {"Linear", BlendStyle::Linear}});
+    r.addEnum<BrainUpdate>(
+        "BrainUpdate", {{"LateUpdate", BrainUpdate::LateUpdate}, {"FixedUpdate", BrainUpdate::FixedUpdate}});
+    r.addStruct<CameraBlend>("CameraBlend")
+        .field("style", &CameraBlend::style)
+        .field("time", &CameraBlend::time);
     r.add<VirtualCamera>("VirtualCamera")
         .field("priority", &VirtualCamera::priority_)
         .field("fieldOfView", &VirtualCamera::fieldOfView)

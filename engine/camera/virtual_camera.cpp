@@ -14,7 +14,9 @@ void VirtualCamera::setPriority(int priority) {
     stamp_ = engine().service<CameraService>().nextStamp();
 }
 
-CameraNoise* VirtualCamera::noise() const { return object().getComponent<CameraNoise>(); }
+CameraNoise* VirtualCamera::noise() const {
+    return object().getComponent<CameraNoise>();
+}
 
 CameraPose VirtualCamera::pose() const {
     const Transform& t = transform();

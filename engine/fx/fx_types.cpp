@@ -12,7 +12,9 @@ void registerFxTypes() {
     auto& r = registry();
     r.addEnum<SimulationSpace>("SimulationSpace",
                                {{"Local", SimulationSpace::Local}, {"World", SimulationSpace::World}});
-    r.addStruct<ParticleBurst>("ParticleBurst").field("time", &ParticleBurst::time).field("count", &ParticleBurst::count);
+    r.addStruct<ParticleBurst>("ParticleBurst")
+        .field("time", &ParticleBurst::time)
+        .field("count", &ParticleBurst::count);
     r.addStruct<ParticleSizeKey>("ParticleSizeKey")
         .field("time", &ParticleSizeKey::time)
         .field("size", &ParticleSizeKey::size);

@@ -15,7 +15,9 @@ constexpr float kTwoPi = 6.2831853f;
 constexpr int kMaxCyclesPerStep = 100;
 constexpr float kMinLoopDuration = 0.01f;
 
-float drawRange(Random& r, Vec2 range) { return r.range(range.x, range.y); }
+float drawRange(Random& r, Vec2 range) {
+    return r.range(range.x, range.y);
+}
 } // namespace
 
 void ParticleEffect::play() {
@@ -46,7 +48,8 @@ float ParticleEffect::sizeFactor(float life) const {
     for (size_t i = 1; i < sizeOverLife.size(); ++i) {
         const auto& a = sizeOverLife[i - 1];
         const auto& b = sizeOverLife[i];
-        if (life <= b.time) return b.time > a.time ? lerp(a.size, b.size, (life - a.time) / (b.time - a.time)) : b.size;
+        if (life <= b.time)
+            return b.time > a.time ? lerp(a.size, b.size, (life - a.time) / (b.time - a.time)) : b.size;
     }
     return sizeOverLife.back().size;
 }
@@ -58,7 +61,8 @@ Color ParticleEffect::colorFactor(float life) const {
         const auto& a = colorOverLife[i - 1];
         const auto& b = colorOverLife[i];
         if (life <= b.time)
-            return b.time > a.time ? eng::lerp(a.color, b.color, (life - a.time) / (b.time - a.time)) : b.color;
+            return b.time > a.time ? eng::lerp(a.color, b.color, (life - a.time) / (b.time - a.time))
+                                   : b.color;
     }
     return colorOverLife.back().color;
 }
@@ -173,7 +177,8 @@ void ParticleEffect::appendInstances(std::vector<ParticleInstance>& out) const {
         float life = p.age / p.lifetime;
         Color f = colorFactor(life);
         Color c{p.color.r * f.r, p.color.g * f.g, p.color.b * f.b, p.color.a * f.a};
-        out.push_back({local ? t.transformPoint(p.position) : p.position, p.size * sizeFactor(life) * scale, c});
+        out.push_back(
+            {local ? t.transformPoint(p.position) : p.position, p.size * sizeFactor(life) * scale, c});
     }
 }
 

@@ -30,7 +30,11 @@ struct Tint : Cloneable<Tint, Component>, AnimColorTarget {
 };
 
 void registerReceiver() {
-    registry().add<Receiver>("AnimTestReceiver").op("Hit", &Receiver::hit).op("Footstep", &Receiver::footstep).op("Hide", &Receiver::hide);
+    registry()
+        .add<Receiver>("AnimTestReceiver")
+        .op("Hit", &Receiver::hit)
+        .op("Footstep", &Receiver::footstep)
+        .op("Hide", &Receiver::hide);
 }
 
 // Builders for controller data; the scene files spell the same structs out in JSON.
@@ -87,7 +91,8 @@ AnimKey colorKey(float time, Color color) {
     k.color = color;
     return k;
 }
-AnimCurve curve(std::string path, AnimProperty property, AnimInterpolation interpolation, std::vector<AnimKey> keys) {
+AnimCurve curve(std::string path, AnimProperty property, AnimInterpolation interpolation,
+                std::vector<AnimKey> keys) {
     AnimCurve c;
     c.path = std::move(path);
     c.property = property;
@@ -143,7 +148,8 @@ TEST_F(AnimatorTest, ParametersByNameWarnOnceForUnknownOrMismatchedNames) {
     }
     EXPECT_EQ(logs.count(LogLevel::Warning), 2);
     EXPECT_TRUE(logs.contains(LogLevel::Warning, "Animator on 'press': there is no parameter 'Burnt'"));
-    EXPECT_TRUE(logs.contains(LogLevel::Warning, "Animator on 'press': parameter 'Moving' is a bool, not a float"));
+    EXPECT_TRUE(
+        logs.contains(LogLevel::Warning, "Animator on 'press': parameter 'Moving' is a bool, not a float"));
     EXPECT_TRUE(animator->getBool("Moving")) << "a mismatched set changes nothing";
 }
 
@@ -191,20 +197,22 @@ TEST_F(AnimatorTest, FloatAndBoolConditionsChooseStates) {
     AnimatorController c;
     c.parameters = {param("speed", AnimParamType::Float), param("IdleIndex", AnimParamType::Float),
                     param("Press", AnimParamType::Bool)};
-    c.states = {state("Idle", "",
-                      {when("Walk", {is("speed", AnimConditionMode::Greater, 0.1f)}),
-                       when("Idle2", {is("IdleIndex", AnimConditionMode::Equals, 2)}), when("Press", {is("Press")})}),
-                state("Walk", "", {when("Idle", {is("speed", AnimConditionMode::Less, 0.1f)})}),
-                state("Idle2", "", {when("Idle", {is("IdleIndex", AnimConditionMode::NotEqual, 2)})}),
-                state("Press", "", {when("Idle", {is("Press", AnimConditionMode::IfNot)})})};
+    c.states = {
+        state("Idle", "",
+              {when("Walk", {is("speed", AnimConditionMode::Greater, 0.1f)}),
+               when("Idle2", {is("IdleIndex", AnimConditionMode::Equals, 2)}), when("Press", {is("Press")})}),
+        state("Walk", "", {when("Idle", {is("speed", AnimConditionMode::Less, 0.1f)})}),
+        state("Idle2", "", {when("Idle", {is("IdleIndex", AnimConditionMode::NotEqual, 2)})}),
+        state("Press", "", {when("Idle", {is("Press", AnimConditionMode::IfNot)})})};
     animator->setController(c);
     struct Step {
         const char* param;
         float value;
         const char* state;
     };
-    for (auto [param, value, state] : {Step{"speed", 0.1f, "Idle"}, Step{"speed", 0.5f, "Walk"}, Step{"speed", 0.05f, "Idle"},
-                                       Step{"IdleIndex", 2, "Idle2"}, Step{"IdleIndex", 3, "Idle"}}) {
+    for (auto [param, value, state] :
+         {Step{"speed", 0.1f, "Idle"}, Step{"speed", 0.5f, "Walk"}, Step{"speed", 0.05f, "Idle"},
+          Step{"IdleIndex", 2, "Idle2"}, Step{"IdleIndex", 3, "Idle"}}) {
         animator->setFloat(param, value);
         animator->step(0.02f);
         EXPECT_EQ(animator->currentState(), state) << param << " = " << value;
@@ -262,14 +270,16 @@ TEST_F(AnimatorTest, EventsWithoutReceiverWarnOnceAndADeactivatingEventEndsTheUp
     animator->step(0.15f);
     animator->step(2.5f); // two more passes
     EXPECT_EQ(logs.count(LogLevel::Warning), 1);
-    EXPECT_TRUE(logs.contains(LogLevel::Warning,
-                              "Animator on 'press': clip 'clip' calls 'Shredder', which no component on the object has"));
+    EXPECT_TRUE(logs.contains(
+        LogLevel::Warning,
+        "Animator on 'press': clip 'clip' calls 'Shredder', which no component on the object has"));
 
     run.events = {event(0.2f, "Hide"), event(0.3f, "Hit")};
     c.clips = {run};
     animator->setController(c);
     animator->step(0.5f);
-    EXPECT_EQ(receiver->calls, std::vector<std::string>{"Hide"}) << "nothing runs on an object that went inactive";
+    EXPECT_EQ(receiver->calls, std::vector<std::string>{"Hide"})
+        << "nothing runs on an object that went inactive";
     EXPECT_FALSE(animator->isActiveAndEnabled());
 }
 
@@ -280,9 +290,11 @@ TEST_F(AnimatorTest, ClipsAnimateTheObjectAndChildrenByPath) {
 
     AnimClip swing = clip("swing", 2.0f, false);
     swing.curves = {
-        curve("arm/hand", AnimProperty::Position, AnimInterpolation::Linear, {key(0, {0, 0, 0}), key(2, {10, 0, 0})}),
+        curve("arm/hand", AnimProperty::Position, AnimInterpolation::Linear,
+              {key(0, {0, 0, 0}), key(2, {10, 0, 0})}),
         curve("arm", AnimProperty::Scale, AnimInterpolation::Smooth, {key(0, {1, 1, 1}), key(2, {3, 3, 3})}),
-        curve("", AnimProperty::Rotation, AnimInterpolation::Linear, {key(0, {0, 0, 0}), key(2, {0, 540, 0})}),
+        curve("", AnimProperty::Rotation, AnimInterpolation::Linear,
+              {key(0, {0, 0, 0}), key(2, {0, 540, 0})}),
         curve("arm/hand", AnimProperty::Color, AnimInterpolation::Linear,
               {colorKey(0, {1, 0, 0, 1}), colorKey(2, {0, 0, 1, 0})}),
     };
@@ -306,7 +318,8 @@ TEST_F(AnimatorTest, ClipsAnimateTheObjectAndChildrenByPath) {
 
 TEST_F(AnimatorTest, TheServiceRunsAnimatorsInFramesOrPhysicsSteps) {
     AnimClip slide = clip("slide", 10.0f, false);
-    slide.curves = {curve("", AnimProperty::Position, AnimInterpolation::Linear, {key(0, {0, 0, 0}), key(10, {10, 0, 0})})};
+    slide.curves = {curve("", AnimProperty::Position, AnimInterpolation::Linear,
+                          {key(0, {0, 0, 0}), key(10, {10, 0, 0})})};
     AnimatorController c;
     c.clips = {slide};
     c.states = {state("Slide", "slide")};
@@ -338,8 +351,10 @@ TEST(AnimatorController, ValidationNamesEachFault) {
     walk.curves = {curve("legs", AnimProperty::Position, AnimInterpolation::Linear, {})};
     walk.events = {event(2.0f, "Step")};
     c.clips = {walk};
-    c.states = {state("Idle", "run", {when("Walk", {is("speed")}), when("Nowhere", {is("Go")}), when("Idle", {is("Jump")})}),
-                state("Walk", "walk", {when("Idle", {is("Go", AnimConditionMode::Greater, 1)}), when("Idle", {})})};
+    c.states = {
+        state("Idle", "run",
+              {when("Walk", {is("speed")}), when("Nowhere", {is("Go")}), when("Idle", {is("Jump")})}),
+        state("Walk", "walk", {when("Idle", {is("Go", AnimConditionMode::Greater, 1)}), when("Idle", {})})};
     c.defaultState = "Start";
     std::vector<std::string> expected = {
         "clip 'walk' curve 0 ('legs') has no keys",
@@ -361,7 +376,8 @@ TEST(AnimatorController, ValidationNamesEachFault) {
     registerAnimTypes();
     auto& a = engine.scene().createObject("walker").addComponent<Animator>();
     a.setController(c);
-    for (int i = 0; i < 3; ++i) a.step(0.1f);
+    for (int i = 0; i < 3; ++i)
+        a.step(0.1f);
     EXPECT_EQ(a.currentState(), "Idle");
     EXPECT_EQ(logs.count(LogLevel::Warning), static_cast<int>(expected.size()));
     log::setStderrEnabled(true);

@@ -119,7 +119,8 @@ TEST_F(CameraTest, BlendEasesFromThePreviousCameraOverTheBlendTime) {
     EXPECT_NEAR(angleBetween(r, a.transform().rotation()), 45, 0.01);
     EXPECT_NEAR(angleBetween(r, b.transform().rotation()), 45, 0.01);
 
-    for (int i = 0; i < 4; ++i) frame(0.125);
+    for (int i = 0; i < 4; ++i)
+        frame(0.125);
     EXPECT_FALSE(brain->isBlending());
     EXPECT_TRUE(approxEqual(shown(), Vec3(10, 0, 0)));
     EXPECT_FLOAT_EQ(brain->fieldOfView(), 80);
@@ -288,8 +289,9 @@ TEST(CameraBlendCurve, EasesInAndOut) {
         BlendStyle style;
         float t, expected;
     };
-    for (auto [style, t, expected] : {Case{BlendStyle::Linear, 0.25f, 0.25f}, Case{BlendStyle::EaseInOut, 0.25f, 0.15625f},
-                                      Case{BlendStyle::EaseInOut, 0.5f, 0.5f}, Case{BlendStyle::EaseInOut, 0.75f, 0.84375f},
-                                      Case{BlendStyle::EaseInOut, 1.5f, 1.0f}, Case{BlendStyle::Cut, 0.1f, 1.0f}})
+    for (auto [style, t, expected] :
+         {Case{BlendStyle::Linear, 0.25f, 0.25f}, Case{BlendStyle::EaseInOut, 0.25f, 0.15625f},
+          Case{BlendStyle::EaseInOut, 0.5f, 0.5f}, Case{BlendStyle::EaseInOut, 0.75f, 0.84375f},
+          Case{BlendStyle::EaseInOut, 1.5f, 1.0f}, Case{BlendStyle::Cut, 0.1f, 1.0f}})
         EXPECT_FLOAT_EQ(easeBlend(style, t), expected);
 }

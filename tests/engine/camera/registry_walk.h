@@ -10,8 +10,8 @@
 
 namespace test {
 
-inline void walkFieldType(const eng::FieldType& type, const std::string& at, std::vector<std::string>& missing,
-                          std::set<const eng::StructInfo*>& seen) {
+inline void walkFieldType(const eng::FieldType& type, const std::string& at,
+                          std::vector<std::string>& missing, std::set<const eng::StructInfo*>& seen) {
     using eng::FieldKind;
     if (type.kind == FieldKind::List) return walkFieldType(*type.element, at + "[]", missing, seen);
     if (type.kind == FieldKind::Enum && !type.enumInfo()) missing.push_back(at + ": unregistered enum");
@@ -19,7 +19,8 @@ inline void walkFieldType(const eng::FieldType& type, const std::string& at, std
         const eng::StructInfo* s = type.structInfo();
         if (!s) return missing.push_back(at + ": unregistered struct");
         if (!seen.insert(s).second) return;
-        for (auto& f : s->fields) walkFieldType(*f.type, at + "." + f.name, missing, seen);
+        for (auto& f : s->fields)
+            walkFieldType(*f.type, at + "." + f.name, missing, seen);
     }
 }
 
@@ -29,7 +30,8 @@ inline std::vector<std::string> unregisteredParts(const std::string& typeName) {
     const eng::TypeInfo* t = eng::registry().find(typeName);
     if (!t) return {typeName + ": not registered"};
     std::set<const eng::StructInfo*> seen;
-    t->forEachField([&](const eng::FieldInfo& f) { walkFieldType(*f.type, typeName + "." + f.name, missing, seen); });
+    t->forEachField(
+        [&](const eng::FieldInfo& f) { walkFieldType(*f.type, typeName + "." + f.name, missing, seen); });
     return missing;
 }
 

@@ -42,7 +42,8 @@ TEST_F(FxTest, AFinishedEffectRemovesItsObject) {
     Ref<Object> fx(spawn(effectTemplate("CarHit")));
     run(0.1);
     ASSERT_TRUE(fx);
-    EXPECT_EQ(fx->getComponent<ParticleEffect>()->particles().size(), 5u) << "the burst went off when it woke";
+    EXPECT_EQ(fx->getComponent<ParticleEffect>()->particles().size(), 5u)
+        << "the burst went off when it woke";
     run(0.5); // emission over at 0.5 s, the last particle gone at 0.3 s
     EXPECT_FALSE(fx);
 }
@@ -143,9 +144,9 @@ TEST_F(FxTest, InstancesGiveWorldPlacesSizesAndColoursOverLife) {
     for (SimulationSpace space : {SimulationSpace::World, SimulationSpace::Local}) {
         tmpl.simulationSpace = space;
         Object& o = spawn(tmpl, {1, 2, 3});
-        o.transform().setLocalScale(Vec3(5)); // the game enlarges some effects this way
+        // The game enlarges some effects right after spawning them; the first burst is big too.
+        o.transform().setLocalScale(Vec3(5));
         auto* e = o.getComponent<ParticleEffect>();
-        e->play(); // again, now at its final scale
         e->simulate(0.5f);
         o.transform().setPosition({10, 2, 3});
         std::vector<ParticleInstance> out;
@@ -172,18 +173,21 @@ TEST_F(FxTest, SameSeedSameParticlesAndTheGameRandomIsUntouched) {
         fx.radius = 0.5f;
         fx.startSpeed = {1, 6};
         std::vector<Vec3> out;
-        for (int i = 0; i < 2; ++i) e.scene().instantiate(t, {0, 0, 0}, kIdentity);
+        for (int i = 0; i < 2; ++i)
+            e.scene().instantiate(t, {0, 0, 0}, kIdentity);
         e.virtualClock()->advance(0.1);
         e.frame();
         for (ParticleEffect* p : e.service<FxService>().effects())
-            for (const Particle& q : p->particles()) out.push_back(q.position);
+            for (const Particle& q : p->particles())
+                out.push_back(q.position);
         std::uint32_t next = e.random().next();
         return std::pair{out, next};
     };
     auto [a, nextA] = positions(3);
     auto [b, nextB] = positions(3);
     ASSERT_EQ(a.size(), 40u);
-    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]);
+    for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_EQ(a[i], b[i]);
     EXPECT_NE(a[0], a[20]) << "two clones of one template do not spray alike";
     EXPECT_EQ(nextA, Random(3).next()) << "effects draw from their own sequence";
 }
