@@ -33,6 +33,7 @@ public:
     UiScaleMode scaleMode = UiScaleMode::MatchWidth;
     int sortOrder = 0; // screen and pinned canvases: higher ones are drawn over lower ones
     Vec2 size{100, 100}; // World and Pinned
+    bool faceCamera = false; // World: turned to face the camera (see UiSystem::setCameraRotation)
 
     // From the last layout: screen pixels per canvas unit (1 for World), the canvas's own box in
     // canvas units, and whether it was laid out at all.

@@ -62,7 +62,8 @@ class UiSprite : public Cloneable<UiSprite, Component>, public ColorTweenable {
 public:
     std::string sprite;
     Color color{1, 1, 1, 1};
-    Vec2 worldSize{1, 1}; // outside a canvas
+    Vec2 worldSize{1, 1};    // outside a canvas
+    bool faceCamera = false; // outside a canvas: turned to face the camera
 
     void setColor(Color c) { color = c; }
     void onEnable() override;

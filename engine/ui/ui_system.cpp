@@ -152,7 +152,7 @@ void UiSystem::layoutCanvas(UiCanvas& canvas, UiDrawList* out) {
     if (out) {
         UiDrawLayer& layer = out->layers.emplace_back();
         layer.world = !walk.screen;
-        if (layer.world) layer.transform = t.localToWorld() * kFlipY;
+        if (layer.world) layer.transform = worldLayerTransform(t, canvas.faceCamera);
         walk.layer = &layer;
     }
     Affine identity;
@@ -285,13 +285,20 @@ void UiSystem::emitWorldSprite(UiSprite& sprite, UiDrawList& out) {
     if (!(sprite.color.a > 0)) return;
     UiDrawLayer& layer = out.layers.emplace_back();
     layer.world = true;
-    layer.transform = sprite.transform().localToWorld() * kFlipY;
+    layer.transform = worldLayerTransform(sprite.transform(), sprite.faceCamera);
     UiDrawQuad q;
     Vec2 size = glm::max(sprite.worldSize, Vec2(0));
     q.rect = {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
     q.color = sprite.color;
     q.sprite = sprite.sprite;
     layer.items.emplace_back(std::move(q));
+}
+
+Mat4 UiSystem::worldLayerTransform(const Transform& t, bool faceCamera) const {
+    // Layer units run x right and y down; the object's frame has y up.
+    if (!faceCamera || !cameraRotation_) return t.localToWorld() * kFlipY;
+    Mat4 m = glm::translate(Mat4(1), t.position()) * glm::mat4_cast(*cameraRotation_);
+    return glm::scale(m, t.lossyScale()) * kFlipY;
 }
 
 const UiSystem::Hit* UiSystem::hitAt(Vec2 p) const {

@@ -46,6 +46,9 @@ public:
     void setTextMeasurer(const TextMeasurer* measurer) { measurer_ = measurer; }
     const TextMeasurer& textMeasurer() const { return measurer_ ? *measurer_ : fallback_; }
     void setProjector(Projector projector) { projector_ = std::move(projector); }
+    // The camera's world rotation, for world canvases and sprites that face the camera; until
+    // it is set they keep their objects' own rotation.
+    void setCameraRotation(Quat rotation) { cameraRotation_ = rotation; }
 
     void pointer(const UiPointerEvent& event) { queue_.push_back(event); }
     void key(const UiKeyEvent& event) { queue_.push_back(event); }
@@ -93,6 +96,7 @@ private:
     void layoutChildren(Object& parent, const UiBox& box, Vec2 pivotPoint, const Affine& affine, Walk& walk);
     void emit(Object& object, const UiBox& drawn, const Affine& affine, Walk& walk);
     void emitWorldSprite(UiSprite& sprite, UiDrawList& out);
+    Mat4 worldLayerTransform(const Transform& t, bool faceCamera) const;
     void handle(const UiPointerEvent& event);
     void handle(const UiKeyEvent& event);
     const Hit* hitAt(Vec2 screenPoint) const;
@@ -104,6 +108,7 @@ private:
     const TextMeasurer* measurer_ = nullptr;
     FixedAdvanceMeasurer fallback_;
     Projector projector_;
+    std::optional<Quat> cameraRotation_;
     std::vector<Ref<UiCanvas>> canvases_;
     std::vector<Ref<UiSprite>> sprites_;
     std::vector<std::variant<UiPointerEvent, UiKeyEvent>> queue_;

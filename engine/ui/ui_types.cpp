@@ -36,7 +36,8 @@ void registerUiTypes() {
         .field("referenceResolution", &UiCanvas::referenceResolution)
         .field("scaleMode", &UiCanvas::scaleMode)
         .field("sortOrder", &UiCanvas::sortOrder)
-        .field("size", &UiCanvas::size);
+        .field("size", &UiCanvas::size)
+        .field("faceCamera", &UiCanvas::faceCamera);
     r.add<UiRect>("UiRect")
         .field("anchorMin", &UiRect::anchorMin)
         .field("anchorMax", &UiRect::anchorMax)
@@ -69,7 +70,8 @@ void registerUiTypes() {
     r.add<UiSprite>("UiSprite")
         .field("sprite", &UiSprite::sprite)
         .field("color", &UiSprite::color)
-        .field("worldSize", &UiSprite::worldSize);
+        .field("worldSize", &UiSprite::worldSize)
+        .field("faceCamera", &UiSprite::faceCamera);
     r.add<UiButton>("UiButton")
         .field("interactable", &UiButton::interactable)
         .field("onPress", &UiButton::onPress)

@@ -201,6 +201,39 @@ TEST_F(UiDraw, WorldCanvasesAndLooseSpritesAreWorldLayersUnderTheHud) {
     expectRect(quad(hud, 0).rect, 490, 910, 100, 100);
 }
 
+TEST_F(UiDraw, FacingCanvasesTurnToTheCamera) {
+    // A floating "+5" spawned above a truck that has turned a quarter.
+    Object& popupObject = engine.scene().createObject("Popup");
+    popupObject.transform().setPosition({4, 2, 0});
+    popupObject.transform().setEulerAngles({0, 90, 0});
+    popupObject.transform().setLocalScale(Vec3(0.01f));
+    auto& popup = popupObject.addComponent<UiCanvas>();
+    popup.mode = UiCanvasMode::World;
+    popup.faceCamera = true;
+    Object& plus = engine.scene().createObject("Text", &popupObject.transform());
+    plus.addComponent<UiRect>().stretch();
+    plus.addComponent<UiLabel>().text = "+5";
+
+    auto axes = [&](Vec3& right, Vec3& down) {
+        UiDrawList list;
+        ui.buildDrawList(list);
+        const Mat4& m = list.layers.at(0).transform;
+        right = glm::normalize(apply(m, 1, 0) - apply(m, 0, 0));
+        down = glm::normalize(apply(m, 0, 1) - apply(m, 0, 0));
+        EXPECT_NEAR(glm::length(apply(m, 0, 0) - Vec3(4, 2, 0)), 0, 1e-5f); // it stays where it was put
+        EXPECT_NEAR(glm::length(apply(m, 100, 0) - apply(m, 0, 0)), 1, 1e-5f); // and keeps its size
+    };
+    Vec3 right, down;
+    axes(right, down); // no camera known yet: the object's own turn
+    EXPECT_NEAR(glm::length(right - popupObject.transform().right()), 0, 1e-5f);
+
+    const Quat camera = fromEuler({50, 0, 0}); // looking down at the town
+    ui.setCameraRotation(camera);
+    axes(right, down);
+    EXPECT_NEAR(glm::length(right - camera * kRight), 0, 1e-5f);
+    EXPECT_NEAR(glm::length(down + camera * kUp), 0, 1e-5f);
+}
+
 TEST_F(UiDraw, PinnedCanvasFollowsItsObjectOnScreen) {
     Object& siteObject = engine.scene().createObject("SiteLabel");
     siteObject.transform().setPosition({1, 2, 5});
