@@ -14,7 +14,8 @@ void fire(const SceneEvent& event, const UiButton& button, const char* what) {
     try {
         event.invoke();
     } catch (const std::exception& e) {
-        log::error(std::string("button '") + button.object().name() + "' " + what + " listener failed: " + e.what());
+        log::error(std::string("button '") + button.object().name() + "' " + what +
+                   " listener failed: " + e.what());
     }
 }
 

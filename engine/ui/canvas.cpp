@@ -7,7 +7,9 @@
 
 namespace eng {
 
-void UiCanvas::onEnable() { engine().service<UiSystem>().addCanvas(*this); }
+void UiCanvas::onEnable() {
+    engine().service<UiSystem>().addCanvas(*this);
+}
 
 void UiCanvas::onDisable() {
     if (auto* ui = engine().findService<UiSystem>()) ui->removeCanvas(*this);

@@ -31,8 +31,8 @@ public:
     UiCanvasMode mode = UiCanvasMode::Screen;
     Vec2 referenceResolution{1080, 1920};
     UiScaleMode scaleMode = UiScaleMode::MatchWidth;
-    int sortOrder = 0; // screen and pinned canvases: higher ones are drawn over lower ones
-    Vec2 size{100, 100}; // World and Pinned
+    int sortOrder = 0;       // screen and pinned canvases: higher ones are drawn over lower ones
+    Vec2 size{100, 100};     // World and Pinned
     bool faceCamera = false; // World: turned to face the camera (see UiSystem::setCameraRotation)
 
     // From the last layout: screen pixels per canvas unit (1 for World), the canvas's own box in
@@ -41,7 +41,9 @@ public:
     const UiBox& rootBox() const { return root_; }
     bool shown() const { return shown_; }
     // Screen pixels (top-left origin, y down) to canvas units and back; Screen and Pinned only.
-    Vec2 screenToCanvas(Vec2 screen) const { return {screen.x / scale_, (screenHeight_ - screen.y) / scale_}; }
+    Vec2 screenToCanvas(Vec2 screen) const {
+        return {screen.x / scale_, (screenHeight_ - screen.y) / scale_};
+    }
     Vec2 canvasToScreen(Vec2 canvas) const { return {canvas.x * scale_, screenHeight_ - canvas.y * scale_}; }
 
     void onEnable() override;

@@ -25,7 +25,9 @@ Vec2 keyAxes(bool left, bool right, bool up, bool down) {
 
 namespace {
 
-UiRect* rectOf(const Ref<Object>& o) { return o ? o->getComponent<UiRect>() : nullptr; }
+UiRect* rectOf(const Ref<Object>& o) {
+    return o ? o->getComponent<UiRect>() : nullptr;
+}
 
 } // namespace
 
@@ -36,7 +38,9 @@ void UiJoystick::awake() {
     restKnown_ = true;
 }
 
-void UiJoystick::onEnable() { release(); }
+void UiJoystick::onEnable() {
+    release();
+}
 
 void UiJoystick::onDisable() {
     release();

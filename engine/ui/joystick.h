@@ -21,8 +21,8 @@ Vec2 keyAxes(bool left, bool right, bool up, bool down);
 
 class UiJoystick : public Cloneable<UiJoystick, Component> {
 public:
-    float radius = 150;     // canvas units from the base's centre to full deflection
-    float deadZone = 0.1f;  // fraction of the radius
+    float radius = 150;    // canvas units from the base's centre to full deflection
+    float deadZone = 0.1f; // fraction of the radius
     bool floating = true;
     bool hideWhenIdle = true; // floating: the base shows only while a thumb holds it
     Ref<Object> base;         // carries a UiRect; shown where the thumb lands

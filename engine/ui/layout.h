@@ -18,7 +18,9 @@ struct UiBox {
     // (0, 0) is the bottom-left corner, (1, 1) the top-right one.
     Vec2 pointAt(Vec2 normalized) const { return min + size * normalized; }
     // Bottom and left edges inclusive, top and right exclusive.
-    bool contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x < min.x + size.x && p.y < min.y + size.y; }
+    bool contains(Vec2 p) const {
+        return p.x >= min.x && p.y >= min.y && p.x < min.x + size.x && p.y < min.y + size.y;
+    }
 };
 
 // Screen edges in pixels that the UI keeps clear: notches, rounded corners, the home bar.

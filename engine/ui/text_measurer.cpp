@@ -32,7 +32,8 @@ Vec2 FixedAdvanceMeasurer::measure(std::string_view text, float fontSize, float 
         std::size_t pos = 0;
         while (true) {
             std::size_t space = para.find(' ', pos);
-            std::string_view word = para.substr(pos, space == std::string_view::npos ? std::string_view::npos : space - pos);
+            std::string_view word =
+                para.substr(pos, space == std::string_view::npos ? std::string_view::npos : space - pos);
             float w = codePoints(word) * em;
             float withWord = lineEmpty ? w : lineWidth + em + w;
             if (wrapWidth > 0 && !lineEmpty && withWord > wrapWidth) {

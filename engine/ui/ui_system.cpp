@@ -11,8 +11,8 @@ namespace eng {
 
 struct UiSystem::Walk {
     UiCanvas* canvas = nullptr;
-    bool screen = true;   // Screen and Pinned: drawn in screen pixels and clickable
-    float unit = 1;       // layer units per canvas unit
+    bool screen = true; // Screen and Pinned: drawn in screen pixels and clickable
+    float unit = 1;     // layer units per canvas unit
     float screenHeight = 0;
     bool safe = false;
     UiBox safeBox;
@@ -21,15 +21,13 @@ struct UiSystem::Walk {
 
 namespace {
 
-template <class T>
-void addOnce(std::vector<Ref<T>>& list, T& item) {
+template <class T> void addOnce(std::vector<Ref<T>>& list, T& item) {
     for (auto& r : list)
         if (r.get() == &item) return;
     list.emplace_back(item);
 }
 
-template <class T>
-void removeFrom(std::vector<Ref<T>>& list, T& item) {
+template <class T> void removeFrom(std::vector<Ref<T>>& list, T& item) {
     std::erase_if(list, [&](const Ref<T>& r) { return r.get() == &item; });
 }
 
@@ -73,12 +71,18 @@ void UiSystem::removeCanvas(UiCanvas& canvas) {
     stale_ = true;
 }
 
-void UiSystem::addSprite(UiSprite& sprite) { addOnce(sprites_, sprite); }
-void UiSystem::removeSprite(UiSprite& sprite) { removeFrom(sprites_, sprite); }
+void UiSystem::addSprite(UiSprite& sprite) {
+    addOnce(sprites_, sprite);
+}
+void UiSystem::removeSprite(UiSprite& sprite) {
+    removeFrom(sprites_, sprite);
+}
 
 // ---- layout ----------------------------------------------------------------
 
-void UiSystem::layout() { run(nullptr); }
+void UiSystem::layout() {
+    run(nullptr);
+}
 
 void UiSystem::buildDrawList(UiDrawList& out) {
     out.clear();
@@ -103,11 +107,13 @@ void UiSystem::run(UiDrawList* out) {
     std::stable_sort(screen.begin(), screen.end(),
                      [](const UiCanvas* a, const UiCanvas* b) { return a->sortOrder < b->sortOrder; });
 
-    for (UiCanvas* c : world) layoutCanvas(*c, out);
+    for (UiCanvas* c : world)
+        layoutCanvas(*c, out);
     if (out)
         for (auto& s : sprites_)
             if (s->isActiveAndEnabled() && !underCanvas(&s->transform())) emitWorldSprite(*s, *out);
-    for (UiCanvas* c : screen) layoutCanvas(*c, out);
+    for (UiCanvas* c : screen)
+        layoutCanvas(*c, out);
     stale_ = false;
 }
 
@@ -160,7 +166,8 @@ void UiSystem::layoutCanvas(UiCanvas& canvas, UiDrawList* out) {
     layoutChildren(canvas.object(), root, root.center(), identity, walk);
 }
 
-void UiSystem::layoutChildren(Object& parent, const UiBox& box, Vec2 pivotPoint, const Affine& affine, Walk& walk) {
+void UiSystem::layoutChildren(Object& parent, const UiBox& box, Vec2 pivotPoint, const Affine& affine,
+                              Walk& walk) {
     const auto& children = parent.transform().children();
     for (std::size_t i = 0; i < children.size(); ++i) {
         Transform& t = *children[i];
@@ -183,7 +190,8 @@ void UiSystem::layoutChildren(Object& parent, const UiBox& box, Vec2 pivotPoint,
             p = {reference, reference.center(), reference.center()};
         }
         Vec2 pivot = r ? r->pivot : Vec2(0.5f);
-        if (auto* label = o.getComponent<UiLabel>(); label && label->sizeToFit && label->isActiveAndEnabled()) {
+        if (auto* label = o.getComponent<UiLabel>();
+            label && label->sizeToFit && label->isActiveAndEnabled()) {
             Vec2 fit = label->preferredSize(textMeasurer(), p.box.size.x);
             if (label->wrap) fit.x = p.box.size.x;
             p.box = boxAroundPivot(p.pivotPoint, pivot, fit);
@@ -223,8 +231,8 @@ void UiSystem::layoutChildren(Object& parent, const UiBox& box, Vec2 pivotPoint,
 
 void UiSystem::emit(Object& object, const UiBox& drawn, const Affine& affine, Walk& walk) {
     const float u = walk.unit;
-    UiDrawRect rect = walk.screen ? UiDrawRect{drawn.min.x * u, walk.screenHeight - drawn.max().y * u, drawn.size.x * u,
-                                               drawn.size.y * u}
+    UiDrawRect rect = walk.screen ? UiDrawRect{drawn.min.x * u, walk.screenHeight - drawn.max().y * u,
+                                               drawn.size.x * u, drawn.size.y * u}
                                   : UiDrawRect{drawn.min.x, -drawn.max().y, drawn.size.x, drawn.size.y};
     UiBox screenBox{{rect.x, rect.y}, {rect.width, rect.height}};
     const float lengthScale = std::min(std::abs(affine.scale.x), std::abs(affine.scale.y)) * u;
@@ -247,7 +255,8 @@ void UiSystem::emit(Object& object, const UiBox& drawn, const Affine& affine, Wa
                 q.fillClockwise = image->fillClockwise;
                 walk.layer->items.emplace_back(std::move(q));
             }
-            if (image->blocksPointers && walk.screen) hits_.push_back({Ref<Component>(c), HitKind::Blocker, screenBox, walk.canvas});
+            if (image->blocksPointers && walk.screen)
+                hits_.push_back({Ref<Component>(c), HitKind::Blocker, screenBox, walk.canvas});
         } else if (auto* sprite = dynamic_cast<UiSprite*>(c)) {
             if (walk.layer && visible && sprite->color.a > 0) {
                 UiDrawQuad q;
@@ -322,7 +331,8 @@ void UiSystem::processInput() {
     layout();
     std::vector<std::variant<UiPointerEvent, UiKeyEvent>> events;
     events.swap(queue_);
-    for (const auto& e : events) std::visit([this](const auto& ev) { handle(ev); }, e);
+    for (const auto& e : events)
+        std::visit([this](const auto& ev) { handle(ev); }, e);
 
     auto held = [this](UiKey a, UiKey b) { return keyHeld(a) || keyHeld(b); };
     Vec2 keys = keyAxes(held(UiKey::Left, UiKey::A), held(UiKey::Right, UiKey::D), held(UiKey::Up, UiKey::W),
@@ -338,12 +348,14 @@ void UiSystem::handle(const UiKeyEvent& event) {
 }
 
 void UiSystem::handle(const UiPointerEvent& event) {
-    auto held = std::find_if(captures_.begin(), captures_.end(), [&](const Capture& c) { return c.pointer == event.id; });
+    auto held = std::find_if(captures_.begin(), captures_.end(),
+                             [&](const Capture& c) { return c.pointer == event.id; });
     switch (event.phase) {
     case UiPointerPhase::Down: {
         // A second press of a pointer still held means its release was lost: end the first.
-        if (held != captures_.end()) endCapture(static_cast<std::size_t>(held - captures_.begin()),
-                                                {event.id, UiPointerPhase::Cancel, event.position});
+        if (held != captures_.end())
+            endCapture(static_cast<std::size_t>(held - captures_.begin()),
+                       {event.id, UiPointerPhase::Cancel, event.position});
         if (stale_) layout();
         const Hit* hit = hitAt(event.position);
         if (!hit) return;
@@ -353,13 +365,15 @@ void UiSystem::handle(const UiPointerEvent& event) {
             static_cast<UiButton&>(*capture.target).pointerDown(event.id);
             stale_ = true;
         } else if (capture.kind == HitKind::Joystick && capture.canvas) {
-            static_cast<UiJoystick&>(*capture.target).pointerDown(event.id, capture.canvas->screenToCanvas(event.position));
+            static_cast<UiJoystick&>(*capture.target)
+                .pointerDown(event.id, capture.canvas->screenToCanvas(event.position));
         }
         break;
     }
     case UiPointerPhase::Move:
         if (held != captures_.end() && held->kind == HitKind::Joystick && held->target && held->canvas)
-            static_cast<UiJoystick&>(*held->target).pointerMove(event.id, held->canvas->screenToCanvas(event.position));
+            static_cast<UiJoystick&>(*held->target)
+                .pointerMove(event.id, held->canvas->screenToCanvas(event.position));
         break;
     case UiPointerPhase::Up:
     case UiPointerPhase::Cancel:

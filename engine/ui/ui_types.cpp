@@ -13,11 +13,13 @@ void registerUiTypes() {
     if (done) return;
     done = true;
     auto& r = registry();
-    r.addEnum<UiCanvasMode>("UiCanvasMode", {{"Screen", UiCanvasMode::Screen},
-                                             {"World", UiCanvasMode::World},
-                                             {"Pinned", UiCanvasMode::Pinned}});
-    r.addEnum<UiScaleMode>("UiScaleMode", {{"MatchWidth", UiScaleMode::MatchWidth}, {"MatchHeight", UiScaleMode::MatchHeight}});
-    r.addEnum<UiShape>("UiShape", {{"Rect", UiShape::Rect}, {"Rounded", UiShape::Rounded}, {"Circle", UiShape::Circle}});
+    r.addEnum<UiCanvasMode>(
+        "UiCanvasMode",
+        {{"Screen", UiCanvasMode::Screen}, {"World", UiCanvasMode::World}, {"Pinned", UiCanvasMode::Pinned}});
+    r.addEnum<UiScaleMode>(
+        "UiScaleMode", {{"MatchWidth", UiScaleMode::MatchWidth}, {"MatchHeight", UiScaleMode::MatchHeight}});
+    r.addEnum<UiShape>("UiShape",
+                       {{"Rect", UiShape::Rect}, {"Rounded", UiShape::Rounded}, {"Circle", UiShape::Circle}});
     r.addEnum<UiFillMethod>("UiFillMethod", {{"None", UiFillMethod::None},
                                              {"Horizontal", UiFillMethod::Horizontal},
                                              {"Vertical", UiFillMethod::Vertical},
@@ -26,10 +28,12 @@ void registerUiTypes() {
                                              {"Right", UiFillOrigin::Right},
                                              {"Bottom", UiFillOrigin::Bottom},
                                              {"Top", UiFillOrigin::Top}});
-    r.addEnum<UiTextAlign>("UiTextAlign",
-                           {{"Left", UiTextAlign::Left}, {"Center", UiTextAlign::Center}, {"Right", UiTextAlign::Right}});
-    r.addEnum<UiTextVAlign>("UiTextVAlign",
-                            {{"Top", UiTextVAlign::Top}, {"Middle", UiTextVAlign::Middle}, {"Bottom", UiTextVAlign::Bottom}});
+    r.addEnum<UiTextAlign>(
+        "UiTextAlign",
+        {{"Left", UiTextAlign::Left}, {"Center", UiTextAlign::Center}, {"Right", UiTextAlign::Right}});
+    r.addEnum<UiTextVAlign>(
+        "UiTextVAlign",
+        {{"Top", UiTextVAlign::Top}, {"Middle", UiTextVAlign::Middle}, {"Bottom", UiTextVAlign::Bottom}});
 
     r.add<UiCanvas>("UiCanvas")
         .field("mode", &UiCanvas::mode)

@@ -23,8 +23,12 @@ struct WideMeasurer : TextMeasurer {
     }
 };
 
-const UiDrawQuad& quad(const UiDrawLayer& l, std::size_t i) { return std::get<UiDrawQuad>(l.items.at(i)); }
-const UiDrawText& text(const UiDrawLayer& l, std::size_t i) { return std::get<UiDrawText>(l.items.at(i)); }
+const UiDrawQuad& quad(const UiDrawLayer& l, std::size_t i) {
+    return std::get<UiDrawQuad>(l.items.at(i));
+}
+const UiDrawText& text(const UiDrawLayer& l, std::size_t i) {
+    return std::get<UiDrawText>(l.items.at(i));
+}
 
 void expectRect(const UiDrawRect& r, float x, float y, float w, float h, const char* what = "") {
     EXPECT_NEAR(r.x, x, 1e-3f) << what;
@@ -33,7 +37,9 @@ void expectRect(const UiDrawRect& r, float x, float y, float w, float h, const c
     EXPECT_NEAR(r.height, h, 1e-3f) << what;
 }
 
-Vec3 apply(const Mat4& m, float x, float y) { return Vec3(m * Vec4(x, y, 0, 1)); }
+Vec3 apply(const Mat4& m, float x, float y) {
+    return Vec3(m * Vec4(x, y, 0, 1));
+}
 
 } // namespace
 
@@ -180,7 +186,8 @@ TEST_F(UiDraw, WorldCanvasesAndLooseSpritesAreWorldLayersUnderTheHud) {
     const UiDrawRect& r = quad(signLayer, 0).rect;
     // The layer's top-left corner is up and to the left of the sign's centre, in metres.
     EXPECT_NEAR(glm::length(apply(signLayer.transform, r.x, r.y) - Vec3(9, 3.5f, 5)), 0, 1e-5f);
-    EXPECT_NEAR(glm::length(apply(signLayer.transform, r.x + r.width, r.y + r.height) - Vec3(11, 2.5f, 5)), 0, 1e-5f);
+    EXPECT_NEAR(glm::length(apply(signLayer.transform, r.x + r.width, r.y + r.height) - Vec3(11, 2.5f, 5)), 0,
+                1e-5f);
     EXPECT_EQ(ui.hitTest({540, 960}), nullptr);
 
     const UiDrawLayer& markingLayer = list.layers[1];
@@ -220,7 +227,7 @@ TEST_F(UiDraw, FacingCanvasesTurnToTheCamera) {
         const Mat4& m = list.layers.at(0).transform;
         right = glm::normalize(apply(m, 1, 0) - apply(m, 0, 0));
         down = glm::normalize(apply(m, 0, 1) - apply(m, 0, 0));
-        EXPECT_NEAR(glm::length(apply(m, 0, 0) - Vec3(4, 2, 0)), 0, 1e-5f); // it stays where it was put
+        EXPECT_NEAR(glm::length(apply(m, 0, 0) - Vec3(4, 2, 0)), 0, 1e-5f);    // it stays where it was put
         EXPECT_NEAR(glm::length(apply(m, 100, 0) - apply(m, 0, 0)), 1, 1e-5f); // and keeps its size
     };
     Vec3 right, down;
@@ -298,7 +305,8 @@ TEST(UiTypes, EveryComponentIsBuiltFromTheRegistry) {
     registerUiTypes();
     Engine engine;
     Object& o = engine.scene().createObject("Everything");
-    for (const char* name : {"UiCanvas", "UiRect", "UiSafeArea", "UiLabel", "UiImage", "UiSprite", "UiButton", "UiJoystick"}) {
+    for (const char* name :
+         {"UiCanvas", "UiRect", "UiSafeArea", "UiLabel", "UiImage", "UiSprite", "UiButton", "UiJoystick"}) {
         const TypeInfo* t = registry().find(name);
         ASSERT_NE(t, nullptr) << name;
         ASSERT_TRUE(t->create) << name;

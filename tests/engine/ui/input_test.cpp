@@ -20,8 +20,11 @@ struct Recorder : Cloneable<Recorder, Behaviour> {
 };
 
 void registerRecorder() {
-    registry().add<Recorder>("UiTestRecorder").op("Press", &Recorder::press).op("Release", &Recorder::release).op(
-        "Click", &Recorder::click);
+    registry()
+        .add<Recorder>("UiTestRecorder")
+        .op("Press", &Recorder::press)
+        .op("Release", &Recorder::release)
+        .op("Click", &Recorder::click);
 }
 
 // A screen with a full-screen floating joystick drawn over a button: the button still gets
@@ -138,7 +141,7 @@ TEST_F(UiInput, ButtonThatIsNotInteractableSwallowsTouchesSilently) {
 TEST_F(UiInput, HitTestingPicksTheTopmostTaker) {
     Object& card = element("Card", at({0.5f, 0.5f}, {0.5f, 0.5f}, {600, 600})); // (240, 660)-(840, 1260)
     auto& cardButton = card.addComponent<UiButton>();
-    Object& left = element("Left", at({0, 0}, {0, 0}, {300, 300}), &card);        // (240, 960)-(540, 1260) on screen
+    Object& left = element("Left", at({0, 0}, {0, 0}, {300, 300}), &card); // (240, 960)-(540, 1260) on screen
     auto& leftButton = left.addComponent<UiButton>();
     Object& overlap = element("Overlap", at({0, 0}, {0, 0}, {200, 200}), &card); // (240, 1060)-(440, 1260)
     auto& overlapButton = overlap.addComponent<UiButton>();
@@ -169,7 +172,8 @@ TEST_F(UiInput, HitTestingPicksTheTopmostTaker) {
         {"the higher canvas", {250, 1650}, &okButton},
         {"the joystick where nothing else is", {1000, 100}, joystick},
     };
-    for (const Case& c : cases) EXPECT_EQ(ui.hitTest(c.point), c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(ui.hitTest(c.point), c.expected) << c.what;
 
     pictureImage.blocksPointers = true;
     ui.layout();
@@ -194,12 +198,12 @@ TEST(UiJoystickMath, AxesHaveADeadZoneAndStayInTheUnitCircle) {
     const float d = 0.70710678f;
     const Case cases[] = {
         {{0, 0}, {0, 0}},
-        {{15, 0}, {0, 0}},              // inside the dead zone
-        {{0, -20}, {0, 0}},             // on its edge
-        {{60, 0}, {0.5f, 0}},           // halfway between the dead zone and the rim
-        {{0, 100}, {0, 1}},             // the rim
-        {{-250, 0}, {-1, 0}},           // past the rim: clamped
-        {{300, 300}, {d, d}},           // diagonal past the rim: on the unit circle, not (1, 1)
+        {{15, 0}, {0, 0}},                        // inside the dead zone
+        {{0, -20}, {0, 0}},                       // on its edge
+        {{60, 0}, {0.5f, 0}},                     // halfway between the dead zone and the rim
+        {{0, 100}, {0, 1}},                       // the rim
+        {{-250, 0}, {-1, 0}},                     // past the rim: clamped
+        {{300, 300}, {d, d}},                     // diagonal past the rim: on the unit circle, not (1, 1)
         {{-36, 48}, {-0.6f * 0.5f, 0.8f * 0.5f}}, // length 60 in a slanted direction
     };
     for (const Case& c : cases) {

@@ -16,16 +16,32 @@ TEST(UiLayoutMath, PlacesBoxesByAnchorsPivotSizeAndOffset) {
     const UiBox screen{{0, 0}, {1000, 2000}};
     const Case cases[] = {
         {"centred", screen, at({0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}), {450, 975}, {100, 50}},
-        {"centred in a parent off the origin", {{100, 200}, {1000, 2000}}, at({0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}),
-         {550, 1175}, {100, 50}},
-        {"top-right corner, pivot on its own corner, pushed inwards", screen,
-         at({1, 1}, {1, 1}, {200, 100}, {-20, -30}), {780, 1870}, {200, 100}},
+        {"centred in a parent off the origin",
+         {{100, 200}, {1000, 2000}},
+         at({0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}),
+         {550, 1175},
+         {100, 50}},
+        {"top-right corner, pivot on its own corner, pushed inwards",
+         screen,
+         at({1, 1}, {1, 1}, {200, 100}, {-20, -30}),
+         {780, 1870},
+         {200, 100}},
         {"stretched, size insets both sides", screen, stretched({-40, -60}), {20, 30}, {960, 1940}},
-        {"stretched along the bottom edge, raised", screen, {{0, 0}, {1, 0}, {0.5f, 0}, {-100, 300}, {0, 50}},
-         {50, 50}, {900, 300}},
-        {"anchors spanning the middle, pivot bottom-left", screen,
-         {{0.25f, 0.25f}, {0.75f, 0.75f}, {0, 0}, {0, 0}, {10, 10}}, {260, 510}, {500, 1000}},
-        {"an inset wider than the parent collapses at the pivot", screen, stretched({-2000, 0}), {500, 0}, {0, 2000}},
+        {"stretched along the bottom edge, raised",
+         screen,
+         {{0, 0}, {1, 0}, {0.5f, 0}, {-100, 300}, {0, 50}},
+         {50, 50},
+         {900, 300}},
+        {"anchors spanning the middle, pivot bottom-left",
+         screen,
+         {{0.25f, 0.25f}, {0.75f, 0.75f}, {0, 0}, {0, 0}, {10, 10}},
+         {260, 510},
+         {500, 1000}},
+        {"an inset wider than the parent collapses at the pivot",
+         screen,
+         stretched({-2000, 0}),
+         {500, 0},
+         {0, 2000}},
     };
     for (const Case& c : cases) {
         UiPlacement p = placeInParent(c.parent, c.layout);
@@ -50,7 +66,8 @@ TEST(UiLayoutMath, CanvasScaleFollowsTheMatchedSide) {
         {{1080, 1920}, {540, 960}, UiScaleMode::MatchHeight, 2},
         {{1080, 1920}, {0, 0}, UiScaleMode::MatchWidth, 1}, // a broken reference changes nothing
     };
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(canvasScale(c.screen, c.reference, c.mode), c.scale);
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(canvasScale(c.screen, c.reference, c.mode), c.scale);
 }
 
 TEST(UiLayoutMath, SafeBoxIsTheCanvasLessTheInsets) {

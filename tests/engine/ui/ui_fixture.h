@@ -16,7 +16,9 @@ using namespace eng;
 inline UiLayout at(Vec2 anchor, Vec2 pivot, Vec2 size, Vec2 offset = {0, 0}) {
     return {anchor, anchor, pivot, size, offset};
 }
-inline UiLayout stretched(Vec2 grow = {0, 0}) { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, grow, {0, 0}}; }
+inline UiLayout stretched(Vec2 grow = {0, 0}) {
+    return {{0, 0}, {1, 1}, {0.5f, 0.5f}, grow, {0, 0}};
+}
 
 inline void expectBox(const UiBox& b, Vec2 min, Vec2 size, const std::string& what = "") {
     EXPECT_NEAR(b.min.x, min.x, 1e-3f) << what;
