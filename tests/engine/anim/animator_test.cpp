@@ -6,6 +6,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/io/scene_file.h"
 #include "tests/engine/camera/registry_walk.h"
 
 using namespace eng;
@@ -402,4 +403,29 @@ TEST(AnimTypes, ControllersCanBeWrittenInSceneFiles) {
     EXPECT_EQ(a.currentState(), "Closed");
     EXPECT_TRUE(invokeOperation(a, "Play", std::string("Open")));
     EXPECT_EQ(a.currentState(), "Open");
+}
+
+TEST(AnimTypes, AControllerWrittenInASceneFileRuns) {
+    registerAnimTypes();
+    registerReceiver();
+    const char* scene =
+        R"({ "objects": [ { "id": "press", "name": "Press", "children": [ { "name": "Plate" } ],
+      "components": [ { "type": "AnimTestReceiver" }, { "type": "Animator", "fields": { "controller": {
+        "parameters": [ { "name": "Press", "type": "Bool" } ],
+        "clips": [ { "name": "down", "length": 1, "curves": [
+            { "path": "Plate", "property": "Position", "keys": [ { "time": 0, "value": [0, 2, 0] }, { "time": 1, "value": [0, 0, 0] } ] } ],
+          "events": [ { "time": 0.5, "operation": "Footstep", "intArgument": 1 } ] } ],
+        "states": [
+          { "name": "Up", "transitions": [ { "to": "Down", "conditions": [ { "parameter": "Press", "mode": "If" } ] } ] },
+          { "name": "Down", "clip": "down" } ] } } } ] } ] })";
+    Engine engine;
+    ASSERT_EQ(loadScene(engine.scene(), scene, SceneSettings{}), std::nullopt);
+    Object* press = engine.scene().find("Press");
+    ASSERT_NE(press, nullptr);
+    auto* a = press->getComponent<Animator>();
+    a->setBool("Press", true);
+    a->step(0.75f);
+    EXPECT_EQ(a->currentState(), "Down");
+    EXPECT_TRUE(approxEqual(press->transform().find("Plate")->localPosition(), Vec3(0, 0.5f, 0)));
+    EXPECT_EQ(press->getComponent<Receiver>()->calls, std::vector<std::string>{"Foot1"});
 }

@@ -5,6 +5,7 @@
 #include "engine/camera/camera_types.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/io/scene_file.h"
 #include "tests/engine/camera/registry_walk.h"
 
 using namespace eng;
@@ -294,4 +295,30 @@ TEST(CameraBlendCurve, EasesInAndOut) {
           Case{BlendStyle::EaseInOut, 0.5f, 0.5f}, Case{BlendStyle::EaseInOut, 0.75f, 0.84375f},
           Case{BlendStyle::EaseInOut, 1.5f, 1.0f}, Case{BlendStyle::Cut, 0.1f, 1.0f}})
         EXPECT_FLOAT_EQ(easeBlend(style, t), expected);
+}
+
+TEST(CameraTypes, CamerasWrittenInASceneFileBlend) {
+    registerCameraTypes();
+    const char* scene = R"({ "objects": [
+      { "name": "Main Camera", "components": [ { "type": "CameraBrain",
+          "fields": { "defaultBlend": { "style": "Linear", "time": 0.5 }, "updateMode": "FixedUpdate" } } ] },
+      { "id": "truck", "name": "TruckCam", "position": [0, 20, -20], "components": [ { "type": "VirtualCamera",
+          "fields": { "priority": 1 } }, { "type": "CameraNoise", "fields": { "amplitudeGain": 0 } } ] },
+      { "id": "upgrade", "name": "UpgradeCam", "position": [10, 20, -20], "components": [ { "type": "VirtualCamera",
+          "fields": { "priority": 0, "fieldOfView": 40 } } ] } ] })";
+    Engine engine;
+    ASSERT_EQ(loadScene(engine.scene(), scene, SceneSettings{}), std::nullopt);
+    auto* brain = mainCamera(engine);
+    ASSERT_NE(brain, nullptr);
+    auto step = [&](double s) {
+        engine.virtualClock()->advance(s);
+        engine.frame();
+    };
+    step(0.02);
+    EXPECT_TRUE(approxEqual(brain->transform().position(), Vec3(0, 20, -20)));
+    engine.scene().find("UpgradeCam")->getComponent<VirtualCamera>()->setPriority(1);
+    step(0.02); // the switch
+    step(0.24); // twelve physics steps: 0.24 of the 0.5 s blend
+    EXPECT_NEAR(brain->transform().position().x, 10 * 0.48f, 1e-3);
+    EXPECT_NEAR(brain->fieldOfView(), 60 - 20 * 0.48f, 1e-3);
 }

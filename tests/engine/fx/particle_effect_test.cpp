@@ -4,6 +4,7 @@
 #include "engine/fx/fx_types.h"
 #include "engine/fx/particle_effect.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/io/scene_file.h"
 #include "tests/engine/camera/registry_walk.h"
 
 using namespace eng;
@@ -204,4 +205,29 @@ TEST(FxTypes, RegisteredForScenesAndEvents) {
     EXPECT_FALSE(e.isPlaying());
     EXPECT_TRUE(invokeOperation(e, "Play"));
     EXPECT_TRUE(e.isPlaying());
+}
+
+TEST(FxTypes, AnEffectTemplateWrittenInASceneFilePlays) {
+    registerFxTypes();
+    const char* scene =
+        R"({ "templates": [ { "id": "hit", "name": "CarHit", "components": [ { "type": "ParticleEffect",
+        "fields": { "duration": 0.2, "rateOverTime": 0, "bursts": [ { "time": 0, "count": 4 } ], "seed": 3,
+                    "startLifetime": [0.5, 0.5], "colorOverLife": [ { "time": 0, "color": "#ff0000" } ],
+                    "simulationSpace": "Local" } } ] } ],
+      "objects": [ { "instance": "hit", "name": "Hit" } ] })";
+    Engine engine;
+    ASSERT_EQ(loadScene(engine.scene(), scene, SceneSettings{}), std::nullopt);
+    Ref<Object> hit(engine.scene().find("Hit"));
+    ASSERT_TRUE(hit);
+    engine.virtualClock()->advance(0.1);
+    engine.frame();
+    std::vector<ParticleInstance> out;
+    hit->getComponent<ParticleEffect>()->appendInstances(out);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_TRUE(approxEqual(out[0].color, Color{1, 0, 0, 1}));
+    for (int i = 0; i < 10; ++i) {
+        engine.virtualClock()->advance(0.1);
+        engine.frame();
+    }
+    EXPECT_FALSE(hit);
 }
