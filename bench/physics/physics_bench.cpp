@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/physics/physics_service.h"
+#include "engine/physics/volume.h"
 #include "engine/physics/world.h"
+#include "engine/scene/engine.h"
 
 namespace eng {
 namespace {
@@ -147,6 +150,77 @@ void BM_StepRigidBodies(benchmark::State& state) {
     state.counters["contacts/step"] = double(yard.contactSum) / double(state.iterations());
 }
 BENCHMARK(BM_StepRigidBodies)->Unit(benchmark::kMillisecond);
+
+// The same town built from scene objects and volume components, stepped through the
+// engine's frame: what the game pays, syncing poses and fields included.
+struct Circler : Cloneable<Circler, Behaviour> {
+    Vec3 centre{0};
+    float radius = 5, phase = 0;
+    void fixedUpdate() override {
+        float a = phase + time().fixedTime * 8.0f / radius;
+        transform().setPosition(centre + Vec3(std::cos(a), 0, std::sin(a)) * radius);
+        transform().setRotation(angleAxis(a * kRadToDeg, kUp));
+    }
+};
+
+struct Counter : Cloneable<Counter, Behaviour> {
+    long* count = nullptr;
+    void onTriggerEnter(Volume&) override { ++*count; }
+    void onTriggerExit(Volume&) override { ++*count; }
+};
+
+void BM_EngineFrameTown(benchmark::State& state) {
+    long heard = 0;
+    Engine engine;
+    Scene& scene = engine.scene();
+    Random rng(3);
+    auto place = [&](Vec3 p, Quat q) -> Object& {
+        Object& o = scene.createObject("v");
+        o.transform().setPosition(p);
+        o.transform().setRotation(q);
+        return o;
+    };
+    Object& ground = place({0, -0.5f, 0}, Quat(1, 0, 0, 0));
+    ground.addComponent<BoxVolume>().size = {220, 1, 220};
+    for (int i = 0; i < 1199; ++i) {
+        Object& o = place({rng.range(-100.0f, 100.0f), 0.5f, rng.range(-100.0f, 100.0f)},
+                          angleAxis(rng.range(0.0f, 90.0f), kUp));
+        o.addComponent<BoxVolume>().size = {rng.range(0.5f, 4.0f), rng.range(0.5f, 3.0f), rng.range(0.5f, 4.0f)};
+    }
+    for (int i = 0; i < 600; ++i) {
+        Object& o = place({rng.range(-100.0f, 100.0f), 0.5f, rng.range(-100.0f, 100.0f)}, Quat(1, 0, 0, 0));
+        BoxVolume& b = o.addComponent<BoxVolume>();
+        b.size = {rng.range(1.0f, 5.0f), 2.0f, rng.range(1.0f, 5.0f)};
+        b.isTrigger = true;
+        o.addComponent<Counter>().count = &heard;
+    }
+    for (int i = 0; i < 200; ++i) {
+        Object& o = place({0, 0.5f, 0}, Quat(1, 0, 0, 0));
+        Circler& c = o.addComponent<Circler>();
+        c.centre = {rng.range(-90.0f, 90.0f), 0.5f, rng.range(-90.0f, 90.0f)};
+        c.radius = rng.range(3.0f, 10.0f);
+        c.phase = rng.range(0.0f, 6.28f);
+        if (i % 2) {
+            SphereVolume& s = o.addComponent<SphereVolume>();
+            s.radius = 0.7f;
+            s.isTrigger = true;
+        } else {
+            o.addComponent<BoxVolume>().size = {1.5f, 1.0f, 2.5f};
+        }
+    }
+    for (int i = 0; i < 5; ++i) {
+        engine.virtualClock()->advance(0.02);
+        engine.frame();
+    }
+    heard = 0;
+    for (auto _ : state) {
+        engine.virtualClock()->advance(0.02);
+        engine.frame();
+    }
+    state.counters["volumes"] = engine.service<PhysicsService>().world().stats().volumes;
+    state.counters["heard/step"] = double(heard) / double(state.iterations());
+}
+BENCHMARK(BM_EngineFrameTown)->Unit(benchmark::kMillisecond);
 
 void BM_GroundProbe(benchmark::State& state) {
     Town town;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace eng {
@@ -84,6 +86,46 @@ TEST(Queries, LargeVolumesAndLargeQueriesAreFound) {
     VolumeId far = w.addVolume(sphereDesc(1), at({400, 0, -300}));
     EXPECT_EQ(w.overlapSphere({-450, 0, 450}, 1, ~0u), (std::vector<VolumeId>{field}));
     EXPECT_EQ(w.overlapBox({0, 0, 0}, {500, 5, 500}, ~0u), (std::vector<VolumeId>{field, far}));
+}
+
+} // namespace
+} // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(BrokenInput, NonNumbersNeverPairCrashOrMove) {
+    log::setStderrEnabled(false);
+    CaptureSink logs;
+    PhysicsWorld w;
+    test::addGround(w);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    VolumeId zone = w.addVolume(boxDesc({2, 2, 2}, 0, true), at({0, 0, 0}));
+    VolumeId lost = w.addVolume(sphereDesc(1), at({nan, 0, 0}));
+    w.addVolume(boxDesc({-2, 0, 2}), at({0, 0, 0})); // negative and zero sizes are taken as sizes
+    w.step(0.02f);
+    for (const TriggerEvent& e : w.takeTriggerEvents()) EXPECT_FALSE(e.a == lost || e.b == lost);
+    EXPECT_TRUE(w.partners(lost).empty());
+    EXPECT_FALSE(w.checkSphere({nan, nan, nan}, 1, ~0u));
+    EXPECT_TRUE(w.partners(zone).size() == 2u) << "the ground and the flat box";
+
+    BodyId b = test::addBoxBody(w, {0, 3, 0}, {1, 1, 1});
+    w.addImpulse(b, {nan, 0, 0});
+    w.setBodyPose(b, {0, nan, 0}, Quat(1, 0, 0, 0));
+    EXPECT_EQ(w.bodyPosition(b), Vec3(0, 3, 0));
+    EXPECT_EQ(w.linearVelocity(b), Vec3(0));
+
+    VolumeId mover = w.addVolume(test::capsuleDesc(0.5f, 2), at({5, 1, 0}));
+    MoveResult r = w.moveCharacter(mover, {nan, 0, 0});
+    EXPECT_EQ(r.position, Vec3(5, 1, 0));
+
+    BodyDesc weightless;
+    weightless.mass = 0;
+    EXPECT_TRUE(w.valid(w.addBody(weightless)));
+    w.step(0);
+    EXPECT_GE(logs.count(LogLevel::Error), 3);
+    EXPECT_EQ(logs.count(LogLevel::Warning), 1);
+    log::setStderrEnabled(true);
 }
 
 } // namespace

@@ -27,9 +27,10 @@ struct Thrower : Cloneable<Thrower, Behaviour> {
 };
 
 struct ScenePhysics : ::testing::Test {
-    Engine engine;
-    CaptureSink logs;
+    // Declared first: behaviours still hear exits while the engine empties its scene.
     std::vector<std::string> heard;
+    CaptureSink logs;
+    Engine engine;
 
     void SetUp() override { log::setStderrEnabled(false); }
     void TearDown() override { log::setStderrEnabled(true); }
