@@ -1,7 +1,20 @@
 #include "game/register.h"
+#include "engine/scene/registry.h"
+#include "game/analytics/tavi_events_manager.h"
 
 namespace game {
 
-void registerAnalyticsTypes() {}
+void registerAnalyticsTypes() {
+    using TE = TaviEventsManager;
+    if (eng::registry().find(std::type_index(typeid(TE)))) return;
+    eng::registry()
+        .add<TE>("TaviEventsManager")
+        .field("playtimeProgressionStarted", &TE::playtimeProgressionStarted)
+        .op("CallGameplayStarted", &TE::CallGameplayStarted)
+        .op("StartPlayTimeForAnalytics", &TE::StartPlayTimeForAnalytics)
+        .op("CallTutorialStepStarted", &TE::CallTutorialStepStarted)
+        .op("CallTutorialStepCompleted", &TE::CallTutorialStepCompleted)
+        .op("CallProgressionEvent", &TE::CallProgressionEvent);
+}
 
 } // namespace game

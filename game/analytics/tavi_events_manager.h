@@ -31,7 +31,9 @@ public:
     void CallProgressionEvent();
     // Sends `eventName` followed directly by the value's text.
     void CustomEvent(std::string_view eventName, std::string_view value = {});
-    void CustomEvent(std::string_view eventName, const char* value) { CustomEvent(eventName, std::string_view(value)); }
+    void CustomEvent(std::string_view eventName, const char* value) {
+        CustomEvent(eventName, std::string_view(value));
+    }
     void CustomEvent(std::string_view eventName, int value);
     void CustomEvent(std::string_view eventName, float value);
     void CustomEvent(std::string_view eventName, bool value);

@@ -34,8 +34,7 @@ public:
     static void SaveField(std::string_view key, const std::string& value);
     static void SaveField(std::string_view key, const char* value);
     static void SaveField(std::string_view key, bool value);
-    template <class T>
-    static void SaveField(std::string_view /*key*/, const T& /*value*/) {
+    template <class T> static void SaveField(std::string_view /*key*/, const T& /*value*/) {
         if (!saveSystemEnabled) return;
         eng::log::error(kSaveTypeError);
     }
@@ -46,8 +45,7 @@ public:
     static std::string LoadField(std::string_view key, const char* defaultValue);
     static bool LoadField(std::string_view key, bool defaultValue);
     // Any other kind yields its zero value, not the default.
-    template <class T>
-    static T LoadField(std::string_view /*key*/, const T& defaultValue) {
+    template <class T> static T LoadField(std::string_view /*key*/, const T& defaultValue) {
         if (!saveSystemEnabled) return defaultValue;
         eng::log::error(kLoadTypeError);
         return T{};

@@ -1,7 +1,35 @@
 #include "game/register.h"
+#include "engine/scene/registry.h"
+#include "game/feedback/audio_manager.h"
+#include "game/feedback/haptic_manager.h"
+#include "game/feedback/vfx_manager.h"
 
 namespace game {
 
-void registerFeedbackTypes() {}
+// The registries are plain structs inside GameManager; the scene fills their entries there.
+void registerFeedbackTypes() {
+    auto& r = eng::registry();
+    if (r.findStruct(std::type_index(typeid(HapticManager)))) return;
+
+    r.addStruct<Haptic>("Haptic").field("name", &Haptic::name).field("power", &Haptic::power);
+    r.addStruct<HapticManager>("HapticManager")
+        .field("hapticsEnabled", &HapticManager::hapticsEnabled)
+        .field("haptics", &HapticManager::haptics);
+
+    r.addStruct<VFX>("VFX").field("name", &VFX::name).field("vfx", &VFX::vfx);
+    r.addStruct<VFX_Manager>("VFX_Manager").field("VFX_Effects", &VFX_Manager::VFX_Effects);
+
+    // Clips come from the app's clip library, not from scene files; sources are made at run time.
+    r.addStruct<Sound>("Sound")
+        .field("name", &Sound::name)
+        .field("volume", &Sound::volume)
+        .field("pitch", &Sound::pitch)
+        .field("loop", &Sound::loop);
+    r.addStruct<AudioManager>("AudioManager")
+        .field("musicName", &AudioManager::musicName)
+        .field("SoundMuted", &AudioManager::SoundMuted)
+        .field("MusicMuted", &AudioManager::MusicMuted)
+        .field("sounds", &AudioManager::sounds);
+}
 
 } // namespace game

@@ -25,7 +25,8 @@ public:
     // The clone looks after its own lifetime; callers may adjust it.
     eng::Ref<eng::Object> SpawnVfx(std::string_view vfxName, eng::Vec3 spawnPosition);
     // `spawnRotation` is Euler angles in degrees.
-    eng::Ref<eng::Object> SpawnVfx(std::string_view vfxName, eng::Vec3 spawnPosition, eng::Vec3 spawnRotation);
+    eng::Ref<eng::Object> SpawnVfx(std::string_view vfxName, eng::Vec3 spawnPosition,
+                                   eng::Vec3 spawnRotation);
 
 private:
     eng::Ref<eng::Object> spawn(std::string_view vfxName, eng::Vec3 position, eng::Quat rotation);

@@ -6,27 +6,29 @@
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "engine/scene/ref.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/joystick.h"
 #include "game/core/game_controller.h"
 #include "game/ui/material_hud_box.h"
-#include "game/ui/ui_types.h"
 
 namespace game {
 
 class InGamePanel : public eng::Cloneable<InGamePanel, eng::Behaviour> {
 public:
-    eng::Ref<Joystick> joystick;
-    eng::Ref<Image> fadeImg;
-    eng::Ref<TextLabel> currentLevelTxt;
+    eng::Ref<eng::UiJoystick> joystick;
+    eng::Ref<eng::UiImage> fadeImg;
+    eng::Ref<eng::UiLabel> currentLevelTxt;
     eng::Ref<eng::Object> levelProgressFiller;
     eng::Ref<MaterialHudBox> money_MaterialHudBox;
     eng::Ref<MaterialHudBox> wood_MaterialHudBox;
     // later: upgradePanel (UpgradePanel) once the upgrade panel exists.
 
     void UpdateMoneyCountTxt(int _value);
-    void UpdateMaterialCountTxt(int _value, bool _targetIsMoneyBox, GameController::MaterialTypes _materialTypes);
+    void UpdateMaterialCountTxt(int _value, bool _targetIsMoneyBox,
+                                GameController::MaterialTypes _materialTypes);
 
     // A short punch of the label's scale, unless one is already playing on it.
-    static void Pulse(TextLabel& label);
+    static void Pulse(eng::UiLabel& label);
 };
 
 } // namespace game

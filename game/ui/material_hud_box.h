@@ -3,13 +3,13 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
-#include "game/ui/ui_types.h"
+#include "engine/ui/graphics.h"
 
 namespace game {
 
 class MaterialHudBox : public eng::Cloneable<MaterialHudBox, eng::Behaviour> {
 public:
-    eng::Ref<TextLabel> countTxt;
+    eng::Ref<eng::UiLabel> countTxt;
 };
 
 } // namespace game

@@ -3,13 +3,13 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
-#include "game/ui/ui_types.h"
+#include "engine/ui/graphics.h"
 
 namespace game {
 
 class MoneyHud : public eng::Cloneable<MoneyHud, eng::Behaviour> {
 public:
-    eng::Ref<TextLabel> hudText;
+    eng::Ref<eng::UiLabel> hudText;
 };
 
 } // namespace game

@@ -1,7 +1,58 @@
 #include "game/register.h"
+#include "engine/scene/registry.h"
+#include "engine/ui/ui_types.h"
+#include "game/ui/in_game_panel.h"
+#include "game/ui/indicator.h"
+#include "game/ui/material_hud_box.h"
+#include "game/ui/money_hud.h"
+#include "game/ui/tutorial_controller.h"
+#include "game/ui/tutorial_point.h"
+#include "game/ui/ui_controller.h"
 
 namespace game {
 
-void registerUiTypes() {}
+void registerUiTypes() {
+    auto& r = eng::registry();
+    if (r.find(std::type_index(typeid(UIController)))) return;
+
+    eng::registerUiTypes(); // the labels, images and joystick the HUD refers to
+
+    r.add<UIController>("UIController")
+        .field("fpsTxt", &UIController::fpsTxt)
+        .field("inGamePanel", &UIController::inGamePanel);
+
+    r.add<InGamePanel>("InGamePanel")
+        .field("joystick", &InGamePanel::joystick)
+        .field("fadeImg", &InGamePanel::fadeImg)
+        .field("currentLevelTxt", &InGamePanel::currentLevelTxt)
+        .field("levelProgressFiller", &InGamePanel::levelProgressFiller)
+        .field("money_MaterialHudBox", &InGamePanel::money_MaterialHudBox)
+        .field("wood_MaterialHudBox", &InGamePanel::wood_MaterialHudBox)
+        .op("UpdateMoneyCountTxt", &InGamePanel::UpdateMoneyCountTxt);
+
+    r.add<MaterialHudBox>("MaterialHudBox").field("countTxt", &MaterialHudBox::countTxt);
+    r.add<MoneyHud>("MoneyHud").field("hudText", &MoneyHud::hudText);
+
+    r.add<Indicator>("Indicator")
+        .field("distanceToHide", &Indicator::distanceToHide)
+        .field("maxDistanceToHide", &Indicator::maxDistanceToHide)
+        .field("haveMaxDistance", &Indicator::haveMaxDistance)
+        .field("indicatorObj", &Indicator::indicatorObj)
+        .field("target", &Indicator::target);
+
+    r.add<TutorialPoint>("TutorialPoint")
+        .field("tutorialPointIndex", &TutorialPoint::tutorialPointIndex)
+        .field("tutorialView", &TutorialPoint::tutorialView);
+
+    using TC = TutorialController;
+    r.add<TC>("TutorialController")
+        .field("playerTutorialIndexes", &TC::playerTutorialIndexes)
+        .field("busTutorialIndexes", &TC::busTutorialIndexes)
+        .field("activeTutorialIndex", &TC::activeTutorialIndex)
+        .op("FindActiveTutorialPoint", &TC::FindActiveTutorialPoint)
+        // Scene bindings carry one argument: the step, always found and saved at once.
+        .op("OnCompleteTutorialStep", eng::ArgKind::Int,
+            [](TC& t, const eng::OpArg& a) { t.OnCompleteTutorialStep(std::get<int>(a), true, true); });
+}
 
 } // namespace game

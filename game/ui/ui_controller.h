@@ -3,8 +3,8 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
+#include "engine/ui/graphics.h"
 #include "game/ui/in_game_panel.h"
-#include "game/ui/ui_types.h"
 
 namespace game {
 
@@ -12,7 +12,7 @@ class UIController : public eng::Cloneable<UIController, eng::Behaviour> {
 public:
     static eng::Ref<UIController> instance;
 
-    eng::Ref<TextLabel> fpsTxt;
+    eng::Ref<eng::UiLabel> fpsTxt;
     eng::Ref<InGamePanel> inGamePanel;
 
     void awake() override;

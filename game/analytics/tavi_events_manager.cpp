@@ -1,0 +1,95 @@
+#include "game/analytics/tavi_events_manager.h"
+
+#include <charconv>
+
+#include "engine/analytics/analytics.h"
+#include "engine/core/log.h"
+#include "engine/scene/engine.h"
+#include "game/core/devices.h"
+#include "game/core/game_controller.h"
+
+namespace game {
+
+eng::Ref<TaviEventsManager> TaviEventsManager::instance;
+
+void TaviEventsManager::awake() {
+    if (instance && instance.get() != this) {
+        scene().destroy(object());
+        return;
+    }
+    instance = eng::Ref<TaviEventsManager>(this);
+    if (auto* analytics = engine().service<Devices>().analytics) analytics->initialise();
+    object().setKeepOnLoad(true);
+}
+
+void TaviEventsManager::designEvent(const std::string& name) {
+    if (auto* analytics = engine().service<Devices>().analytics) analytics->designEvent(name);
+}
+
+void TaviEventsManager::CallGameplayStarted() {
+    if (auto* kit = engine().service<Devices>().publisherKit) kit->gameplayStarted();
+    eng::log::info("[TaviAnalitycs] - GameplayStarted Event Called!");
+    designEvent("GameplayStarted");
+    eng::log::info("[GameAnalitycs] - GameplayStarted Event Called!");
+}
+
+void TaviEventsManager::CallTutorialStepStarted(int activeTutorialIndex) {
+    const std::string n = std::to_string(activeTutorialIndex);
+    if (auto* kit = engine().service<Devices>().publisherKit) kit->tutorialStepStarted(activeTutorialIndex);
+    eng::log::info("[TaviAnalitycs] - TutorialStepStarted Event Called! Result: " + n);
+    designEvent("TutorialStepStarted: " + n);
+    eng::log::info("[GameAnalitycs] - TutorialStepStarted Event Called! Result: " + n);
+}
+
+void TaviEventsManager::CallTutorialStepCompleted(int tutorialIndex) {
+    if (auto* kit = engine().service<Devices>().publisherKit) kit->tutorialStepCompleted();
+    eng::log::info("[TaviAnalitycs] - TutorialStepCompleted Event Called!");
+    designEvent("TutorialStepCompleted: " + std::to_string(tutorialIndex));
+    eng::log::info("[GameAnalitycs] - TutorialStepCompleted Event Called!");
+}
+
+void TaviEventsManager::CallProgressionEvent() {
+    const std::string n = std::to_string(GameController::instance->levelIndex);
+    designEvent("LevelReached: " + n);
+    eng::log::info("[GameAnalitycs] - LevelReached Event Called! Result: " + n);
+}
+
+void TaviEventsManager::StartPlayTimeForAnalytics() {
+    if (playtimeProgressionStarted) return;
+    playtimeProgressionStarted = true;
+    eng::startRoutine(*this, PlayTimeRoutine());
+}
+
+eng::Routine TaviEventsManager::PlayTimeRoutine() {
+    int playTime = 0;
+    for (;;) {
+        co_await eng::WaitRealSeconds{60};
+        playTime += 1;
+        const std::string n = std::to_string(playTime);
+        designEvent("PlayTimeReached: " + n);
+        eng::log::info("[GameAnalitycs] - PlayTimeReached Event Called! Result: " + n);
+    }
+}
+
+void TaviEventsManager::CustomEvent(std::string_view eventName, std::string_view value) {
+    std::string name(eventName);
+    designEvent(name + std::string(value));
+    eng::log::info("[GameAnalitycs] - " + name + " Event Called! Result: " + std::string(value));
+}
+
+void TaviEventsManager::CustomEvent(std::string_view eventName, int value) {
+    CustomEvent(eventName, std::string_view(std::to_string(value)));
+}
+
+void TaviEventsManager::CustomEvent(std::string_view eventName, float value) {
+    // Shortest text that reads back as the same float: 0.5 as "0.5", 5 as "5".
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    CustomEvent(eventName, std::string_view(buf, ec == std::errc() ? static_cast<size_t>(end - buf) : 0));
+}
+
+void TaviEventsManager::CustomEvent(std::string_view eventName, bool value) {
+    CustomEvent(eventName, std::string_view(value ? "True" : "False"));
+}
+
+} // namespace game

@@ -1,0 +1,122 @@
+// The save store: kinds, defaults, the off switch, wrong kinds and erase-all.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/store/memory_store.h"
+#include "game/core/game_controller.h"
+#include "game/core/save_system_manager.h"
+
+namespace game {
+namespace {
+
+using eng::LogLevel;
+using eng::StoreValue;
+
+class SaveStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::log::setStderrEnabled(false);
+        SaveSystemManager::Bind(&store);
+    }
+    void TearDown() override {
+        SaveSystemManager::Bind(nullptr);
+        SaveSystemManager::saveSystemEnabled = true;
+        eng::log::setStderrEnabled(true);
+    }
+    eng::MemoryStore store;
+    eng::CaptureSink log;
+};
+
+TEST_F(SaveStore, EachKindIsStoredAsItsStoreKindAndReadBack) {
+    SaveSystemManager::SaveField("money", 42);
+    SaveSystemManager::SaveField("speed", 7.5f);
+    SaveSystemManager::SaveField("name", std::string("Scrap"));
+    SaveSystemManager::SaveField("literal", "Town");
+    SaveSystemManager::SaveField("on", true);
+    SaveSystemManager::SaveField("off", false);
+
+    EXPECT_EQ(store.get("money"), StoreValue(42));
+    EXPECT_EQ(store.get("speed"), StoreValue(7.5f));
+    EXPECT_EQ(store.get("name"), StoreValue(std::string("Scrap")));
+    EXPECT_EQ(store.get("literal"), StoreValue(std::string("Town")));
+    EXPECT_EQ(store.get("on"), StoreValue(1));
+    EXPECT_EQ(store.get("off"), StoreValue(0));
+
+    EXPECT_EQ(SaveSystemManager::LoadField("money", 0), 42);
+    EXPECT_EQ(SaveSystemManager::LoadField("speed", 0.0f), 7.5f);
+    EXPECT_EQ(SaveSystemManager::LoadField("name", std::string()), "Scrap");
+    EXPECT_EQ(SaveSystemManager::LoadField("literal", ""), "Town");
+    EXPECT_TRUE(SaveSystemManager::LoadField("on", false));
+    EXPECT_FALSE(SaveSystemManager::LoadField("off", true));
+    EXPECT_EQ(log.count(LogLevel::Error), 0);
+}
+
+TEST_F(SaveStore, AnEmptyStoreGivesEveryDefaultAndWritesNothing) {
+    EXPECT_EQ(SaveSystemManager::LoadField("Speed", -1), -1);
+    EXPECT_EQ(SaveSystemManager::LoadField("truckMoveSpeed", 12.5f), 12.5f);
+    EXPECT_EQ(SaveSystemManager::LoadField("text", std::string("dflt")), "dflt");
+    EXPECT_TRUE(SaveSystemManager::LoadField("Siteunlocked", true));
+    EXPECT_FALSE(SaveSystemManager::LoadField("SitecameraMoved", false));
+    EXPECT_EQ(store.writeCount(), 0);
+}
+
+TEST_F(SaveStore, AnyNonZeroIntegerReadsAsTrue) {
+    store.setInt("flag", 5);
+    EXPECT_TRUE(SaveSystemManager::LoadField("flag", false));
+    store.setInt("flag", 0);
+    EXPECT_FALSE(SaveSystemManager::LoadField("flag", true));
+}
+
+TEST_F(SaveStore, SwitchedOffItNeitherWritesNorReads) {
+    store.setInt("money", 99);
+    const int writes = store.writeCount();
+    SaveSystemManager::saveSystemEnabled = false;
+
+    SaveSystemManager::SaveField("money", 1);
+    SaveSystemManager::SaveField("flag", true);
+    SaveSystemManager::SaveField("odd", 2.0); // not even the wrong-kind error
+    EXPECT_EQ(store.writeCount(), writes);
+    EXPECT_EQ(store.get("money"), StoreValue(99));
+    EXPECT_EQ(SaveSystemManager::LoadField("money", 7), 7);
+    EXPECT_EQ(log.count(LogLevel::Error), 0);
+}
+
+TEST_F(SaveStore, WrongKindsAreRefusedWithTheirMessages) {
+    store.setFloat("ratio", 0.5f);
+    const int writes = store.writeCount();
+
+    SaveSystemManager::SaveField("ratio", 2.5); // a double is not one of the four kinds
+    SaveSystemManager::SaveField("type", GameController::UpgradeTypes::Capacity);
+    EXPECT_EQ(log.count(LogLevel::Error, "[SAVE] - Incorrect Data Type!"), 2);
+    EXPECT_EQ(store.writeCount(), writes);
+    EXPECT_EQ(store.get("ratio"), StoreValue(0.5f));
+
+    // The zero value comes back, not the default.
+    EXPECT_EQ(SaveSystemManager::LoadField("ratio", 2.5), 0.0);
+    EXPECT_EQ(SaveSystemManager::LoadField("type", GameController::UpgradeTypes::Capacity),
+              GameController::UpgradeTypes::Speed);
+    EXPECT_EQ(SaveSystemManager::LoadField("count", 9L), 0L);
+    EXPECT_EQ(log.count(LogLevel::Error, "{LOAD] - Incorrect Data Type!"), 3);
+}
+
+TEST_F(SaveStore, ClearAllDataErasesEveryKeyAndTheNextStartIsAFirstStart) {
+    SaveSystemManager::SaveField("playerMoneyAmount", 250);
+    store.setString("somebody else's key", "x");
+
+    SaveSystemManager::ClearAllData();
+    EXPECT_EQ(store.size(), 0u);
+    EXPECT_TRUE(log.contains(LogLevel::Info, "All Data Cleared!"));
+    EXPECT_EQ(SaveSystemManager::LoadField("playerMoneyAmount", 10), 10);
+}
+
+TEST_F(SaveStore, UnboundItKeepsNothingAndSaysSoOnce) {
+    SaveSystemManager::Bind(nullptr);
+    SaveSystemManager::SaveField("money", 5);
+    EXPECT_EQ(SaveSystemManager::LoadField("money", 3), 3);
+    EXPECT_EQ(log.count(LogLevel::Warning), 1);
+    EXPECT_EQ(store.writeCount(), 0);
+}
+
+} // namespace
+} // namespace game

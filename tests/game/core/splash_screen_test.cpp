@@ -1,0 +1,66 @@
+// The start-up screen: frame rate first, analytics started and told, then the game scene
+// one real second later whatever the time scale.
+
+#include <gtest/gtest.h>
+
+#include "engine/analytics/analytics.h"
+#include "engine/core/log.h"
+#include "engine/platform/headless/runner.h"
+#include "engine/scene/engine.h"
+#include "game/analytics/tavi_events_manager.h"
+#include "game/core/devices.h"
+#include "game/core/splash_screen_controller.h"
+
+namespace game {
+namespace {
+
+// Remembers the frame rate the engine asks for when its start comes.
+class FrameRateProbe : public eng::Cloneable<FrameRateProbe, eng::Behaviour> {
+public:
+    static inline int seenAtStart = 0;
+    void start() override { seenAtStart = engine().time().targetFrameRate; }
+};
+
+TEST(SplashScreen, EntersTheGameSceneOneRealSecondLaterEvenWhenTimeStands) {
+    eng::log::setStderrEnabled(false);
+    eng::Engine engine;
+    eng::RecordingAnalyticsSink sink;
+    eng::AnalyticsClient analytics(sink, [] { return 0.0; });
+    eng::PublisherKit kit(sink, [] { return 0.0; });
+    auto& devices = engine.service<Devices>();
+    devices.analytics = &analytics;
+    devices.publisherKit = &kit;
+
+    engine.registerScene(0, "StartUp", [](eng::Scene& s) -> std::optional<std::string> {
+        s.createObject("Probe").addComponent<FrameRateProbe>(); // first in scene order
+        s.createObject("Analytics").addComponent<TaviEventsManager>();
+        s.createObject("Splash").addComponent<SplashScreenController>().targetFrameRate = 30;
+        return std::nullopt;
+    });
+    engine.registerScene(1, "Game", [](eng::Scene& s) -> std::optional<std::string> {
+        s.createObject("Town");
+        return std::nullopt;
+    });
+
+    engine.time().timeScale = 0;
+    ASSERT_FALSE(engine.loadSceneNow(0));
+    eng::HeadlessRunner runner(engine);
+    runner.stepFrame();
+    const double started = runner.elapsed();
+    EXPECT_EQ(FrameRateProbe::seenAtStart, 30);
+    EXPECT_TRUE(analytics.initialised());
+    EXPECT_EQ(sink.names(eng::AnalyticsSource::Game), std::vector<std::string>{"GameplayStarted"});
+    EXPECT_EQ(sink.names(eng::AnalyticsSource::PublisherKit), std::vector<std::string>{"GameplayStarted"});
+
+    ASSERT_TRUE(runner.stepUntil([&] { return engine.activeSceneIndex() == 1; }, 3.0));
+    EXPECT_GE(runner.elapsed() - started, 1.0 - 1e-6);
+    EXPECT_LE(runner.elapsed() - started, 1.0 + runner.frameSeconds() + 1e-6);
+    EXPECT_EQ(engine.time().time, 0.0f); // no game time passed
+    // The analytics manager came along; the start-up screen did not.
+    EXPECT_TRUE(TaviEventsManager::instance);
+    EXPECT_EQ(engine.scene().find("Splash"), nullptr);
+    eng::log::setStderrEnabled(true);
+}
+
+} // namespace
+} // namespace game

@@ -1,0 +1,118 @@
+// Named haptics, effects and sounds: first entry wins, missing names are logged and do
+// nothing.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/device/audio_source.h"
+#include "engine/device/vibration.h"
+#include "engine/scene/engine.h"
+#include "game/core/devices.h"
+#include "game/feedback/audio_manager.h"
+#include "game/feedback/haptic_manager.h"
+#include "game/feedback/vfx_manager.h"
+
+namespace game {
+namespace {
+
+using eng::LogLevel;
+
+class Feedback : public ::testing::Test {
+protected:
+    Feedback() {
+        eng::log::setStderrEnabled(false);
+        engine.service<Devices>().vibrator = &vibrator;
+        haptics.setHost(host);
+        haptics.haptics = {{"Truck Attack", 40}, {"Money Pickup", 15}, {"Truck Attack", 99}};
+    }
+    ~Feedback() override { eng::log::setStderrEnabled(true); }
+
+    eng::Engine engine;
+    eng::Object& host = engine.scene().createObject("GameManager");
+    eng::RecordingVibrator vibrator;
+    eng::CaptureSink log;
+    HapticManager haptics;
+};
+
+TEST_F(Feedback, HapticsVibrateForTheFirstEntryWithTheName) {
+    haptics.PlayHaptic("Truck Attack");
+    haptics.PlayHaptic("Money Pickup");
+    haptics.PlayHaptic("money pickup"); // names are case-sensitive
+    EXPECT_EQ(vibrator.requests(), (std::vector<int>{40, 15}));
+    EXPECT_EQ(log.entries(),
+              (std::vector<eng::LogEntry>{{LogLevel::Warning, "Haptic money pickup not found!"}}));
+}
+
+TEST_F(Feedback, SwitchedOffHapticsIgnoreEveryRequestAndSwitchBackOn) {
+    haptics.DisableVibration();
+    haptics.PlayHaptic("Truck Attack");
+    haptics.PlayHaptic("No Such Haptic");
+    EXPECT_TRUE(vibrator.requests().empty());
+    EXPECT_TRUE(log.entries().empty());
+
+    haptics.DisableVibration(); // the second call turns vibration back on
+    haptics.PlayHaptic("Truck Attack");
+    EXPECT_EQ(vibrator.requests(), std::vector<int>{40});
+}
+
+TEST_F(Feedback, EffectsAreClonedAtTheSceneRoot) {
+    eng::Object& blast = engine.scene().createTemplate("Blast");
+    eng::Object& other = engine.scene().createTemplate("Other");
+    eng::Object& parent = engine.scene().createObject("Truck");
+    (void)parent;
+    VFX_Manager vfx;
+    vfx.VFX_Effects = {{"CarExplosion", eng::Ref<eng::Object>(&blast)},
+                       {"CarHit", {}},
+                       {"CarExplosion", eng::Ref<eng::Object>(&other)}};
+
+    eng::Ref<eng::Object> plain = vfx.SpawnVfx("CarExplosion", eng::Vec3(1, 2, 3));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->name(), "Blast");
+    EXPECT_FALSE(plain->isTemplate());
+    EXPECT_EQ(plain->transform().parent(), nullptr);
+    EXPECT_LT(glm::distance(plain->transform().position(), eng::Vec3(1, 2, 3)), 1e-5f);
+
+    eng::Ref<eng::Object> turned = vfx.SpawnVfx("CarExplosion", eng::Vec3(0), eng::Vec3(0, 90, 0));
+    ASSERT_TRUE(turned);
+    EXPECT_LT(glm::distance(turned->transform().forward(), eng::Vec3(1, 0, 0)), 1e-5f);
+
+    EXPECT_FALSE(vfx.SpawnVfx("CarHit", eng::Vec3(0)));
+    EXPECT_FALSE(vfx.SpawnVfx("Missing", eng::Vec3(0), eng::Vec3(0)));
+    EXPECT_EQ(log.entries(), (std::vector<eng::LogEntry>{{LogLevel::Warning, "Fvx not attached on CarHit"},
+                                                         {LogLevel::Warning, "Vfx Missing Not Found!"}}));
+}
+
+TEST_F(Feedback, SoundsGetSourcesAndTheTogglesKeepMusicAndEffectsApart) {
+    AudioManager audio;
+    audio.setHost(host);
+    audio.sounds = {{"theme", {}, 0.8f, 1.0f, true, {}}, {"click", {}, 0.5f, 1.5f, false, {}}};
+    audio.SetupSources();
+
+    ASSERT_EQ(host.getComponents<eng::AudioSource>().size(), 2u);
+    const eng::AudioSource& music = *audio.sounds[0].source;
+    const eng::AudioSource& click = *audio.sounds[1].source;
+    EXPECT_FLOAT_EQ(music.volume(), 0.8f);
+    EXPECT_TRUE(music.loop());
+    EXPECT_FLOAT_EQ(click.pitch(), 1.5f);
+    EXPECT_FALSE(click.loop());
+
+    audio.ToggleSounds();
+    EXPECT_TRUE(audio.SoundMuted);
+    EXPECT_FLOAT_EQ(click.volume(), 0.0f);
+    EXPECT_FLOAT_EQ(music.volume(), 0.8f);
+    audio.ToggleMusic();
+    EXPECT_TRUE(audio.MusicMuted);
+    EXPECT_FLOAT_EQ(music.volume(), 0.0f);
+    EXPECT_FLOAT_EQ(click.volume(), 0.0f);
+    audio.ToggleSounds();
+    audio.ToggleMusic();
+    EXPECT_FLOAT_EQ(click.volume(), 0.5f);
+    EXPECT_FLOAT_EQ(music.volume(), 0.8f);
+
+    audio.PlayAudio("boom");
+    audio.StopAudio("boom");
+    EXPECT_EQ(log.count(LogLevel::Warning, "Sound boom not found!"), 2);
+}
+
+} // namespace
+} // namespace game
