@@ -11,14 +11,14 @@
 #include "engine/scene/ref.h"
 
 namespace eng {
-class CharacterController;
+class CharacterMover;
 } // namespace eng
 
 namespace game {
 
 class TruckMovement : public eng::Cloneable<TruckMovement, eng::Behaviour> {
 public:
-    eng::Ref<eng::CharacterController> characterController;
+    eng::Ref<eng::CharacterMover> characterController;
     bool moving = false; // moved in the last physics step
     // Its world position is the centre of the ground test box, its local scale the box's
     // half-extents; the box stays aligned with the world axes.

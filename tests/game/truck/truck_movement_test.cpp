@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/game/truck/truck_fixture.h"
+
+namespace game::test {
+namespace {
+
+float headingOf(const eng::Object& o) {
+    const eng::Vec3 f = o.transform().forward();
+    return std::atan2(f.x, f.z) * eng::kRadToDeg;
+}
+
+// Driving is in the camera's frame, using the camera's axes as they are: the downward
+// tilt shortens the push, and a camera looking straight down only drives sideways.
+TEST_F(TruckScene, DrivesRelativeToTheCamera) {
+    struct Case {
+        const char* name;
+        float pitch, yaw, h, v;
+        eng::Vec3 perStep; // expected displacement per physics step, in units of speed × step
+    };
+    const float c60 = std::cos(60 * eng::kDegToRad);
+    const Case cases[] = {
+        {"level, up", 0, 0, 0, 1, {0, 0, 1}},
+        {"level, right", 0, 0, 1, 0, {1, 0, 0}},
+        {"turned 90, up", 0, 90, 0, 1, {1, 0, 0}},
+        {"tilted 60 down, up", 60, 0, 0, 1, {0, 0, c60}},
+        {"straight down, up", 90, 0, 0, 1, {0, 0, 0}},
+        {"straight down, right", 90, 0, 1, 0, {1, 0, 0}},
+    };
+    const float unit = manager->truckMoveSpeed * 0.02f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        truckObject->transform().setPosition(eng::Vec3(0));
+        frames(1); // let the physics world see the truck where it now is
+        aimCamera(c.pitch, c.yaw);
+        setStick(c.h, c.v);
+        const int before = counter->steps;
+        frames(10);
+        const float steps = static_cast<float>(counter->steps - before);
+        const eng::Vec3 moved = truckObject->transform().position();
+        EXPECT_NEAR(moved.x, c.perStep.x * unit * steps, 1e-3f);
+        EXPECT_NEAR(moved.y, 0, 1e-3f); // no vertical motion
+        EXPECT_NEAR(moved.z, c.perStep.z * unit * steps, 1e-3f);
+        setStick(0, 0);
+    }
+}
+
+TEST_F(TruckScene, AtRestTheTruckNeitherMovesNorTurnsAndIsNotMoving) {
+    truckObject->transform().setEulerAngles(eng::Vec3(0, 30, 0));
+    setStick(1, 0);
+    frames(3);
+    EXPECT_TRUE(movement->moving);
+    EXPECT_TRUE(animator->getBool("Moving"));
+
+    setStick(0, 0);
+    const eng::Vec3 where = truckObject->transform().position();
+    const eng::Quat heading = truckObject->transform().rotation();
+    frames(1);
+    EXPECT_FALSE(movement->moving);
+    EXPECT_FALSE(animator->getBool("Moving"));
+    EXPECT_TRUE(eng::approxEqual(truckObject->transform().position(), where));
+    EXPECT_LT(eng::angleBetween(truckObject->transform().rotation(), heading), 1e-3f);
+}
+
+// Over a hole, and with the mover switched off, the stick only turns the truck.
+TEST_F(TruckScene, WithoutGroundOrMoverTheTruckTurnsInPlace) {
+    struct Case {
+        const char* name;
+        bool groundThere, moverOn;
+    };
+    for (const Case& c : {Case{"hole", false, true}, Case{"mover off", true, false}}) {
+        SCOPED_TRACE(c.name);
+        ground->setActive(c.groundThere);
+        mover->setEnabled(c.moverOn);
+        truckObject->transform().setPosition(eng::Vec3(0));
+        truckObject->transform().setRotation(eng::kIdentity);
+        frames(1);
+        setStick(1, 0);
+        frames(1);
+        // One step turns by the blend fraction truckRotateSpeed × step of the way.
+        const float expected = 90 * manager->truckRotateSpeed * 0.02f;
+        EXPECT_NEAR(headingOf(*truckObject), expected, 1.0f);
+        frames(60);
+        EXPECT_NEAR(headingOf(*truckObject), 90, 0.5f);
+        EXPECT_TRUE(eng::approxEqual(truckObject->transform().position(), eng::Vec3(0)));
+        EXPECT_FALSE(movement->moving);
+        setStick(0, 0);
+    }
+}
+
+// The ground test box ignores the truck's heading: only its centre follows the probe.
+TEST_F(TruckScene, GroundProbeBoxStaysAlignedWithTheWorld) {
+    struct Case {
+        float edgeDistance; // from the probe's centre to the near edge of the ground
+        bool drives;
+    };
+    probe->transform().setLocalPosition(eng::Vec3(0, 0, 0));
+    probe->transform().setLocalScale(eng::Vec3(1, 0.3f, 1));
+    truckObject->transform().setEulerAngles(eng::Vec3(0, 45, 0));
+    // A narrow slab at the side: a box turned with the truck would reach 1.41 sideways,
+    // the world-aligned one only 1.
+    for (const Case& c : {Case{1.2f, false}, Case{0.8f, true}}) {
+        SCOPED_TRACE(c.edgeDistance);
+        ground->transform().setPosition(eng::Vec3(c.edgeDistance + 1, -1.05f, 0));
+        ground->getComponent<eng::BoxVolume>()->size = eng::Vec3(2, 2, 200);
+        truckObject->transform().setPosition(eng::Vec3(0));
+        frames(1);
+        aimCamera(0, 0);
+        setStick(0, -0.01f); // a push straight back, barely turning the truck
+        frames(1);
+        EXPECT_EQ(truckObject->transform().position().z < -1e-4f, c.drives);
+        setStick(0, 0);
+        truckObject->transform().setEulerAngles(eng::Vec3(0, 45, 0));
+    }
+}
+
+TEST_F(TruckScene, NothingHappensWhileTheCharacterIsOnFoot) {
+    truck->controllingByPlayer = false;
+    setStick(0, 1);
+    frames(5);
+    EXPECT_TRUE(eng::approxEqual(truckObject->transform().position(), eng::Vec3(0)));
+    EXPECT_LT(eng::angleBetween(truckObject->transform().rotation(), eng::kIdentity), 1e-3f);
+    EXPECT_FALSE(movement->moving);
+}
+
+} // namespace
+} // namespace game::test
