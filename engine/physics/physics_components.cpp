@@ -12,10 +12,9 @@ namespace eng {
 
 RigidBody* Volume::attachedRigidBody() const { return link_.body.get(); }
 
-const WorldShape& Volume::worldShape() const {
-    static const WorldShape none{};
+WorldShape Volume::worldShape() const {
     PhysicsService* s = engine().findService<PhysicsService>();
-    return s && link_.id ? s->world().shape(link_.id) : none;
+    return s && link_.id ? s->world().shape(link_.id) : WorldShape{};
 }
 
 Aabb Volume::bounds() const {

@@ -300,7 +300,7 @@ void PhysicsService::deliver(const TriggerEvent& e) {
 
 Volume* PhysicsService::volumeOf(VolumeId id) const {
     if (!world_.valid(id)) return nullptr;
-    return unpack(world_.desc(id).user).get();
+    return unpack(world_.user(id)).get();
 }
 
 std::vector<Volume*> PhysicsService::resolve(const std::vector<VolumeId>& ids) const {

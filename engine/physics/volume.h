@@ -41,7 +41,7 @@ public:
     // The rigid body that carries the volume: on its object or the nearest ancestor.
     RigidBody* attachedRigidBody() const;
     // The volume in the world as the physics world has it now (after the last step or sync).
-    const WorldShape& worldShape() const;
+    WorldShape worldShape() const;
     Aabb bounds() const;
     VolumeId physicsId() const { return link_.id; }
 

@@ -11,10 +11,6 @@ namespace eng {
 
 namespace {
 
-const VolumeDesc kNoDesc{};
-const ObjectPose kNoPose{};
-const WorldShape kNoShape{};
-
 bool sameShape(const VolumeDesc& a, const VolumeDesc& b) {
     return a.shape == b.shape && a.center == b.center && a.size == b.size && a.radius == b.radius &&
            a.height == b.height && a.direction == b.direction;
@@ -277,19 +273,24 @@ void PhysicsWorld::removeVolume(VolumeId id, std::vector<TriggerEvent>* flushed)
 
 bool PhysicsWorld::valid(VolumeId id) const { return impl_->find(id) != nullptr; }
 
-const VolumeDesc& PhysicsWorld::desc(VolumeId id) const {
+VolumeDesc PhysicsWorld::desc(VolumeId id) const {
     const VolumeSlot* v = impl_->find(id);
-    return v ? v->desc : kNoDesc;
+    return v ? v->desc : VolumeDesc{};
 }
 
-const ObjectPose& PhysicsWorld::pose(VolumeId id) const {
+std::uint64_t PhysicsWorld::user(VolumeId id) const {
     const VolumeSlot* v = impl_->find(id);
-    return v ? v->pose : kNoPose;
+    return v ? v->desc.user : 0;
 }
 
-const WorldShape& PhysicsWorld::shape(VolumeId id) const {
+ObjectPose PhysicsWorld::pose(VolumeId id) const {
     const VolumeSlot* v = impl_->find(id);
-    return v ? v->shape : kNoShape;
+    return v ? v->pose : ObjectPose{};
+}
+
+WorldShape PhysicsWorld::shape(VolumeId id) const {
+    const VolumeSlot* v = impl_->find(id);
+    return v ? v->shape : WorldShape{};
 }
 
 Aabb PhysicsWorld::bounds(VolumeId id) const {

@@ -133,14 +133,15 @@ public:
     // that must deliver them before the volume's user value goes stale.
     void removeVolume(VolumeId id, std::vector<TriggerEvent>* flushed = nullptr);
     bool valid(VolumeId id) const;
-    const VolumeDesc& desc(VolumeId id) const;
+    VolumeDesc desc(VolumeId id) const;
+    std::uint64_t user(VolumeId id) const; // 0 for a stale id
     // Applies a changed description (shape, flags, layer, group, material, user value).
     void setDesc(VolumeId id, const VolumeDesc& desc);
     void setEnabled(VolumeId id, bool enabled);
     // For a volume on a body this also moves it relative to the body.
     void setPose(VolumeId id, const ObjectPose& pose);
-    const ObjectPose& pose(VolumeId id) const;
-    const WorldShape& shape(VolumeId id) const;
+    ObjectPose pose(VolumeId id) const;
+    WorldShape shape(VolumeId id) const;
     Aabb bounds(VolumeId id) const;
     BodyId bodyOf(VolumeId id) const;
     // The volumes this one currently overlaps as a trigger pair, ascending.
