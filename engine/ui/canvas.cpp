@@ -12,6 +12,7 @@ void UiCanvas::onEnable() {
 }
 
 void UiCanvas::onDisable() {
+    shown_ = false;
     if (auto* ui = engine().findService<UiSystem>()) ui->removeCanvas(*this);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/scene/object.h"
 #include "engine/ui/canvas.h"
 
@@ -32,6 +33,10 @@ UiRect* rectOf(const Ref<Object>& o) {
 } // namespace
 
 void UiJoystick::awake() {
+    for (const Ref<Object>* part : {&base, &knob})
+        if (*part && !(*part)->getComponent<UiRect>())
+            log::warning("joystick '" + object().name() + "': '" + (*part)->name() +
+                         "' has no UiRect, so it cannot be moved");
     if (restKnown_) return;
     if (UiRect* b = rectOf(base)) baseRest_ = b->offset;
     if (UiRect* k = rectOf(knob)) knobRest_ = k->offset;

@@ -133,7 +133,7 @@ void UiSystem::layoutCanvas(UiCanvas& canvas, UiDrawList* out) {
         // With the canvas centred on the screen and scaled to pixels, the world positions of
         // its objects are screen pixels.
         Vec3 centre{screen_.x * 0.5f, screen_.y * 0.5f, t.position().z};
-        if (t.position() != centre) t.setPosition(centre);
+        if (glm::distance(t.position(), centre) > 1e-3f) t.setPosition(centre);
         if (t.localScale() != Vec3(s)) t.setLocalScale(Vec3(s));
         break;
     }

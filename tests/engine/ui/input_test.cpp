@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/ui_types.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -343,4 +344,23 @@ TEST_F(UiInput, EventsWaitForTheFrame) {
     engine.virtualClock()->advance(0.016);
     engine.frame();
     EXPECT_EQ(log, (std::vector<std::string>{"press", "release", "click"}));
+}
+
+TEST_F(UiInput, JoystickWithAnUnplaceableBaseSaysSoAndStillSteers) {
+    CaptureSink logged;
+    log::setStderrEnabled(false);
+    Object& zone = element("BareJoystick", stretched());
+    Object& ring = engine.scene().createObject("Ring", &zone.transform()); // no UiRect
+    zone.setActive(false);
+    auto& bare = zone.addComponent<UiJoystick>();
+    bare.base = Ref<Object>(ring);
+    zone.setActive(true);
+    log::setStderrEnabled(true);
+    EXPECT_TRUE(logged.contains(LogLevel::Warning,
+                                "joystick 'BareJoystick': 'Ring' has no UiRect, so it cannot be moved"));
+
+    ui.layout();
+    down({300, 1500});
+    move({450, 1500});
+    EXPECT_NEAR(bare.horizontal(), 1, 1e-5f);
 }
