@@ -5,6 +5,8 @@
 #include "engine/render/render_components.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphics.h"
 
 namespace eng {
 
@@ -137,6 +139,39 @@ void makeRoads(Scene& s) {
     }
 }
 
+// A money counter in the top-right corner and the joystick's ring at the bottom.
+void makeHud(Scene& s) {
+    Object& hud = s.createObject("Hud");
+    hud.addComponent<UiCanvas>(); // 1080 x 1920 reference, matched to the width
+    auto image = [&](Transform* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 offset, Color c, UiShape shape) {
+        Object& o = s.createObject(name, parent);
+        auto& r = o.addComponent<UiRect>();
+        r.anchorMin = r.anchorMax = anchor;
+        r.size = size;
+        r.offset = offset;
+        auto& img = o.addComponent<UiImage>();
+        img.color = c;
+        img.shape = shape;
+        img.cornerRadius = size.y * 0.5f;
+        return &o.transform();
+    };
+    Transform* panel = image(&hud.transform(), "Money", {1, 1}, {400, 128}, {-240, -120}, {0, 0, 0, 0.35f}, UiShape::Rounded);
+    image(panel, "Coin", {0, 0.5f}, {96, 96}, {64, 0}, {1, 0.82f, 0.2f, 1}, UiShape::Circle);
+    Object& amount = s.createObject("Amount", panel);
+    auto& r = amount.addComponent<UiRect>();
+    r.anchorMin = r.anchorMax = {1, 0.5f};
+    r.size = {250, 128};
+    r.offset = {-150, 0};
+    auto& label = amount.addComponent<UiLabel>();
+    label.text = "1250";
+    label.fontSize = 72;
+    label.align = UiTextAlign::Right;
+    label.outlineWidth = 4;
+    label.outlineColor = {0.1f, 0.1f, 0.1f, 1};
+    Transform* ring = image(&hud.transform(), "Joystick", {0.5f, 0}, {360, 360}, {0, 340}, {1, 1, 1, 0.35f}, UiShape::Circle);
+    image(ring, "Knob", {0.5f, 0.5f}, {140, 140}, {0, 0}, {1, 1, 1, 0.85f}, UiShape::Circle);
+}
+
 } // namespace
 
 std::optional<std::string> buildRenderDemo(Scene& s) {
@@ -178,6 +213,7 @@ std::optional<std::string> buildRenderDemo(Scene& s) {
     cam.transform().setRotation(lookRotation(target - cam.transform().position()));
     auto& camera = cam.addComponent<Camera>();
     camera.fieldOfView = 60;
+    makeHud(s);
     return std::nullopt;
 }
 

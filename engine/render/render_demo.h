@@ -1,7 +1,7 @@
 #pragma once
 // A small toy town for trying the renderer until the real one exists: grass, a road loop with
 // white dashes, white-and-teal buildings, trees, pastel cars driving round, the orange truck,
-// the sun, and the camera high behind and above the truck.
+// the sun, the camera high behind and above the truck, and a HUD with a money counter.
 
 #include <optional>
 #include <string>

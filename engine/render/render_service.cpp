@@ -6,9 +6,12 @@
 #include "engine/camera/camera_brain.h"
 #include "engine/core/log.h"
 #include "engine/fx/fx_service.h"
+#include "engine/render/font_service.h"
 #include "engine/render/render_components.h"
 #include "engine/render/renderer.h"
+#include "engine/render/ui_draw.h"
 #include "engine/scene/engine.h"
+#include "engine/ui/ui_system.h"
 
 namespace eng {
 
@@ -30,7 +33,7 @@ Image softDot(int size) {
 
 } // namespace
 
-RenderService::RenderService(Engine& engine) : engine_(engine) {}
+RenderService::RenderService(Engine& engine) : engine_(engine), ui_(std::make_unique<UiDrawList>()) {}
 
 RenderService::~RenderService() {
     // The renderer (and its GL context) may already be gone when the engine shuts down, so the
@@ -68,12 +71,17 @@ void RenderService::setRenderer(Renderer* renderer) {
             renderer_->destroyMesh(m.gpu);
             m.gpu = {};
         }
+        for (auto& [name, sp] : sprites_) {
+            renderer_->destroyTexture(sp.gpu);
+            sp.gpu = {};
+        }
         renderer_->destroyTexture(particleTexture_);
         particleTexture_ = {};
     }
     renderer_ = renderer;
     if (!renderer_) return;
     for (auto& [name, m] : meshes_) m.gpu = renderer_->createMesh(m.data);
+    for (auto& [name, sp] : sprites_) sp.gpu = renderer_->createTexture(sp.image);
     particleTexture_ = renderer_->createTexture(softDot(64));
 }
 
@@ -89,6 +97,23 @@ void RenderService::registerMesh(const std::string& name, MeshData mesh) {
         m.gpu = renderer_->createMesh(mesh);
     }
     m.data = std::move(mesh);
+}
+
+void RenderService::registerSprite(const std::string& name, Image image) {
+    NamedSprite& sp = sprites_[name];
+    if (renderer_) {
+        renderer_->destroyTexture(sp.gpu);
+        sp.gpu = renderer_->createTexture(image);
+    }
+    sp.image = std::move(image);
+}
+
+TextureHandle RenderService::sprite(const std::string& name) {
+    auto it = sprites_.find(name);
+    if (it != sprites_.end()) return it->second.gpu;
+    // Shown as its plain shape; said once, not every frame.
+    if (missingSprites_.insert(name).second) log::warning("no sprite named \"" + name + "\"; drawn in plain colour");
+    return {};
 }
 
 int RenderService::addContributor(Contributor contributor) {
@@ -130,19 +155,39 @@ void RenderService::addParticles(DrawList& out) {
     }
 }
 
+CameraView RenderService::currentView() const {
+    if (Camera* cam = mainCamera()) return cam->view();
+    CameraView v;
+    if (CameraBrain* brain = eng::mainCamera(engine_)) {
+        // A brain without a camera component still says where the eye is.
+        v.position = brain->transform().position();
+        v.rotation = brain->transform().rotation();
+        if (brain->liveCamera()) v.fieldOfView = brain->fieldOfView();
+    }
+    return v;
+}
+
+void RenderService::addUi(DrawList& out) {
+    auto* ui = engine_.findService<UiSystem>();
+    if (!ui) return;
+    auto& fonts = engine_.service<FontService>();
+    if (&ui->textMeasurer() != &fonts.measurer()) ui->setTextMeasurer(&fonts.measurer());
+    ui->setProjector([this](Vec3 world) {
+        auto* u = engine_.findService<UiSystem>();
+        return worldToScreen(currentView(), u ? u->screenSize() : Vec2(screenSize()), world);
+    });
+    ui->setCameraRotation(out.camera.rotation);
+    ui->buildDrawList(*ui_);
+    appendUi(*ui_, out, fonts.font(), [this](const std::string& name) { return sprite(name); });
+}
+
 void RenderService::buildDrawList(DrawList& out) {
     out.reset();
     LayerMask mask = LayerMask::all();
+    out.camera = currentView();
     if (Camera* cam = mainCamera()) {
-        out.camera = cam->view();
         out.clearColor = cam->background;
         mask = cam->cullingMask;
-    } else if (CameraBrain* brain = eng::mainCamera(engine_)) {
-        // A brain without a camera component still says where the eye is.
-        out.camera = CameraView{};
-        out.camera.position = brain->transform().position();
-        out.camera.rotation = brain->transform().rotation();
-        if (brain->liveCamera()) out.camera.fieldOfView = brain->fieldOfView();
     }
     if (Light* l = sun()) {
         out.light = l->directional();
@@ -154,6 +199,7 @@ void RenderService::buildDrawList(DrawList& out) {
         out.draw(resolve(*r), r->transform().localToWorld(), r->material(), r->castShadows);
     }
     addParticles(out);
+    addUi(out);
     const glm::ivec2 size = screenSize();
     for (auto& [id, contribute] : contributors_) contribute(out, Vec2(size));
 }
@@ -164,6 +210,8 @@ void RenderService::onStage(Stage stage) {
 
 void RenderService::draw() {
     if (!renderer_) return;
+    if (auto* ui = engine_.findService<UiSystem>(); ui && ui->screenSize() != Vec2(screenSize()))
+        ui->setScreen(Vec2(screenSize()), ui->safeArea());
     buildDrawList(list_);
     if (target_)
         renderer_->render(list_, *target_);

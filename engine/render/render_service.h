@@ -1,6 +1,6 @@
 #pragma once
 // Turns the scene into a draw list each frame: every enabled mesh renderer on an active object,
-// the main camera, the sun and the live particles, then whatever other modules add (the UI).
+// the main camera, the sun, the live particles and the UI, then whatever else was added.
 // With a renderer attached it draws the list at the render stage; without one (headless runs)
 // it does nothing unless asked for the list.
 
@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/draw_list.h"
+#include "engine/render/image.h"
 #include "engine/render/mesh.h"
 #include "engine/scene/service.h"
 
@@ -23,6 +25,7 @@ class MeshRenderer;
 class Camera;
 class Light;
 struct ParticleInstance;
+struct UiDrawList;
 
 class RenderService : public Service {
 public:
@@ -47,6 +50,9 @@ public:
     // A mesh for MeshRenderer::meshName. Registering a name again replaces its mesh.
     void registerMesh(const std::string& name, MeshData mesh);
     bool hasMesh(const std::string& name) const { return meshes_.count(name) > 0; }
+    // A picture for UI images and sprites that name it. Registering a name again replaces it.
+    void registerSprite(const std::string& name, Image image);
+    bool hasSprite(const std::string& name) const { return sprites_.count(name) > 0; }
 
     // Adds drawing after the scene's own, each frame, in the order added; returns an id for
     // removeContributor.
@@ -61,6 +67,8 @@ public:
 
     Camera* mainCamera() const;
     Light* sun() const;
+    // What the main camera sees now (a brain's pose when there is no camera component).
+    CameraView currentView() const;
 
     // Called by the components as they are enabled and disabled.
     void add(MeshRenderer& r);
@@ -75,12 +83,18 @@ private:
         MeshData data;
         MeshHandle gpu;
     };
+    struct NamedSprite {
+        Image image;
+        TextureHandle gpu;
+    };
     template <class T>
     static void addTo(std::vector<T*>& list, T& item);
     template <class T>
     static void removeFrom(std::vector<T*>& list, T& item);
     MeshHandle resolve(const MeshRenderer& r) const;
     void addParticles(DrawList& out);
+    void addUi(DrawList& out);
+    TextureHandle sprite(const std::string& name);
 
     Engine& engine_;
     Renderer* renderer_ = nullptr;
@@ -90,12 +104,15 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::unordered_map<std::string, NamedMesh> meshes_;
+    std::unordered_map<std::string, NamedSprite> sprites_;
+    std::unordered_set<std::string> missingSprites_;
     std::vector<std::pair<int, Contributor>> contributors_;
     int nextContributor_ = 1;
     TextureHandle particleTexture_;
     bool drawEachFrame_ = true;
     DrawList list_;
     std::vector<ParticleInstance> particles_;
+    std::unique_ptr<UiDrawList> ui_;
 };
 
 } // namespace eng

@@ -5,53 +5,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/log.h"
 #include "engine/platform/egl/offscreen_view.h"
 #include "engine/platform/sdl/desktop.h"
-#include "engine/render/font.h"
 #include "engine/render/render_demo.h"
-#include "engine/render/render_service.h"
 #include "engine/scene/engine.h"
 
-namespace {
-
-// A money counter and a joystick ring, to show the 2D layer over the town.
-void addHud(eng::Engine& engine, eng::Font* font) {
-    engine.service<eng::RenderService>().addContributor([font](eng::DrawList& list, eng::Vec2 screen) {
-        eng::UiLayer& hud = list.screen();
-        eng::UiQuad panel;
-        panel.rect = {screen.x - 230, 30, 200, 64};
-        panel.color = {0, 0, 0, 0.35f};
-        panel.shape = eng::ImageShape::Rounded;
-        panel.cornerRadius = 32;
-        hud.add(panel);
-        eng::UiQuad coin;
-        coin.rect = {screen.x - 222, 38, 48, 48};
-        coin.color = {1, 0.82f, 0.2f, 1};
-        coin.shape = eng::ImageShape::Ellipse;
-        hud.add(coin);
-        if (font) {
-            eng::TextStyle style;
-            style.size = 36;
-            style.align = eng::TextAlign::Right;
-            style.vAlign = eng::TextVAlign::Middle;
-            style.outlineWidth = 2;
-            style.outlineColor = {0.1f, 0.1f, 0.1f, 1};
-            hud.text(*font, "1250", {screen.x - 170, 30, 120, 64}, style);
-        }
-        eng::UiQuad ring;
-        ring.rect = {screen.x * 0.5f - 90, screen.y - 260, 180, 180};
-        ring.color = {1, 1, 1, 0.35f};
-        ring.shape = eng::ImageShape::Ellipse;
-        hud.add(ring);
-        eng::UiQuad knob = ring;
-        knob.rect = {screen.x * 0.5f - 35, screen.y - 205, 70, 70};
-        knob.color = {1, 1, 1, 0.85f};
-        hud.add(knob);
-    });
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     std::string screenshot;
@@ -71,9 +29,6 @@ int main(int argc, char** argv) {
         }
     }
     std::string error;
-    auto font = eng::Font::loadDefault(&error);
-    if (!font) eng::log::warning(error);
-
     eng::EngineOptions options;
     if (!headless) options.clock = std::make_unique<eng::PausableClock>();
     eng::Engine engine(std::move(options));
@@ -82,7 +37,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "render_demo: %s\n", err->c_str());
         return 1;
     }
-    addHud(engine, font ? &*font : nullptr);
 
     if (headless) {
         if (screenshot.empty()) {

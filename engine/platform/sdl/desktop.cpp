@@ -6,7 +6,9 @@
 #include "engine/render/input_service.h"
 #include "engine/render/render_service.h"
 #include "engine/render/renderer.h"
+#include "engine/render/ui_input.h"
 #include "engine/scene/engine.h"
+#include "engine/ui/ui_system.h"
 
 namespace eng {
 
@@ -57,12 +59,17 @@ int runDesktop(Engine& engine, const DesktopOptions& options, std::string* error
     render.setDrawEachFrame(true);
     auto* clock = dynamic_cast<PausableClock*>(&engine.clock());
     FramePacer pacer(engine.time().targetFrameRate);
-    const double start = SteadyClock().now();
     SteadyClock wall;
     bool shotTaken = options.screenshotPath.empty();
 
     while (!engine.quitRequested()) {
         if (!window->pollEvents(input.state())) break;
+        const glm::ivec2 size = window->drawableSize();
+        if (auto* ui = engine.findService<UiSystem>()) {
+            // Also while paused: letting go of everything on focus loss must reach the UI.
+            ui->setScreen(Vec2(size), ui->safeArea());
+            forwardInputToUi(input.state(), *ui);
+        }
         if (window->paused()) {
             if (clock) clock->pause();
             window->waitForEvent(100);
@@ -70,9 +77,9 @@ int runDesktop(Engine& engine, const DesktopOptions& options, std::string* error
             continue;
         }
         if (clock) clock->resume();
-        render.setScreenSize(window->drawableSize());
+        render.setScreenSize(size);
         engine.frame();
-        if (!shotTaken && wall.now() - start >= options.screenshotAfter) {
+        if (!shotTaken && wall.now() >= options.screenshotAfter) {
             shotTaken = true;
             std::string err;
             if (!writePng(readWindow(window->drawableSize()), options.screenshotPath, &err)) log::error(err);

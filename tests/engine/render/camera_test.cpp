@@ -14,9 +14,9 @@ TEST(CameraView, LooksAlongPlusZWithXRightAndYUp) {
     EXPECT_NEAR(centre->x, 270, 1e-3);
     EXPECT_NEAR(centre->y, 480, 1e-3);
     EXPECT_NEAR(centre->z, 10, 1e-4);
-    EXPECT_GT(worldToScreen(cam, kScreen, {1, 0, 10})->x, 270);  // right
-    EXPECT_LT(worldToScreen(cam, kScreen, {0, 1, 10})->y, 480);  // up is towards the top
-    EXPECT_FALSE(worldToScreen(cam, kScreen, {0, 0, -10}));      // behind
+    EXPECT_GT(worldToScreen(cam, kScreen, {1, 0, 10})->x, 270); // right
+    EXPECT_LT(worldToScreen(cam, kScreen, {0, 1, 10})->y, 480); // up is towards the top
+    EXPECT_FALSE(worldToScreen(cam, kScreen, {0, 0, -10}));     // behind
 }
 
 TEST(CameraView, LookRotationAimsAtTheTarget) {

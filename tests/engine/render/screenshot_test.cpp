@@ -36,7 +36,7 @@ struct ScreenshotTest : ::testing::Test {
     }
 };
 
-TEST_F(ScreenshotTest, DemoTownShowsTheOrangeTruckOnGreenGrass) {
+TEST_F(ScreenshotTest, DemoTownShowsTheOrangeTruckOnGreenGrassUnderTheHud) {
     registerRenderDemoScene(engine, 0);
     ASSERT_FALSE(engine.loadSceneNow(0));
     open(540, 960);
@@ -61,6 +61,11 @@ TEST_F(ScreenshotTest, DemoTownShowsTheOrangeTruckOnGreenGrass) {
     Color32 g = img.pixel(60, 900);
     EXPECT_GT(g.g, g.r + 40);
     EXPECT_GT(g.g, g.b + 60);
+    // The HUD's coin: laid out on the 1080-wide reference, drawn at half size on this screen.
+    Color32 coin = img.pixel(352, 60);
+    EXPECT_GT(coin.r, 230);
+    EXPECT_GT(coin.g, 180);
+    EXPECT_LT(coin.b, 100);
 }
 
 TEST_F(ScreenshotTest, NamedMeshesUploadWhenTheRendererArrivesAndAfter) {
