@@ -9,6 +9,7 @@
 #include "engine/scene/engine.h"
 #include "game/analytics/tavi_events_manager.h"
 #include "game/core/devices.h"
+#include "game/core/game_controller.h"
 
 namespace game {
 namespace {
@@ -74,6 +75,16 @@ TEST_F(Analytics, EachReportSendsItsEventsAndLogLines) {
                          "[GameAnalitycs] - Ratio Event Called! Result: 0.5",
                          "[GameAnalitycs] - Nothing Event Called! Result: ",
                      }));
+}
+
+TEST_F(Analytics, ALevelReachedReportCarriesTheCurrentLevelIndex) {
+    TaviEventsManager& events = addManager();
+    engine.scene().createObject("GameController").addComponent<GameController>().levelIndex = 2;
+
+    events.CallProgressionEvent();
+    EXPECT_EQ(sink.names(AnalyticsSource::Game), Names{"LevelReached: 2"});
+    EXPECT_TRUE(sink.names(AnalyticsSource::PublisherKit).empty());
+    EXPECT_TRUE(log.contains(LogLevel::Info, "[GameAnalitycs] - LevelReached Event Called! Result: 2"));
 }
 
 TEST_F(Analytics, ASecondManagerRemovesItsOwnObject) {

@@ -76,6 +76,10 @@ struct TruckLevelCase {
     eng::Vec3 offset;
 };
 
+void PrintTo(const TruckLevelCase& c, std::ostream* os) {
+    *os << "truck level " << c.level;
+}
+
 class SavedTruckLevel : public ::testing::TestWithParam<TruckLevelCase> {};
 
 TEST_P(SavedTruckLevel, ShowsExactlyItsBodyOnItsAnchor) {
@@ -98,6 +102,21 @@ INSTANTIATE_TEST_SUITE_P(GameStart, SavedTruckLevel,
                          ::testing::Values(TruckLevelCase{0, {true, false, false}, 0, {9, 15, -18}},
                                            TruckLevelCase{1, {false, true, false}, 1, {9, 15, -18}},
                                            TruckLevelCase{2, {false, false, true}, -1, {2, 15, -7}}));
+
+TEST(GameStart, ASavedLevelTheTruckHasNoBodyForIsReportedAndChangesNothing) {
+    GameScene g;
+    g.store.setInt("Level", 3); // the scene's truck has bodies for levels 0 to 2
+    g.load();
+    g.runner.stepFrame();
+
+    bool named = false;
+    for (const auto& e : g.log.entries())
+        named |= e.level == eng::LogLevel::Error &&
+                 e.message.find("TruckController.truckUpgrades has no entry 3") != std::string::npos;
+    EXPECT_TRUE(named);
+    EXPECT_EQ(activeFlags(g.truck->baseMesh), (std::vector<bool>{true, true}));
+    EXPECT_EQ(activeFlags(g.truck->truckUpgrades), (std::vector<bool>{false, false, false}));
+}
 
 TEST(GameStart, ASavedCapacityLevelPicksItsCameraAndReplacesTheLevelOffset) {
     GameScene g;

@@ -7,10 +7,13 @@
 #include "engine/device/audio_source.h"
 #include "engine/device/vibration.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/io/scene_file.h"
 #include "game/core/devices.h"
+#include "game/core/game_manager.h"
 #include "game/feedback/audio_manager.h"
 #include "game/feedback/haptic_manager.h"
 #include "game/feedback/vfx_manager.h"
+#include "game/register.h"
 
 namespace game {
 namespace {
@@ -112,6 +115,31 @@ TEST_F(Feedback, SoundsGetSourcesAndTheTogglesKeepMusicAndEffectsApart) {
     audio.PlayAudio("boom");
     audio.StopAudio("boom");
     EXPECT_EQ(log.count(LogLevel::Warning, "Sound boom not found!"), 2);
+}
+
+TEST_F(Feedback, TheSceneFileFillsTheRegistriesInsideTheGameManager) {
+    registerGameTypes();
+    const char* scene = R"({
+      "templates": [ { "id": "blast", "name": "Blast" } ],
+      "objects": [ { "name": "Managers", "components": [ { "type": "GameManager", "fields": {
+        "hapticManager": { "haptics": [ { "name": "Truck Attack", "power": 40 } ] },
+        "vfxManager": { "VFX_Effects": [ { "name": "CarExplosion", "vfx": "#blast" } ] },
+        "audioManager": { "musicName": "theme", "sounds": [ { "name": "theme", "volume": 0.5, "loop": true } ] }
+      } } ] } ]
+    })";
+    ASSERT_EQ(eng::loadScene(engine.scene(), scene, eng::SceneSettings{}), std::nullopt);
+    ASSERT_TRUE(GameManager::instance);
+    GameManager& gm = *GameManager::instance;
+
+    gm.hapticManager.PlayHaptic("Truck Attack");
+    EXPECT_EQ(vibrator.requests(), std::vector<int>{40});
+    eng::Ref<eng::Object> blast = gm.vfxManager.SpawnVfx("CarExplosion", eng::Vec3(0, 1, 0));
+    ASSERT_TRUE(blast);
+    EXPECT_EQ(blast->name(), "Blast");
+
+    gm.audioManager.SetupSources(); // the sources go on the game manager's object
+    ASSERT_EQ(gm.object().getComponents<eng::AudioSource>().size(), 1u);
+    EXPECT_FLOAT_EQ(gm.audioManager.sounds[0].source->volume(), 0.5f);
 }
 
 } // namespace

@@ -20,6 +20,10 @@ struct ArrowCase {
     bool shown;
 };
 
+void PrintTo(const ArrowCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class ArrowRule : public ::testing::TestWithParam<ArrowCase> {};
 
 TEST_P(ArrowRule, ShowsOrHides) {
