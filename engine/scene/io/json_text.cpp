@@ -16,16 +16,20 @@ std::string dumpCompact(const nlohmann::json& v) {
 
 std::string describeJson(const nlohmann::json& v) {
     switch (v.type()) {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::object: return "an object";
+    case nlohmann::json::value_t::null:
+        return "null";
+    case nlohmann::json::value_t::object:
+        return "an object";
     case nlohmann::json::value_t::array: {
         if (v.empty()) return "an empty list";
         // Short lists of plain values read best as themselves.
         bool flat = true;
-        for (const auto& e : v) flat = flat && !e.is_structured();
+        for (const auto& e : v)
+            flat = flat && !e.is_structured();
         if (flat && v.size() <= 8) {
             std::string s = "[";
-            for (std::size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + dumpCompact(v[i]);
+            for (std::size_t i = 0; i < v.size(); ++i)
+                s += (i ? ", " : "") + dumpCompact(v[i]);
             s += "]";
             if (s.size() <= kShown) return s;
         }
@@ -33,10 +37,16 @@ std::string describeJson(const nlohmann::json& v) {
     }
     case nlohmann::json::value_t::string: {
         std::string s = dumpCompact(v);
-        if (s.size() > kShown) s = s.substr(0, kShown - 4) + "...\"";
+        if (s.size() > kShown) {
+            std::size_t cut = kShown - 4;
+            while (cut > 1 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
+                --cut; // keep characters whole
+            s = s.substr(0, cut) + "...\"";
+        }
         return s;
     }
-    default: return dumpCompact(v);
+    default:
+        return dumpCompact(v);
     }
 }
 

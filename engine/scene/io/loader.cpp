@@ -11,16 +11,23 @@ namespace eng::sceneio {
 
 namespace {
 
-bool isComment(const std::string& key) { return key.size() >= 2 && key[0] == '/' && key[1] == '/'; }
+bool isComment(const std::string& key) {
+    return key.size() >= 2 && key[0] == '/' && key[1] == '/';
+}
 
-std::uint64_t addCapped(std::uint64_t a, std::uint64_t b) { return std::min(a + b, kMaxObjects + 1); }
+std::uint64_t addCapped(std::uint64_t a, std::uint64_t b) {
+    return std::min(a + b, kMaxObjects + 1);
+}
 
 // "#car" and "car" both name the id "car" where only an id can stand.
-std::string stripHash(const std::string& s) { return !s.empty() && s[0] == '#' ? s.substr(1) : s; }
+std::string stripHash(const std::string& s) {
+    return !s.empty() && s[0] == '#' ? s.substr(1) : s;
+}
 
 } // namespace
 
-Loader::Loader(std::string_view fileName, const SceneSettings& settings) : file_(fileName), settings_(settings) {
+Loader::Loader(std::string_view fileName, const SceneSettings& settings)
+    : file_(fileName), settings_(settings) {
     scene_.isScene = true;
 }
 
@@ -35,7 +42,8 @@ void Loader::parse(std::string_view text) {
         throw Fault(file_ + ": not valid JSON: " + parseErrorText(e));
     }
     if (!doc_.is_object())
-        throw Fault(file_ + ": expected an object with \"templates\" and \"objects\", got " + describeJson(doc_));
+        throw Fault(file_ + ": expected an object with \"templates\" and \"objects\", got " +
+                    describeJson(doc_));
     const Json* templates = nullptr;
     const Json* objects = nullptr;
     for (auto it = doc_.begin(); it != doc_.end(); ++it) {
@@ -55,20 +63,23 @@ void Loader::parse(std::string_view text) {
     // Template names first, so that paths through instances read like the finished scene.
     if (templates)
         for (const Json& t : *templates)
-            if (t.is_object() && t.contains("id") && t["id"].is_string() && t.contains("name") && t["name"].is_string())
+            if (t.is_object() && t.contains("id") && t["id"].is_string() && t.contains("name") &&
+                t["name"].is_string())
                 templateNames_.emplace(t["id"].get<std::string>(), t["name"].get<std::string>());
 
     if (templates) {
         for (std::size_t i = 0; i < templates->size(); ++i) {
             TemplateDecl& t = templates_.emplace_back();
-            DeclNode& root = parseNode((*templates)[i], nullptr, t, "", "templates[" + std::to_string(i) + "]", 0);
+            DeclNode& root =
+                parseNode((*templates)[i], nullptr, t, "", "templates[" + std::to_string(i) + "]", 0);
             if (root.id.empty()) throw Fault(at(root.path) + "a template needs an id");
             t.roots.push_back(&root);
         }
     }
     if (objects) {
         for (std::size_t i = 0; i < objects->size(); ++i)
-            scene_.roots.push_back(&parseNode((*objects)[i], nullptr, scene_, "", "objects[" + std::to_string(i) + "]", 0));
+            scene_.roots.push_back(
+                &parseNode((*objects)[i], nullptr, scene_, "", "objects[" + std::to_string(i) + "]", 0));
     }
     linkInstances();
 
@@ -81,14 +92,15 @@ void Loader::parse(std::string_view text) {
     measure(scene_, stack);
     total = addCapped(total, scene_.size);
     if (total > kMaxObjects)
-        throw Fault(file_ + ": the scene and its templates would hold more than " + std::to_string(kMaxObjects) +
-                    " objects");
+        throw Fault(file_ + ": the scene and its templates would hold more than " +
+                    std::to_string(kMaxObjects) + " objects");
 }
 
-DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner, const std::string& parentPath,
-                            const std::string& slot, int depth) {
+DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner,
+                            const std::string& parentPath, const std::string& slot, int depth) {
     if (depth >= kMaxDepth)
-        throw Fault(at(parentPath) + "objects nested more than " + std::to_string(kMaxDepth) + " levels deep");
+        throw Fault(at(parentPath) + "objects nested more than " + std::to_string(kMaxDepth) +
+                    " levels deep");
     if (!j.is_object()) throw Fault(at(parentPath) + slot + ": expected an object, got " + describeJson(j));
     DeclNode& d = decls_.emplace_back();
     d.parent = parent;
@@ -100,12 +112,14 @@ DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner
     const Json* name = j.contains("name") ? &j["name"] : nullptr;
     if (instance) {
         if (!instance->is_string() || instance->get_ref<const std::string&>().empty())
-            throw Fault(at(parentPath) + slot + ": instance: expected a template id, got " + describeJson(*instance));
+            throw Fault(at(parentPath) + slot + ": instance: expected a template id, got " +
+                        describeJson(*instance));
         d.instanceOf = stripHash(instance->get<std::string>());
     }
     std::string shown;
     if (name) {
-        if (!name->is_string()) throw Fault(at(parentPath) + slot + ": name: expected text, got " + describeJson(*name));
+        if (!name->is_string())
+            throw Fault(at(parentPath) + slot + ": name: expected text, got " + describeJson(*name));
         shown = name->get<std::string>();
     } else if (instance) {
         auto it = templateNames_.find(d.instanceOf);
@@ -125,7 +139,8 @@ DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner
         if (key == "id") {
             registerId(v, &d, nullptr, d.path, d.id);
         } else if (key == "components") {
-            if (!v.is_array()) throw Fault(at(d.path) + "components: expected a list, got " + describeJson(v));
+            if (!v.is_array())
+                throw Fault(at(d.path) + "components: expected a list, got " + describeJson(v));
             components = &v;
         } else if (key == "children") {
             if (!v.is_array()) throw Fault(at(d.path) + "children: expected a list, got " + describeJson(v));
@@ -157,14 +172,16 @@ DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner
                 }
             }
         } else if (key == "fields" || key == "overrides") {
-            throw Fault(at(d.path) + "'" + key + "' belongs to instances of templates (\"instance\": \"id\")");
+            throw Fault(at(d.path) + "'" + key +
+                        "' belongs to instances of templates (\"instance\": \"id\")");
         } else {
             throw Fault(at(d.path) + "unknown key '" + key + "'");
         }
     }
     if (components) {
         d.components.reserve(components->size());
-        for (std::size_t i = 0; i < components->size(); ++i) parseComponent((*components)[i], d, i);
+        for (std::size_t i = 0; i < components->size(); ++i)
+            parseComponent((*components)[i], d, i);
         // Ids only once the list stops growing: the id table points into it.
         for (std::size_t i = 0; i < components->size(); ++i) {
             const Json& c = (*components)[i];
@@ -173,8 +190,8 @@ DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner
     }
     if (children) {
         for (std::size_t i = 0; i < children->size(); ++i)
-            d.children.push_back(
-                &parseNode((*children)[i], &d, owner, d.path, "children[" + std::to_string(i) + "]", depth + 1));
+            d.children.push_back(&parseNode((*children)[i], &d, owner, d.path,
+                                            "children[" + std::to_string(i) + "]", depth + 1));
     }
     return d;
 }
@@ -195,7 +212,9 @@ std::optional<Vec3> readVec3(const Json& v) {
 } // namespace
 
 bool Loader::parseProp(const std::string& key, const Json& v, NodeProps& props, const std::string& path) {
-    auto expect = [&](const char* what) { throw Fault(at(path) + key + ": expected " + what + ", got " + describeJson(v)); };
+    auto expect = [&](const char* what) {
+        throw Fault(at(path) + key + ": expected " + what + ", got " + describeJson(v));
+    };
     if (key == "name") {
         if (!v.is_string()) expect("text");
         props.name = v.get<std::string>();
@@ -233,17 +252,20 @@ void Loader::parseComponent(const Json& j, DeclNode& node, std::size_t index) {
     c.node = &node;
     c.type = registry().find(typeName);
     if (!c.type) throw Fault(at(node.path) + "unknown component type '" + typeName + "'");
-    if (!c.type->create) throw Fault(at(node.path) + "component type '" + typeName + "' cannot be made from a file");
+    if (!c.type->create)
+        throw Fault(at(node.path) + "component type '" + typeName + "' cannot be made from a file");
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
         if (key == "type" || key == "id" || isComment(key)) continue;
         if (key == "enabled") {
             if (!it.value().is_boolean())
-                throw Fault(at(node.path) + typeName + ".enabled: expected bool, got " + describeJson(it.value()));
+                throw Fault(at(node.path) + typeName + ".enabled: expected bool, got " +
+                            describeJson(it.value()));
             c.enabled = it.value().get<bool>();
         } else if (key == "fields") {
             if (!it.value().is_object())
-                throw Fault(at(node.path) + typeName + ": fields: expected an object, got " + describeJson(it.value()));
+                throw Fault(at(node.path) + typeName + ": fields: expected an object, got " +
+                            describeJson(it.value()));
             c.fields = &it.value();
         } else {
             throw Fault(at(node.path) + typeName + ": unknown key '" + key + "'");
@@ -266,10 +288,12 @@ void Loader::linkInstances() {
     for (DeclNode& d : decls_) {
         if (d.instanceOf.empty()) continue;
         auto it = ids_.find(d.instanceOf);
-        if (it == ids_.end()) throw Fault(at(d.path) + "instance of '" + d.instanceOf + "': no template has this id");
+        if (it == ids_.end())
+            throw Fault(at(d.path) + "instance of '" + d.instanceOf + "': no template has this id");
         const DeclNode* target = it->second.node;
         if (it->second.comp || target->parent || target->owner->isScene)
-            throw Fault(at(d.path) + "instance of '" + d.instanceOf + "': " + it->second.where + " is not a template");
+            throw Fault(at(d.path) + "instance of '" + d.instanceOf + "': " + it->second.where +
+                        " is not a template");
         d.tmpl = target->owner;
     }
 }
@@ -277,8 +301,8 @@ void Loader::linkInstances() {
 void Loader::measure(TemplateDecl& t, std::vector<const TemplateDecl*>& stack) {
     if (t.visit == 2) return;
     if (stack.size() >= static_cast<std::size_t>(kMaxTemplateNesting))
-        throw Fault(at(t.roots[0]->path) + "templates nested more than " + std::to_string(kMaxTemplateNesting) +
-                    " levels deep");
+        throw Fault(at(t.roots[0]->path) + "templates nested more than " +
+                    std::to_string(kMaxTemplateNesting) + " levels deep");
     t.visit = 1;
     stack.push_back(&t);
     std::uint64_t size = 0;
@@ -297,16 +321,19 @@ void Loader::measure(TemplateDecl& t, std::vector<const TemplateDecl*>& stack) {
                     std::to_string(kMaxDepth) + " levels deep (through templates)");
 }
 
-std::pair<std::uint64_t, int> Loader::measureNode(const DeclNode& d, std::vector<const TemplateDecl*>& stack) {
+std::pair<std::uint64_t, int> Loader::measureNode(const DeclNode& d,
+                                                  std::vector<const TemplateDecl*>& stack) {
     std::uint64_t size = 1;
     int height = 1;
     if (d.tmpl) {
         if (d.tmpl->visit == 1) {
             std::string chain;
             auto from = std::find(stack.begin(), stack.end(), d.tmpl);
-            for (auto it = from; it != stack.end(); ++it) chain += (*it)->roots[0]->id + " -> ";
+            for (auto it = from; it != stack.end(); ++it)
+                chain += (*it)->roots[0]->id + " -> ";
             chain += d.tmpl->roots[0]->id;
-            throw Fault(at(d.path) + "template '" + d.tmpl->roots[0]->id + "' includes itself (" + chain + ")");
+            throw Fault(at(d.path) + "template '" + d.tmpl->roots[0]->id + "' includes itself (" + chain +
+                        ")");
         }
         measure(*d.tmpl, stack);
         size = d.tmpl->size;
@@ -329,14 +356,16 @@ int Loader::newExpansion(const TemplateDecl& t, int parent) {
 
 void Loader::expand() {
     std::uint64_t total = scene_.size;
-    for (const TemplateDecl& t : templates_) total += t.size;
+    for (const TemplateDecl& t : templates_)
+        total += t.size;
     nodes_.reserve(static_cast<std::size_t>(total));
     for (TemplateDecl& t : templates_) {
         t.prototype = newExpansion(t, -1);
         expandNode(*t.roots[0], -1, t.prototype, true);
     }
     scene_.prototype = newExpansion(scene_, -1);
-    for (const DeclNode* root : scene_.roots) expandNode(*root, -1, scene_.prototype, false);
+    for (const DeclNode* root : scene_.roots)
+        expandNode(*root, -1, scene_.prototype, false);
 }
 
 void Loader::applyProps(ExpNode& n, const NodeProps& p) {
@@ -373,13 +402,16 @@ int Loader::expandNode(const DeclNode& d, int parent, int context, bool isTempla
             if (c.fields) ec.sources.push_back({c.fields, context});
         }
     }
-    for (const DeclNode* c : d.children) expandNode(*c, self, context, isTemplate);
+    for (const DeclNode* c : d.children)
+        expandNode(*c, self, context, isTemplate);
     if (d.tmpl) {
         // Find every target before renaming any, so paths read as in the template.
         std::vector<int> targets;
         for (const OverrideDecl& o : d.overrides) {
             int t = findPath(self, o.path);
-            if (t < 0) throw Fault(at(nodePath(self)) + "overrides '" + o.path + "': no such object in the instance");
+            if (t < 0)
+                throw Fault(at(nodePath(self)) + "overrides '" + o.path +
+                            "': no such object in the instance");
             targets.push_back(t);
         }
         if (d.rootFields) addFieldSources(self, *d.rootFields, context, "fields");
@@ -441,8 +473,8 @@ void Loader::addFieldSources(int node, const Json& fields, int context, const st
                 }
             if (count == 0) throw Fault(at(nodePath(node)) + where + ": this object has no " + key);
             if (count > 1)
-                throw Fault(at(nodePath(node)) + where + ": this object has " + std::to_string(count) + " " + key +
-                            " components; give the one meant an id and write \"#id\"");
+                throw Fault(at(nodePath(node)) + where + ": this object has " + std::to_string(count) + " " +
+                            key + " components; give the one meant an id and write \"#id\"");
         }
         chosen->sources.push_back({&it.value(), context});
     }
@@ -463,6 +495,8 @@ std::string Loader::nodePath(int node) const {
     return out;
 }
 
-void Loader::fail(int node, const std::string& message) const { throw Fault(at(nodePath(node)) + message); }
+void Loader::fail(int node, const std::string& message) const {
+    throw Fault(at(nodePath(node)) + message);
+}
 
 } // namespace eng::sceneio

@@ -161,12 +161,10 @@ private:
     // check and build
     std::string nodePath(int node) const;
     [[noreturn]] void fail(int node, const std::string& message) const;
-    template <bool Apply>
-    void setFields(int node, ExpComp& comp, const FieldSource& source);
+    template <bool Apply> void setFields(int node, ExpComp& comp, const FieldSource& source);
     template <bool Apply>
     void walk(const Json& v, const FieldType& t, void* dst, const Label& label, const Where& w);
-    template <bool Apply>
-    void walkEvent(const Json& v, void* dst, const Label& label, const Where& w);
+    template <bool Apply> void walkEvent(const Json& v, void* dst, const Label& label, const Where& w);
     struct Spec;
     Spec parseSpec(const Json& v, const Label& label, const Where& w, const std::string& expected) const;
     Target locate(const Spec& spec, const Label& label, const Where& w) const;

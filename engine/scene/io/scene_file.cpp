@@ -23,7 +23,8 @@ void prepare(sceneio::Loader& loader, std::string_view json) {
 
 } // namespace
 
-std::optional<std::string> checkScene(std::string_view json, const SceneSettings& settings, std::string_view fileName) {
+std::optional<std::string> checkScene(std::string_view json, const SceneSettings& settings,
+                                      std::string_view fileName) {
     try {
         sceneio::Loader loader(fileName, settings);
         prepare(loader, json);

@@ -30,11 +30,13 @@ SceneList parseList(const Json& doc, const std::filesystem::path& dir, const std
         const Json& v = it.value();
         if (key.rfind("//", 0) == 0) continue;
         if (key == "layers") {
-            if (!v.is_array() || v.size() > 32) throw Fault(at(key) + "expected a list of at most 32 names, got " + describeJson(v));
+            if (!v.is_array() || v.size() > 32)
+                throw Fault(at(key) + "expected a list of at most 32 names, got " + describeJson(v));
             std::set<std::string> seen;
             for (std::size_t i = 0; i < v.size(); ++i) {
                 std::string where = "layers[" + std::to_string(i) + "]";
-                if (!v[i].is_string()) throw Fault(at(where) + "expected a layer name, got " + describeJson(v[i]));
+                if (!v[i].is_string())
+                    throw Fault(at(where) + "expected a layer name, got " + describeJson(v[i]));
                 const std::string& name = v[i].get_ref<const std::string&>();
                 if (name.empty()) continue; // an unnamed layer
                 if (!seen.insert(name).second) throw Fault(at(where) + "layer '" + name + "' is named twice");
@@ -47,7 +49,8 @@ SceneList parseList(const Json& doc, const std::filesystem::path& dir, const std
                 if (!v[i].is_string() || v[i].get_ref<const std::string&>().empty())
                     throw Fault(at(where) + "expected a tag name, got " + describeJson(v[i]));
                 const std::string& tag = v[i].get_ref<const std::string&>();
-                if (list.settings.hasTag(tag) && tag != "Untagged") throw Fault(at(where) + "tag '" + tag + "' is listed twice");
+                if (list.settings.hasTag(tag) && tag != "Untagged")
+                    throw Fault(at(where) + "tag '" + tag + "' is listed twice");
                 if (tag != "Untagged") list.settings.tags.push_back(tag);
             }
         } else if (key == "scenes") {
@@ -61,11 +64,14 @@ SceneList parseList(const Json& doc, const std::filesystem::path& dir, const std
                 for (auto f = s.begin(); f != s.end(); ++f) {
                     if (f.key() == "index") {
                         auto n = sceneio::readInt(f.value());
-                        if (!n || *n < 0) throw Fault(at(where) + "index: expected a build index of 0 or more, got " + describeJson(f.value()));
+                        if (!n || *n < 0)
+                            throw Fault(at(where) + "index: expected a build index of 0 or more, got " +
+                                        describeJson(f.value()));
                         entry.buildIndex = *n;
                         hasIndex = true;
                     } else if (f.key() == "name") {
-                        if (!f.value().is_string()) throw Fault(at(where) + "name: expected text, got " + describeJson(f.value()));
+                        if (!f.value().is_string())
+                            throw Fault(at(where) + "name: expected text, got " + describeJson(f.value()));
                         entry.name = f.value().get<std::string>();
                     } else if (f.key() == "file") {
                         if (!f.value().is_string() || f.value().get_ref<const std::string&>().empty())
@@ -79,7 +85,8 @@ SceneList parseList(const Json& doc, const std::filesystem::path& dir, const std
                 if (!hasIndex) throw Fault(at(where) + "a scene needs an \"index\"");
                 if (!hasFile) throw Fault(at(where) + "a scene needs a \"file\"");
                 if (list.find(entry.buildIndex))
-                    throw Fault(at(where) + "build index " + std::to_string(entry.buildIndex) + " is listed twice");
+                    throw Fault(at(where) + "build index " + std::to_string(entry.buildIndex) +
+                                " is listed twice");
                 std::error_code ec;
                 if (!std::filesystem::is_regular_file(entry.file, ec))
                     throw Fault(at(where) + "no scene file at " + entry.file.string());

@@ -18,7 +18,9 @@ struct Label {
     std::string str() const {
         std::string s = parent ? parent->str() : std::string();
         if (index >= 0) {
-            s += "[" + std::to_string(index) + "]";
+            s += '[';
+            s += std::to_string(index);
+            s += ']';
         } else {
             if (!s.empty()) s += '.';
             s += name;
@@ -44,15 +46,15 @@ struct Loader::Spec {
 
 namespace {
 
-bool isComment(const std::string& key) { return key.size() >= 2 && key[0] == '/' && key[1] == '/'; }
+bool isComment(const std::string& key) {
+    return key.size() >= 2 && key[0] == '/' && key[1] == '/';
+}
 
-template <class T>
-T& as(void* p) {
+template <class T> T& as(void* p) {
     return *static_cast<T*>(p);
 }
 
-template <int N>
-bool readVector(const Json& v, glm::vec<N, float>& out) {
+template <int N> bool readVector(const Json& v, glm::vec<N, float>& out) {
     if (!v.is_array() || v.size() != N) return false;
     for (int i = 0; i < N; ++i) {
         auto f = readFloat(v[static_cast<std::size_t>(i)]);
@@ -76,14 +78,14 @@ std::optional<Color> readColor(const Json& v) {
 
 std::string enumChoices(const EnumInfo& e) {
     std::string s;
-    for (auto& [name, value] : e.values) s += (s.empty() ? "" : ", ") + name;
+    for (auto& [name, value] : e.values)
+        s += (s.empty() ? "" : ", ") + name;
     return s;
 }
 
 } // namespace
 
-template <bool Apply>
-void Loader::setFields(int node, ExpComp& comp, const FieldSource& source) {
+template <bool Apply> void Loader::setFields(int node, ExpComp& comp, const FieldSource& source) {
     Label typeLabel{nullptr, comp.type->name};
     for (auto it = source.fields->begin(); it != source.fields->end(); ++it) {
         const std::string& key = it.key();
@@ -178,7 +180,8 @@ void Loader::walk(const Json& v, const FieldType& t, void* dst, const Label& lab
         if (!spec.null) {
             Target target = locate(spec, label, w);
             if (target.comp >= 0 || spec.component)
-                fail(w.node, label.str() + ": reference '" + spec.text + "' names a component; this field takes an object");
+                fail(w.node, label.str() + ": reference '" + spec.text +
+                                 "' names a component; this field takes an object");
             if constexpr (Apply) ref = Ref<Object>(nodes_[static_cast<std::size_t>(target.node)].built);
         }
         if constexpr (Apply) as<Ref<Object>>(dst) = ref;
@@ -189,7 +192,9 @@ void Loader::walk(const Json& v, const FieldType& t, void* dst, const Label& lab
         Component* target = nullptr;
         if (!spec.null) {
             Target found = componentFor(spec, t, label, w);
-            target = nodes_[static_cast<std::size_t>(found.node)].comps[static_cast<std::size_t>(found.comp)].built;
+            target = nodes_[static_cast<std::size_t>(found.node)]
+                         .comps[static_cast<std::size_t>(found.comp)]
+                         .built;
         }
         if constexpr (Apply) {
             // Only a field whose type the registry does not know can refuse here.
@@ -226,12 +231,13 @@ void Loader::walk(const Json& v, const FieldType& t, void* dst, const Label& lab
         }
         break;
     }
-    case FieldKind::Event: walkEvent<Apply>(v, dst, label, w); break;
+    case FieldKind::Event:
+        walkEvent<Apply>(v, dst, label, w);
+        break;
     }
 }
 
-template <bool Apply>
-void Loader::walkEvent(const Json& v, void* dst, const Label& label, const Where& w) {
+template <bool Apply> void Loader::walkEvent(const Json& v, void* dst, const Label& label, const Where& w) {
     if (!v.is_array())
         fail(w.node, label.str() + ": expected scene event (a list of calls), got " + describeJson(v));
     if constexpr (Apply) as<SceneEvent>(dst).calls.clear();
@@ -266,7 +272,8 @@ void Loader::walkEvent(const Json& v, void* dst, const Label& label, const Where
 
         if (found.comp < 0 && !spec.component && op == "SetActive") {
             if (!argument || !argument->is_boolean())
-                failCall("SetActive needs a bool \"argument\", got " + (argument ? describeJson(*argument) : "none"));
+                failCall("SetActive needs a bool \"argument\", got " +
+                         (argument ? describeJson(*argument) : "none"));
             if constexpr (Apply) as<SceneEvent>(dst).addSetActive(*node.built, argument->get<bool>());
             continue;
         }
@@ -288,17 +295,18 @@ void Loader::walkEvent(const Json& v, void* dst, const Label& label, const Where
             std::string what = named ? named->name : "component with the operation '" + op + "'";
             if (count == 0) failCall("'" + spec.text + "' (" + nodePath(found.node) + ") has no " + what);
             if (count > 1)
-                failCall("'" + spec.text + "' (" + nodePath(found.node) + ") has " + std::to_string(count) + " " +
-                         (named ? named->name + " components" : "components with the operation '" + op + "'") +
-                         "; give the one meant an id and target it");
+                failCall(
+                    "'" + spec.text + "' (" + nodePath(found.node) + ") has " + std::to_string(count) + " " +
+                    (named ? named->name + " components" : "components with the operation '" + op + "'") +
+                    "; give the one meant an id and target it");
         }
         const ExpComp& comp = node.comps[static_cast<std::size_t>(found.comp)];
         const OpInfo* info = comp.type->op(op);
         if (!info) failCall(comp.type->name + " has no operation '" + op + "'");
         OpArg arg;
         auto wrongArg = [&] {
-            failCall("operation '" + op + "' of " + comp.type->name + " takes " + toString(info->arg) + ", got " +
-                     (argument ? describeJson(*argument) : "none"));
+            failCall("operation '" + op + "' of " + comp.type->name + " takes " + toString(info->arg) +
+                     ", got " + (argument ? describeJson(*argument) : "none"));
         };
         switch (info->arg) {
         case ArgKind::None:
@@ -329,14 +337,16 @@ void Loader::walkEvent(const Json& v, void* dst, const Label& label, const Where
     }
 }
 
-Loader::Spec Loader::parseSpec(const Json& v, const Label& label, const Where& w, const std::string& expected) const {
+Loader::Spec Loader::parseSpec(const Json& v, const Label& label, const Where& w,
+                               const std::string& expected) const {
     Spec spec;
     std::string ref;
     if (v.is_null()) {
         spec.null = true;
         return spec;
     }
-    if (v.is_string() && !v.get_ref<const std::string&>().empty() && v.get_ref<const std::string&>()[0] == '#') {
+    if (v.is_string() && !v.get_ref<const std::string&>().empty() &&
+        v.get_ref<const std::string&>()[0] == '#') {
         spec.text = v.get<std::string>();
         ref = spec.text.substr(1);
     } else if (v.is_object()) {
@@ -347,7 +357,8 @@ Loader::Spec Loader::parseSpec(const Json& v, const Label& label, const Where& w
             } else if (it.key() == "component" && it.value().is_string()) {
                 spec.component = it.value().get<std::string>();
             } else if (!isComment(it.key())) {
-                fail(w.node, label.str() + ": a reference takes \"ref\" and \"component\" (texts), not '" + it.key() + "'");
+                fail(w.node, label.str() + ": a reference takes \"ref\" and \"component\" (texts), not '" +
+                                 it.key() + "'");
             }
         }
         if (ref.empty()) fail(w.node, label.str() + ": a reference needs a \"ref\" id");
@@ -370,7 +381,8 @@ int Loader::mapDecl(const DeclNode& d, int context) const {
         const Expansion& x = expansions_[static_cast<std::size_t>(e)];
         if (x.tmpl == d.owner) return x.copyOf[static_cast<std::size_t>(d.local)];
     }
-    return expansions_[static_cast<std::size_t>(d.owner->prototype)].copyOf[static_cast<std::size_t>(d.local)];
+    return expansions_[static_cast<std::size_t>(d.owner->prototype)]
+        .copyOf[static_cast<std::size_t>(d.local)];
 }
 
 Target Loader::locate(const Spec& spec, const Label& label, const Where& w) const {
@@ -380,7 +392,8 @@ Target Loader::locate(const Spec& spec, const Label& label, const Where& w) cons
     int node = mapDecl(*entry.node, w.context);
     if (entry.comp) {
         if (!spec.path.empty())
-            fail(w.node, label.str() + ": reference '" + spec.text + "': '" + spec.id + "' is a component, which has no children");
+            fail(w.node, label.str() + ": reference '" + spec.text + "': '" + spec.id +
+                             "' is a component, which has no children");
         const ExpNode& n = nodes_[static_cast<std::size_t>(node)];
         for (std::size_t k = 0; k < n.comps.size(); ++k)
             if (n.comps[k].origin == entry.comp) return {node, static_cast<int>(k)};
@@ -389,8 +402,8 @@ Target Loader::locate(const Spec& spec, const Label& label, const Where& w) cons
     if (!spec.path.empty()) {
         int found = findPath(node, spec.path);
         if (found < 0)
-            fail(w.node, label.str() + ": reference '" + spec.text + "': " + nodePath(node) + " has no object '" +
-                             spec.path + "'");
+            fail(w.node, label.str() + ": reference '" + spec.text + "': " + nodePath(node) +
+                             " has no object '" + spec.path + "'");
         node = found;
     }
     return {node, -1};
@@ -404,8 +417,8 @@ Target Loader::componentFor(const Spec& spec, const FieldType& t, const Label& l
         named = registry().find(*spec.component);
         if (!named) fail(w.node, label.str() + ": unknown component type '" + *spec.component + "'");
         if (want && !named->isA(*want))
-            fail(w.node, label.str() + ": reference '" + spec.text + "': a " + named->name + " does not fit a " +
-                             t.describe());
+            fail(w.node, label.str() + ": reference '" + spec.text + "': a " + named->name +
+                             " does not fit a " + t.describe());
     }
     const ExpNode& node = nodes_[static_cast<std::size_t>(found.node)];
     if (found.comp >= 0) {
@@ -425,7 +438,8 @@ Target Loader::componentFor(const Spec& spec, const FieldType& t, const Label& l
         }
     std::string what = need ? need->name : std::string("component");
     if (count == 0)
-        fail(w.node, label.str() + ": reference '" + spec.text + "': " + nodePath(found.node) + " has no " + what);
+        fail(w.node,
+             label.str() + ": reference '" + spec.text + "': " + nodePath(found.node) + " has no " + what);
     if (count > 1)
         fail(w.node, label.str() + ": reference '" + spec.text + "': " + nodePath(found.node) + " has " +
                          std::to_string(count) + (need ? " " + need->name : std::string()) +
@@ -436,14 +450,17 @@ Target Loader::componentFor(const Spec& spec, const FieldType& t, const Label& l
 void Loader::check() {
     for (std::size_t i = 0; i < nodes_.size(); ++i)
         for (ExpComp& comp : nodes_[i].comps)
-            for (const FieldSource& source : comp.sources) setFields<false>(static_cast<int>(i), comp, source);
+            for (const FieldSource& source : comp.sources)
+                setFields<false>(static_cast<int>(i), comp, source);
 }
 
 void Loader::build(Scene& scene) {
     // Parents come before their children in the list, in child order.
     for (ExpNode& n : nodes_) {
-        Transform* parent = n.parent >= 0 ? &nodes_[static_cast<std::size_t>(n.parent)].built->transform() : nullptr;
-        Object& o = (!parent && n.isTemplate) ? scene.createTemplate(n.name) : scene.createObject(n.name, parent);
+        Transform* parent =
+            n.parent >= 0 ? &nodes_[static_cast<std::size_t>(n.parent)].built->transform() : nullptr;
+        Object& o =
+            (!parent && n.isTemplate) ? scene.createTemplate(n.name) : scene.createObject(n.name, parent);
         n.built = &o;
         if (n.tag != "Untagged") o.setTag(n.tag);
         o.setLayer(n.layer);
@@ -460,7 +477,8 @@ void Loader::build(Scene& scene) {
     // Every object and component exists now, so every reference can be set.
     for (std::size_t i = 0; i < nodes_.size(); ++i)
         for (ExpComp& comp : nodes_[i].comps)
-            for (const FieldSource& source : comp.sources) setFields<true>(static_cast<int>(i), comp, source);
+            for (const FieldSource& source : comp.sources)
+                setFields<true>(static_cast<int>(i), comp, source);
 }
 
 } // namespace eng::sceneio

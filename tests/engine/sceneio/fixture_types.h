@@ -59,7 +59,10 @@ inline void registerTypes() {
     done = true;
     auto& r = eng::registry();
     r.addEnum<Mood>("Mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
-    r.addStruct<Price>("Price").field("price", &Price::price).field("value", &Price::value).field("steps", &Price::steps);
+    r.addStruct<Price>("Price")
+        .field("price", &Price::price)
+        .field("value", &Price::value)
+        .field("steps", &Price::steps);
     r.add<Gadget>("Gadget")
         .field("flag", &Gadget::flag)
         .field("count", &Gadget::count)

@@ -35,7 +35,8 @@ class SceneFileTest : public ::testing::Test {
 protected:
     void SetUp() override { fixture::registerTypes(); }
     void load(const char* file) {
-        engine.registerScene(5, file, [file, this](Scene& s) { return loadSceneFile(s, fixturePath(file), settings); });
+        engine.registerScene(
+            5, file, [file, this](Scene& s) { return loadSceneFile(s, fixturePath(file), settings); });
         auto err = engine.loadSceneNow(5);
         ASSERT_FALSE(err) << *err;
     }
@@ -178,8 +179,8 @@ TEST_F(SceneFileTest, TemplatesUnfoldWithOverridesAndReferences) {
 
 TEST_F(SceneFileTest, LoadsIntoASceneThatIsNotLoading) {
     // Without the engine's scene load, the loader wraps the build in a load of its own.
-    auto err = loadScene(engine.scene(), R"({"objects": [{"name": "A", "components": [{"type": "Gadget"}]}]})",
-                         settings);
+    auto err = loadScene(engine.scene(),
+                         R"({"objects": [{"name": "A", "components": [{"type": "Gadget"}]}]})", settings);
     ASSERT_FALSE(err) << *err;
     EXPECT_EQ(at(engine.scene(), "A").getComponent<Gadget>()->awoken, 1);
 }
@@ -204,16 +205,20 @@ std::string explosive() {
     std::string t = R"({"templates": [{"id": "t0", "name": "T0"})";
     for (int i = 1; i < 8; ++i) {
         std::string kids;
-        for (int k = 0; k < 10; ++k) kids += std::string(k ? "," : "") + R"({"instance": "t)" + std::to_string(i - 1) + "\"}";
-        t += R"(, {"id": "t)" + std::to_string(i) + R"(", "name": "T)" + std::to_string(i) + R"(", "children": [)" + kids + "]}";
+        for (int k = 0; k < 10; ++k)
+            kids += std::string(k ? "," : "") + R"({"instance": "t)" + std::to_string(i - 1) + "\"}";
+        t += R"(, {"id": "t)" + std::to_string(i) + R"(", "name": "T)" + std::to_string(i) +
+             R"(", "children": [)" + kids + "]}";
     }
     return t + "]}";
 }
 
 std::string deep(int levels) {
     std::string s;
-    for (int i = 0; i < levels; ++i) s += R"({"name": "n", "children": [)";
-    for (int i = 0; i < levels; ++i) s += "]}";
+    for (int i = 0; i < levels; ++i)
+        s += R"({"name": "n", "children": [)";
+    for (int i = 0; i < levels; ++i)
+        s += "]}";
     return R"({"objects": [)" + s + "]}";
 }
 
@@ -221,38 +226,42 @@ std::string deep(int levels) {
 
 TEST_F(SceneFileTest, BrokenFilesGiveOneExactErrorAndLoadNothing) {
     std::vector<BrokenCase> cases = {
-        {R"({"objects": [)",
-         "t.json: not valid JSON: parse error at line 1, column 14: syntax error while parsing value - unexpected end "
-         "of input; expected '[', '{', or a literal"},
+        {R"({"objects": [)", "t.json: not valid JSON: parse error at line 1, column 14: syntax error while "
+                             "parsing value - unexpected end "
+                             "of input; expected '[', '{', or a literal"},
         {"[]", "t.json: expected an object with \"templates\" and \"objects\", got an empty list"},
         {R"({"object": []})", "t.json: unknown key 'object'"},
-        {town(R"({"name": "Truck", "components": [{"type": "Truk"}]})"), "t.json: Town/Truck: unknown component type 'Truk'"},
+        {town(R"({"name": "Truck", "components": [{"type": "Truk"}]})"),
+         "t.json: Town/Truck: unknown component type 'Truk'"},
         {town(R"({"name": "Truck", "positon": [0, 0, 0]})"), "t.json: Town/Truck: unknown key 'positon'"},
         {town(R"({"components": []})"), "t.json: Town: children[0]: an object needs a \"name\""},
-        {town(R"({"name": "Truck", "position": [0, 0]})"), "t.json: Town/Truck: position: expected [x, y, z], got [0, 0]"},
+        {town(R"({"name": "Truck", "position": [0, 0]})"),
+         "t.json: Town/Truck: position: expected [x, y, z], got [0, 0]"},
         {gadget(R"("speeed": 1)"), "t.json: Town/Truck: Gadget.speeed: unknown field"},
         {gadget(R"("count": "three")"), "t.json: Town/Truck: Gadget.count: expected int, got \"three\""},
         {gadget(R"("count": 2.5)"), "t.json: Town/Truck: Gadget.count: expected int, got 2.5"},
         {gadget(R"("count": 3000000000)"), "t.json: Town/Truck: Gadget.count: expected int, got 3000000000"},
         {gadget(R"("speed": 1e300)"), "t.json: Town/Truck: Gadget.speed: expected float, got 1e+300"},
-        {gadget(R"("offset": [1, 2])"), "t.json: Town/Truck: Gadget.offset: expected Vec3 [x, y, z], got [1, 2]"},
-        {gadget(R"("tint": "#ff00")"),
-         "t.json: Town/Truck: Gadget.tint: expected colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] in 0..1, got "
-         "\"#ff00\""},
+        {gadget(R"("offset": [1, 2])"),
+         "t.json: Town/Truck: Gadget.offset: expected Vec3 [x, y, z], got [1, 2]"},
+        {gadget(R"("tint": "#ff00")"), "t.json: Town/Truck: Gadget.tint: expected colour \"#rrggbb\", "
+                                       "\"#rrggbbaa\" or [r, g, b(, a)] in 0..1, got "
+                                       "\"#ff00\""},
         {gadget(R"("mood": "Happy")"),
          "t.json: Town/Truck: Gadget.mood: expected Mood (one of Calm, Angry), got \"Happy\""},
         {gadget(R"("prices": [{"price": 1}, {"price": "x"}])"),
          "t.json: Town/Truck: Gadget.prices[1].price: expected int, got \"x\""},
         {gadget(R"("main": {"cost": 1})"), "t.json: Town/Truck: Gadget.main.cost: unknown field"},
         {gadget(R"("mask": ["Ground", "Sky"])"), "t.json: Town/Truck: Gadget.mask: unknown layer 'Sky'"},
-        {gadget(R"("target": "#nobody")"), "t.json: Town/Truck: Gadget.target: reference '#nobody' names nothing"},
-        {gadget(R"("target": "truck")"),
-         "t.json: Town/Truck: Gadget.target: expected reference to an object (\"#id\", {\"ref\": \"id\"} or null), "
-         "got \"truck\""},
+        {gadget(R"("target": "#nobody")"),
+         "t.json: Town/Truck: Gadget.target: reference '#nobody' names nothing"},
+        {gadget(R"("target": "truck")"), "t.json: Town/Truck: Gadget.target: expected reference to an object "
+                                         "(\"#id\", {\"ref\": \"id\"} or null), "
+                                         "got \"truck\""},
         {gadget(R"("target": "#truck/Bdy")"),
          "t.json: Town/Truck: Gadget.target: reference '#truck/Bdy': Town/Truck has no object 'Bdy'"},
-        {gadget(R"("target": "#wheel1")"),
-         "t.json: Town/Truck: Gadget.target: reference '#wheel1' names a component; this field takes an object"},
+        {gadget(R"("target": "#wheel1")"), "t.json: Town/Truck: Gadget.target: reference '#wheel1' names a "
+                                           "component; this field takes an object"},
         {gadget(R"("peer": "#wheel1")"),
          "t.json: Town/Truck: Gadget.peer: reference '#wheel1' is a Wheel, expected reference to Gadget"},
         {gadget(R"("peer": "#truck/Body")"),
@@ -261,7 +270,8 @@ TEST_F(SceneFileTest, BrokenFilesGiveOneExactErrorAndLoadNothing) {
          "t.json: Town/Truck: Gadget.anything: reference '#truck': Town/Truck has 2 components; give the "
          "one meant an id and write \"#id\""},
         {gadget(R"("onFire": [{"target": "#truck", "operation": "Explode"}])"),
-         "t.json: Town/Truck: Gadget.onFire[0]: '#truck' (Town/Truck) has no component with the operation 'Explode'"},
+         "t.json: Town/Truck: Gadget.onFire[0]: '#truck' (Town/Truck) has no component with the operation "
+         "'Explode'"},
         {gadget(R"("onFire": [{"target": "#wheel1", "operation": "Fire"}])"),
          "t.json: Town/Truck: Gadget.onFire[0]: Wheel has no operation 'Fire'"},
         {gadget(R"("onFire": [{"target": "#truck", "operation": "SetCount", "argument": "four"}])"),
@@ -273,7 +283,8 @@ TEST_F(SceneFileTest, BrokenFilesGiveOneExactErrorAndLoadNothing) {
         {town(R"({"name": "A", "tag": "Cars"})"), "t.json: Town/A: unknown tag 'Cars'"},
         {town(R"({"name": "A", "layer": "Grund"})"), "t.json: Town/A: unknown layer 'Grund'"},
         {town(R"({"instance": "town"})"), "t.json: Town/[town]: instance of 'town': Town is not a template"},
-        {town(R"({"instance": "nope", "name": "X"})"), "t.json: Town/X: instance of 'nope': no template has this id"},
+        {town(R"({"instance": "nope", "name": "X"})"),
+         "t.json: Town/X: instance of 'nope': no template has this id"},
         {town(R"({"name": "A", "overrides": {}})"),
          "t.json: Town/A: 'overrides' belongs to instances of templates (\"instance\": \"id\")"},
         {R"({"templates": [{"name": "Car"}]})", "t.json: template Car: a template needs an id"},
@@ -296,7 +307,8 @@ TEST_F(SceneFileTest, BrokenFilesGiveOneExactErrorAndLoadNothing) {
         {explosive(), "t.json: the scene and its templates would hold more than 200000 objects"},
     };
     std::string deepPath = "n";
-    for (int i = 1; i < 256; ++i) deepPath += "/n";
+    for (int i = 1; i < 256; ++i)
+        deepPath += "/n";
     cases.push_back({deep(300), "t.json: " + deepPath + ": objects nested more than 256 levels deep"});
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.json.substr(0, 200));
