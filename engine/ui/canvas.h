@@ -8,7 +8,9 @@
 // distance from the parent's pivot and its local scale scales it (and its children) about
 // the pivot. On a screen canvas, world positions of UI objects are therefore screen pixels
 // from the bottom-left corner, y up, and tweens that move or scale UI objects work: a move
-// of the transform shifts the rectangle's offset by as much.
+// of the transform shifts the rectangle's offset by as much. The rectangle decides where an
+// object first stands, so a position given to a UI object in a scene file is not read. Rotations
+// of UI objects are not drawn.
 
 #include <cstdint>
 
@@ -23,7 +25,8 @@ enum class UiCanvasMode : std::uint8_t {
             // wide and high around the object's origin (a local scale of 0.01 makes 100 units a
             // metre); drawn with depth against the scene, not clickable
     Pinned, // a screen panel of `size` units centred where the canvas object's position is
-            // seen on screen (through the UI system's projector); hidden while it is behind the camera
+            // seen on screen (through the UI system's projector); hidden while it is behind the camera.
+            // Its objects' world positions are not places in the world, so move them by offset.
 };
 
 class UiCanvas : public Cloneable<UiCanvas, Component> {
