@@ -19,7 +19,8 @@ void CameraShaker::start() {
 }
 
 eng::Routine CameraShaker::Shake() {
-    return ShakeFor(virtualCameraNoise_1, virtualCameraNoise_2, virtualCameraNoise_3, ShakeAmplitude, shakeTime);
+    return ShakeFor(virtualCameraNoise_1, virtualCameraNoise_2, virtualCameraNoise_3, ShakeAmplitude,
+                    shakeTime);
 }
 
 eng::Routine CameraShaker::HitShake() {

@@ -57,7 +57,8 @@ void CinemachineController::StartCameraTransitionRoutine(eng::Object& target) {
 eng::Routine CinemachineController::CameraTransitionRoutine() {
     for (;;) {
         // A place removed while it waited in the queue has nothing left to show.
-        while (!targetesList.empty() && !targetesList.front()) targetesList.erase(targetesList.begin());
+        while (!targetesList.empty() && !targetesList.front())
+            targetesList.erase(targetesList.begin());
         if (targetesList.empty()) {
             camTransitionInProgress = false;
             co_return;

@@ -1,3 +1,4 @@
+#include "game/register.h"
 #include "engine/camera/camera_types.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/registry.h"
@@ -5,7 +6,6 @@
 #include "game/camera/camera_looker.h"
 #include "game/camera/camera_shaker.h"
 #include "game/camera/cinemachine_controller.h"
-#include "game/register.h"
 
 namespace game {
 
@@ -53,7 +53,8 @@ void registerCameraTypes() {
         .field("VirtualCamera_3", &CS::VirtualCamera_3)
         // From a scene binding the shake runs on the shaker itself.
         .op("Shake", eng::ArgKind::None, [](CS& s, const eng::OpArg&) { eng::startRoutine(s, s.Shake()); })
-        .op("HitShake", eng::ArgKind::None, [](CS& s, const eng::OpArg&) { eng::startRoutine(s, s.HitShake()); });
+        .op("HitShake", eng::ArgKind::None,
+            [](CS& s, const eng::OpArg&) { eng::startRoutine(s, s.HitShake()); });
 
     r.add<CameraLooker>("CameraLooker").field("look", &CameraLooker::look);
 }

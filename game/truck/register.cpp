@@ -1,10 +1,10 @@
+#include "game/register.h"
 #include "engine/fx/fx_types.h"
 #include "engine/fx/particle_effect.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/volume.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/registry.h"
-#include "game/register.h"
 #include "game/truck/truck_controller.h"
 #include "game/truck/truck_movement.h"
 

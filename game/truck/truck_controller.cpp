@@ -72,12 +72,14 @@ eng::Vec3 TruckController::GetSlotPosition(int pickupOrder) const {
 
 void TruckController::ArrangePickups() {
     eng::Transform& pile = plasticBagsOnTruck->transform();
-    for (int k = 0; k < pile.childCount(); ++k) pile.child(k).setLocalPosition(GetSlotPosition(k));
+    for (int k = 0; k < pile.childCount(); ++k)
+        pile.child(k).setLocalPosition(GetSlotPosition(k));
 }
 
 eng::Routine TruckController::PutBagsOnTruck(bool /*active*/) {
     bagsPutted = false;
-    eng::Object& bag = scene().instantiate(*GameController::instance->garbagePrtefab, &bagsSpawnPoint->transform());
+    eng::Object& bag =
+        scene().instantiate(*GameController::instance->garbagePrtefab, &bagsSpawnPoint->transform());
     GameManager::instance->hapticManager.PlayHaptic("Car Stacking");
     bag.transform().setParent(&plasticBagsOnTruck->transform(), true);
     TruckScaler();
@@ -122,8 +124,9 @@ void TruckController::BoardingPulse() {
 
 void TruckController::SpawnRandTextPopup(const std::string& text) {
     eng::Object& popup = scene().instantiate(*randTextPopUpPrefab, &randTextPopUpPoint->transform());
-    TextLabel* label =
-        popup.transform().childCount() > 0 ? popup.transform().child(0).object().getComponent<TextLabel>() : nullptr;
+    TextLabel* label = popup.transform().childCount() > 0
+                           ? popup.transform().child(0).object().getComponent<TextLabel>()
+                           : nullptr;
     if (label)
         label->setText(text);
     else

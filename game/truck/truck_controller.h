@@ -63,8 +63,8 @@ public:
     Vector3Int stackerDimentions{2, 5, 2};
     eng::Vec3 slotDimentions{0.5f, 0.5f, 0.5f};
     eng::Ref<eng::Object> bagsSpawnPoint;
-    eng::Ref<eng::Object> carStacker; // the wreck stack's anchor; first child at the bottom
-    std::vector<eng::Ref<eng::Object>> carStackers; // anchors for truck levels 0 and 1
+    eng::Ref<eng::Object> carStacker;                 // the wreck stack's anchor; first child at the bottom
+    std::vector<eng::Ref<eng::Object>> carStackers;   // anchors for truck levels 0 and 1
     std::vector<eng::Ref<eng::Object>> truckUpgrades; // one body per truck level
     eng::Ref<eng::Object> bagPrefab;
     std::vector<eng::Ref<eng::Object>> wheels; // steered with the joystick

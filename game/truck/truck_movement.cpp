@@ -53,7 +53,8 @@ void TruckMovement::Rotation() {
 bool TruckMovement::CanMoveForward() {
     // World-aligned whatever the truck's heading: only the centre follows the probe.
     const eng::Transform& probe = forwardChecker->transform();
-    return engine().service<eng::PhysicsService>().checkBox(probe.position(), probe.localScale(), groundLayer);
+    return engine().service<eng::PhysicsService>().checkBox(probe.position(), probe.localScale(),
+                                                            groundLayer);
 }
 
 } // namespace game

@@ -139,19 +139,19 @@ PulseTrace tracePulse(TruckScene& s) {
 TEST_F(TruckScene, ScalePulsesSquashSwellAndSettle) {
     struct Case {
         const char* name;
-        void (TruckController::*pulse)();
+        void (*pulse)(TruckController&);
         float low, lowAt, high, highAt, restAt;
     };
     const Case cases[] = {
-        {"TruckScaler", &TruckController::TruckScaler, 0.95f, 0.1f, 1.1f, 0.3f, 0.5f},
-        {"ScalingForBags", &TruckController::ScalingForBags, 1.0f, 0.0f, 1.1f, 0.2f, 0.4f},
-        {"ScalingWhenPlayerGetsInOutTruck", &TruckController::ScalingWhenPlayerGetsInOutTruck, 1.0f, 0.0f, 1.2f,
-         0.2f, 0.5f},
-        {"BoardingPulse", &TruckController::BoardingPulse, 0.6f, 0.1f, 1.2f, 0.3f, 0.6f},
+        {"TruckScaler", [](TruckController& t) { t.TruckScaler(); }, 0.95f, 0.1f, 1.1f, 0.3f, 0.5f},
+        {"ScalingForBags", [](TruckController& t) { t.ScalingForBags(); }, 1.0f, 0.0f, 1.1f, 0.2f, 0.4f},
+        {"ScalingWhenPlayerGetsInOutTruck", [](TruckController& t) { t.ScalingWhenPlayerGetsInOutTruck(); },
+         1.0f, 0.0f, 1.2f, 0.2f, 0.5f},
+        {"BoardingPulse", [](TruckController& t) { t.BoardingPulse(); }, 0.6f, 0.1f, 1.2f, 0.3f, 0.6f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        (truck->*c.pulse)();
+        c.pulse(*truck);
         const PulseTrace trace = tracePulse(*this);
         EXPECT_NEAR(trace.highest, c.high, 1e-4f);
         EXPECT_NEAR(trace.highestAt, c.highAt, 0.021);
@@ -238,7 +238,8 @@ TEST_F(TruckScene, PartsGoDownSinkAndAreRemoved) {
 // ---- per-frame upkeep ---------------------------------------------------------
 
 TEST_F(TruckScene, WheelsSteerWithTheStickAndMagnetFollowsItsRange) {
-    for (const eng::Ref<eng::Object>& wheel : truck->wheels) wheel->transform().setLocalEulerAngles({40, 0, 0});
+    for (const eng::Ref<eng::Object>& wheel : truck->wheels)
+        wheel->transform().setLocalEulerAngles({40, 0, 0});
     setStick(-1, 0);
     truck->controllingByPlayer = false; // steering does not depend on who drives
     frames(1);
@@ -309,7 +310,8 @@ TEST_F(TruckScene, SceneBindingsReachTheTruck) {
     registerGameTypes();
     const eng::TypeInfo* type = eng::registry().find("TruckController");
     ASSERT_NE(type, nullptr);
-    for (const char* field : {"stackOrder", "stackerDimentions", "slotDimentions", "magnet", "wheels", "mesh"})
+    for (const char* field :
+         {"stackOrder", "stackerDimentions", "slotDimentions", "magnet", "wheels", "mesh"})
         EXPECT_NE(type->field(field), nullptr) << field;
     ASSERT_NE(eng::registry().find("TruckMovement"), nullptr);
 

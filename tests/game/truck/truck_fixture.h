@@ -120,7 +120,8 @@ struct TruckScene : ::testing::Test {
         truck->magnet = eng::Ref<eng::SphereVolume>(magnet);
 
         for (float side : {-1.0f, 1.0f})
-            truck->wheels.emplace_back(&child(side < 0 ? "wheelL" : "wheelR", *truckObject, eng::Vec3(side, 0.3f, 1)));
+            truck->wheels.emplace_back(
+                &child(side < 0 ? "wheelL" : "wheelR", *truckObject, eng::Vec3(side, 0.3f, 1)));
 
         // Half-extents (0.5, 0.3, 0.5) reaching down into the slab under the truck's nose.
         probe = &child("forwardChecker", *truckObject, eng::Vec3(0, -0.2f, 1.5f));

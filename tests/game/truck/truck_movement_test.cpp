@@ -22,12 +22,9 @@ TEST_F(TruckScene, DrivesRelativeToTheCamera) {
     };
     const float c60 = std::cos(60 * eng::kDegToRad);
     const Case cases[] = {
-        {"level, up", 0, 0, 0, 1, {0, 0, 1}},
-        {"level, right", 0, 0, 1, 0, {1, 0, 0}},
-        {"turned 90, up", 0, 90, 0, 1, {1, 0, 0}},
-        {"tilted 60 down, up", 60, 0, 0, 1, {0, 0, c60}},
-        {"straight down, up", 90, 0, 0, 1, {0, 0, 0}},
-        {"straight down, right", 90, 0, 1, 0, {1, 0, 0}},
+        {"level, up", 0, 0, 0, 1, {0, 0, 1}},          {"level, right", 0, 0, 1, 0, {1, 0, 0}},
+        {"turned 90, up", 0, 90, 0, 1, {1, 0, 0}},     {"tilted 60 down, up", 60, 0, 0, 1, {0, 0, c60}},
+        {"straight down, up", 90, 0, 0, 1, {0, 0, 0}}, {"straight down, right", 90, 0, 1, 0, {1, 0, 0}},
     };
     const float unit = manager->truckMoveSpeed * 0.02f;
     for (const Case& c : cases) {
