@@ -11,7 +11,10 @@
 #include "engine/platform/egl/headless_gl.h"
 #include "engine/render/font.h"
 #include "engine/render/gl.h"
+#include "engine/render/render_components.h"
+#include "engine/render/render_service.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/engine.h"
 
 namespace {
 
@@ -97,6 +100,25 @@ void BM_HudOverBoxes(benchmark::State& state) {
     frame(state, list, 0);
 }
 BENCHMARK(BM_HudOverBoxes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The scene side of a frame: walking 2,000 mesh renderers into a draw list, no GL.
+void BM_SceneToDrawList(benchmark::State& state) {
+    Engine engine;
+    Random rng(3);
+    for (int i = 0; i < 2000; ++i) {
+        Object& o = engine.scene().createObject("Box");
+        o.transform().setPosition({rng.range(-40.0f, 40.0f), 0, rng.range(-40.0f, 40.0f)});
+        o.addComponent<MeshRenderer>().color = {rng.value(), rng.value(), rng.value(), 1};
+    }
+    engine.scene().createObject("Camera").addComponent<Camera>();
+    auto& service = engine.service<RenderService>();
+    DrawList list;
+    for (auto _ : state) {
+        service.buildDrawList(list);
+        benchmark::DoNotOptimize(list.meshes.data());
+    }
+}
+BENCHMARK(BM_SceneToDrawList)->Unit(benchmark::kMicrosecond);
 
 void BM_MeasureText(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(font->measure("Upgrade truck capacity: 1500", 32, 300));
