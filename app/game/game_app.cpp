@@ -1,0 +1,163 @@
+#include "app/game/game_app.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/analytics/analytics.h"
+#include "engine/analytics/json_lines_sink.h"
+#include "engine/anim/anim_types.h"
+#include "engine/camera/camera_types.h"
+#include "engine/core/log.h"
+#include "engine/device/audio_source.h"
+#include "engine/device/vibration.h"
+#include "engine/fx/fx_types.h"
+#include "engine/nav/nav_components.h"
+#include "engine/physics/volume.h"
+#include "engine/platform/egl/offscreen_view.h"
+#include "engine/platform/headless/runner.h"
+#include "engine/platform/sdl/desktop.h"
+#include "engine/render/font_service.h"
+#include "engine/render/render_components.h"
+#include "engine/scene/io/scene_list.h"
+#include "engine/store/open_store.h"
+#include "engine/store/store.h"
+#include "engine/ui/ui_types.h"
+#include "game/core/devices.h"
+#include "game/core/game_controller.h"
+#include "game/core/game_manager.h"
+#include "game/core/save_system_manager.h"
+#include "game/register.h"
+#include "game/ui/tutorial_controller.h"
+
+#ifdef SCRAP_HAVE_SDL_DEVICE
+#include "engine/device/sdl_rumble.h"
+#endif
+
+namespace app {
+
+namespace {
+
+// Ends a windowed run after a number of seconds of game time.
+class QuitAfter : public eng::Service {
+public:
+    explicit QuitAfter(eng::Engine& engine) : engine_(engine) {}
+    double seconds = -1;
+    void onStage(eng::Stage stage) override {
+        if (stage == eng::Stage::EndOfFrame && seconds >= 0 && engine_.time().time >= seconds) engine_.requestQuit();
+    }
+
+private:
+    eng::Engine& engine_;
+};
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "scraptown: %s\n", message.c_str());
+    return 1;
+}
+
+} // namespace
+
+std::string contentFolder() {
+    if (const char* env = std::getenv("SCRAP_CONTENT_DIR"); env && *env) return env;
+    return SCRAP_SOURCE_CONTENT_DIR;
+}
+
+void registerAllTypes() {
+    eng::registerPhysicsTypes();
+    eng::registerNavTypes();
+    eng::registerCameraTypes();
+    eng::registerAnimTypes();
+    eng::registerFxTypes();
+    eng::registerUiTypes();
+    eng::registerRenderTypes();
+    eng::AudioSource::registerType();
+    game::registerGameTypes();
+}
+
+RunSummary summarize() {
+    RunSummary s;
+    if (auto* gm = game::GameManager::instance.get()) {
+        s.money = gm->playerMoneyAmount;
+        s.wrecksCarried = gm->playerCarAmount;
+    }
+    if (auto* gc = game::GameController::instance.get()) s.levelIndex = gc->levelIndex;
+    if (auto* tc = game::TutorialController::instance.get()) s.tutorialStep = tc->activeTutorialIndex;
+    return s;
+}
+
+std::string formatSummary(const RunSummary& s) {
+    return "money " + std::to_string(s.money) + ", level index " + std::to_string(s.levelIndex) +
+           ", tutorial step " + std::to_string(s.tutorialStep) + ", wrecks carried " +
+           std::to_string(s.wrecksCarried);
+}
+
+int runGame(const Options& options) {
+    namespace fs = std::filesystem;
+    fs::path saveFolder = options.saveDir.empty() ? eng::defaultSaveFolder() : fs::path(options.saveDir);
+    if (saveFolder.empty()) return fail("no save folder: set HOME or XDG_DATA_HOME, or pass --save-dir DIR");
+
+    std::unique_ptr<eng::KeyValueStore> store = eng::openSaveStore(saveFolder);
+    if (options.fresh) store->deleteAll();
+    eng::JsonLinesSink analyticsSink(saveFolder / eng::kAnalyticsFileName);
+    eng::AnalyticsClient analytics(analyticsSink);
+    eng::PublisherKit publisherKit(analyticsSink);
+    std::unique_ptr<eng::Vibrator> vibrator;
+#ifdef SCRAP_HAVE_SDL_DEVICE
+    if (!options.headless) vibrator = std::make_unique<eng::SdlRumbleVibrator>();
+#endif
+    if (!vibrator) vibrator = std::make_unique<eng::RecordingVibrator>();
+
+    eng::EngineOptions engineOptions;
+    engineOptions.seed = options.seed;
+    if (!options.headless) engineOptions.clock = std::make_unique<eng::PausableClock>();
+    eng::Engine engine(std::move(engineOptions));
+
+    registerAllTypes();
+    fs::path listPath = fs::path(contentFolder()) / "scenes.json";
+    eng::SceneListResult list = eng::loadSceneList(listPath);
+    if (!list.list) return fail(list.error);
+    eng::registerScenes(engine, *list.list);
+
+    auto& devices = engine.service<game::Devices>();
+    devices.store = store.get();
+    devices.analytics = &analytics;
+    devices.publisherKit = &publisherKit;
+    devices.vibrator = vibrator.get();
+    game::SaveSystemManager::Bind(store.get());
+
+    // The UI lays text out with the game's font in every build, so headless runs match the window.
+    eng::useGameFontForUi(engine);
+    if (auto err = engine.loadSceneNow(0)) return fail(*err);
+
+    int code = 0;
+    if (options.headless) {
+        eng::HeadlessRunner runner(engine);
+        std::unique_ptr<eng::OffscreenView> view;
+        std::string error;
+        if (!options.screenshot.empty()) {
+            view = eng::OffscreenView::create(engine, 540, 960, &error);
+            if (!view) return fail("no offscreen renderer for --screenshot: " + error);
+            runner.stepSeconds(options.at);
+            if (!view->saveScreenshot(options.screenshot, &error)) return fail(error);
+        }
+        double total = options.seconds.value_or(options.screenshot.empty() ? 10.0 : 0.0);
+        if (total > runner.elapsed()) runner.stepSeconds(total - runner.elapsed());
+    } else {
+        if (options.seconds) engine.service<QuitAfter>().seconds = *options.seconds;
+        eng::DesktopOptions desktop;
+        desktop.screenshotPath = options.screenshot;
+        desktop.screenshotAfter = options.at;
+        std::string error;
+        code = eng::runDesktop(engine, desktop, &error);
+        if (code != 0) fail(error + " (try --headless)");
+    }
+    if (!engine.fatalError().empty()) return fail(engine.fatalError());
+
+    std::printf("%s\n", formatSummary(summarize()).c_str());
+    game::SaveSystemManager::Bind(nullptr);
+    return code;
+}
+
+} // namespace app

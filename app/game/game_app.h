@@ -1,0 +1,35 @@
+#pragma once
+// The game as a program: the save folder and its store, analytics and vibration, every
+// type registered, the scene list loaded, then the desktop loop or a headless run.
+
+#include <string>
+
+#include "app/game/options.h"
+
+namespace eng {
+class Engine;
+}
+
+namespace app {
+
+struct RunSummary {
+    int money = 0;
+    int levelIndex = 0;
+    int tutorialStep = 0;
+    int wrecksCarried = 0;
+};
+
+// What the game state says right now (zeros for a manager that does not exist).
+RunSummary summarize();
+std::string formatSummary(const RunSummary& summary);
+
+// Where content/scenes.json lives: $SCRAP_CONTENT_DIR, else the source tree's content/.
+std::string contentFolder();
+
+// Registers every engine and game type with the registry (safe to call again).
+void registerAllTypes();
+
+// Runs the game; the process exit code.
+int runGame(const Options& options);
+
+} // namespace app
