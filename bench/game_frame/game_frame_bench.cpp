@@ -1,0 +1,44 @@
+// One headless frame of the town: the game scene loaded from content, the truck driving.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/game/game_app.h"
+#include "engine/core/log.h"
+#include "engine/platform/headless/runner.h"
+#include "engine/scene/io/scene_list.h"
+#include "engine/store/memory_store.h"
+#include "engine/ui/ui_system.h"
+#include "game/core/devices.h"
+#include "game/core/save_system_manager.h"
+
+static void BM_HeadlessTownFrame(benchmark::State& state) {
+    eng::log::setStderrEnabled(false);
+    app::registerAllTypes();
+    eng::Engine engine;
+    auto list = eng::loadSceneList(std::filesystem::path(app::contentFolder()) / "scenes.json");
+    if (!list.list) {
+        state.SkipWithError(list.error.c_str());
+        return;
+    }
+    eng::registerScenes(engine, *list.list);
+    eng::MemoryStore store;
+    engine.service<game::Devices>().store = &store;
+    game::SaveSystemManager::Bind(&store);
+    if (auto err = engine.loadSceneNow(1)) {
+        state.SkipWithError(err->c_str());
+        return;
+    }
+    eng::HeadlessRunner runner(engine);
+    runner.stepSeconds(1.0); // starts, first routines
+    // Hold the stick up and to the right so the truck drives and turns every frame.
+    auto& ui = engine.service<eng::UiSystem>();
+    ui.key({eng::UiKey::Up, true});
+    ui.key({eng::UiKey::Right, true});
+    for (auto _ : state) runner.stepFrame();
+    state.counters["objects"] = static_cast<double>(engine.scene().objectCount());
+    game::SaveSystemManager::Bind(nullptr);
+}
+BENCHMARK(BM_HeadlessTownFrame)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
