@@ -93,7 +93,7 @@ std::uint32_t Routines::allocate(Component& host, Routine::Handle h) {
     h.promise().scheduler = this;
     h.promise().entry = index;
     byHost_[host.handleId().index].push_back(index);
-    order_.push_back(index);
+    order_.push_back(handleOf(index));
     ++running_;
     return index;
 }
@@ -199,15 +199,19 @@ bool Routines::due(const Entry& e) const {
 void Routines::onStage(Stage stage) {
     if (stage != Stage::Routines && stage != Stage::EndOfFrame) return;
     if (orderDirty_) {
-        std::erase_if(order_, [&](std::uint32_t i) { return !entries_[i].alive; });
+        std::erase_if(order_, [&](RoutineHandle h) {
+            const Entry& e = entries_[h.index];
+            return !e.alive || e.generation != h.generation;
+        });
         orderDirty_ = false;
     }
     // Routines started during this pass wait for the next frame.
     const std::size_t count = order_.size();
     for (std::size_t k = 0; k < count; ++k) {
-        std::uint32_t i = order_[k];
+        RoutineHandle h = order_[k];
+        std::uint32_t i = h.index;
         Entry& e = entries_[i];
-        if (!e.alive || e.resuming) continue;
+        if (!e.alive || e.generation != h.generation || e.resuming) continue;
         bool go = stage == Stage::EndOfFrame ? e.wait == WaitKind::EndOfFrame : due(e);
         if (go) resume(i);
     }

@@ -56,7 +56,9 @@ private:
     Engine& engine_;
     std::vector<Entry> entries_{Entry{}}; // entry 0 is never used
     std::vector<std::uint32_t> free_;
-    std::vector<std::uint32_t> order_; // live entries in start order
+    // Started routines in start order. A slot freed and taken again before the list is tidied
+    // shows up twice; the generation tells the stale entry from the live one.
+    std::vector<RoutineHandle> order_;
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> byHost_; // host slot -> entries
     std::size_t running_ = 0;
     bool orderDirty_ = false;

@@ -37,6 +37,12 @@ struct Host : Cloneable<Host, Behaviour> {
         co_await EndOfFrame{};
         steps.push_back("eof");
     }
+    Routine everyEndOfFrame() {
+        for (;;) {
+            co_await EndOfFrame{};
+            steps.push_back("eof");
+        }
+    }
     Routine child() {
         steps.push_back("child");
         co_await WaitSeconds{0.1f};
@@ -116,6 +122,19 @@ TEST_F(RoutineTest, NextFrameAndEndOfFrame) {
     EXPECT_EQ(host->steps, (std::vector<std::string>{"frame0", "eof"}));
     frame();
     EXPECT_EQ(host->steps.back(), "frame1");
+}
+
+// A routine stopped and started again at once takes the freed slot; it must still run once
+// a frame, however often that happens.
+TEST_F(RoutineTest, RestartingInAFreedSlotResumesOncePerFrame) {
+    for (int i = 0; i < 3; ++i) {
+        stopRoutine(*host, host->handle);
+        host->handle = startRoutine(*host, host->everyEndOfFrame());
+        frame();
+    }
+    host->steps.clear();
+    frame();
+    EXPECT_EQ(host->steps, (std::vector<std::string>{"eof"}));
 }
 
 TEST_F(RoutineTest, StopThroughHandleAndFromInside) {
