@@ -1,0 +1,366 @@
+// The game's real scenes, loaded through the scene list with every engine and game type
+// registered: they load, the town carries what the game's behaviours rely on, and a game
+// left alone stands still without a complaint in the log.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/analytics/analytics.h"
+#include "engine/anim/anim_types.h"
+#include "engine/anim/animator.h"
+#include "engine/camera/camera_brain.h"
+#include "engine/camera/camera_noise.h"
+#include "engine/camera/camera_types.h"
+#include "engine/camera/virtual_camera.h"
+#include "engine/core/log.h"
+#include "engine/device/audio_source.h"
+#include "engine/device/vibration.h"
+#include "engine/fx/fx_types.h"
+#include "engine/fx/particle_effect.h"
+#include "engine/nav/nav_components.h"
+#include "engine/nav/nav_world.h"
+#include "engine/physics/character_mover.h"
+#include "engine/physics/physics_service.h"
+#include "engine/physics/volume.h"
+#include "engine/platform/headless/runner.h"
+#include "engine/render/render_components.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/io/scene_list.h"
+#include "engine/store/memory_store.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/joystick.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_types.h"
+#include "game/analytics/tavi_events_manager.h"
+#include "game/camera/camera_controller.h"
+#include "game/camera/camera_shaker.h"
+#include "game/camera/cinemachine_controller.h"
+#include "game/core/devices.h"
+#include "game/core/game_controller.h"
+#include "game/core/game_manager.h"
+#include "game/core/save_system_manager.h"
+#include "game/core/splash_screen_controller.h"
+#include "game/register.h"
+#include "game/truck/truck_controller.h"
+#include "game/truck/truck_movement.h"
+#include "game/ui/in_game_panel.h"
+#include "game/ui/tutorial_controller.h"
+#include "game/ui/tutorial_point.h"
+#include "game/ui/ui_controller.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path contentDir() {
+    const char* root = std::getenv("SCRAP_SOURCE_DIR");
+    return (root ? fs::path(root) : fs::path(SCRAP_SOURCE_DIR)) / "content";
+}
+
+// Every haptic and effect the game's code asks for by name.
+const std::vector<std::string> kHapticNames = {"Truck Attack", "Car Stacking", "CarThrow",
+                                               "Money Pickup", "Build Action", "Upgrade Action"};
+const std::vector<std::string> kEffectNames = {
+    "CarHit",        "CarExplosion",   "Knockback",       "CarStacking",     "CarFallsOnGround",
+    "CarSpawn",      "CarThrowOnCarProcessingBuilding",   "PressPressing",   "MoneyPickup",
+    "MoneyOnBuilding", "SpawnBuilding", "CarUpgrade"};
+
+void registerEverything() {
+    eng::registerRenderTypes();
+    eng::registerPhysicsTypes();
+    eng::registerCameraTypes();
+    eng::registerAnimTypes();
+    eng::registerFxTypes();
+    eng::registerUiTypes();
+    eng::registerNavTypes();
+    eng::AudioSource::registerType();
+    registerGameTypes();
+}
+
+// Every object of the live scene, inactive ones included, depth first; templates left out.
+void collect(eng::Transform& t, std::vector<eng::Object*>& out) {
+    if (t.object().isTemplate()) return;
+    out.push_back(&t.object());
+    for (int i = 0; i < t.childCount(); ++i) collect(t.child(i), out);
+}
+
+std::vector<eng::Object*> allObjects(eng::Scene& scene) {
+    std::vector<eng::Object*> out;
+    for (eng::Transform* root : scene.roots()) collect(*root, out);
+    return out;
+}
+
+class GameContent : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::log::setStderrEnabled(false);
+        registerEverything();
+        auto& devices = engine.service<Devices>();
+        devices.store = &store;
+        devices.analytics = &analytics;
+        devices.publisherKit = &kit;
+        devices.vibrator = &vibrator;
+        SaveSystemManager::Bind(&store);
+
+        eng::SceneListResult r = eng::loadSceneList(contentDir() / "scenes.json");
+        ASSERT_TRUE(r.list) << r.error;
+        eng::registerScenes(engine, *r.list);
+    }
+    void TearDown() override {
+        SaveSystemManager::Bind(nullptr);
+        eng::log::setStderrEnabled(true);
+    }
+
+    // The town, loaded directly; the first frame runs the starts.
+    void loadTown() {
+        auto error = engine.loadSceneNow(1);
+        ASSERT_FALSE(error) << *error;
+        runner.stepFrame();
+    }
+
+    std::vector<std::string> problems() const {
+        std::vector<std::string> out;
+        for (const eng::LogEntry& e : log.entries())
+            if (e.level != eng::LogLevel::Info) out.push_back(std::string(e.message));
+        return out;
+    }
+
+    eng::CaptureSink log;
+    eng::Engine engine;
+    eng::HeadlessRunner runner{engine};
+    eng::MemoryStore store;
+    eng::RecordingAnalyticsSink sink;
+    eng::AnalyticsClient analytics{sink, [] { return 0.0; }};
+    eng::PublisherKit kit{sink, [] { return 0.0; }};
+    eng::RecordingVibrator vibrator;
+};
+
+TEST_F(GameContent, TheStartUpScreenHandsOverToTheTown) {
+    auto error = engine.loadSceneNow(0);
+    ASSERT_FALSE(error) << *error;
+    EXPECT_EQ(engine.time().targetFrameRate, 60);
+    ASSERT_TRUE(engine.scene().findAll<SplashScreenController>().size() == 1);
+    ASSERT_TRUE(TaviEventsManager::instance);
+    const TaviEventsManager* carried = TaviEventsManager::instance.get();
+
+    ASSERT_TRUE(runner.stepUntil([&] { return engine.activeSceneIndex() == 1; }, 3.0));
+    runner.stepFrame();
+    EXPECT_TRUE(engine.fatalError().empty()) << engine.fatalError();
+    EXPECT_EQ(sink.names(eng::AnalyticsSource::Game).front(), "GameplayStarted");
+    // The town's own analytics manager gave way to the one from the start-up screen.
+    EXPECT_EQ(TaviEventsManager::instance.get(), carried);
+    EXPECT_EQ(engine.scene().findAll<TaviEventsManager>().size(), 1u);
+    EXPECT_TRUE(GameManager::instance);
+    EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+TEST_F(GameContent, TheTownCarriesWhatTheGameReliesOn) {
+    loadTown();
+    ASSERT_TRUE(GameManager::instance);
+    ASSERT_TRUE(GameController::instance);
+    ASSERT_TRUE(TruckController::instance);
+    ASSERT_TRUE(UIController::instance);
+    ASSERT_TRUE(CinemachineController::instance);
+    ASSERT_TRUE(TutorialController::instance);
+    ASSERT_TRUE(TaviEventsManager::instance);
+    const GameManager& gm = *GameManager::instance;
+    const GameController& gc = *GameController::instance;
+    const TruckController& truck = *TruckController::instance;
+    const CinemachineController& director = *CinemachineController::instance;
+
+    // Feedback: every name the game asks for has an entry, every effect a burst to clone.
+    for (const std::string& name : kHapticNames) {
+        auto it = std::find_if(gm.hapticManager.haptics.begin(), gm.hapticManager.haptics.end(),
+                               [&](const Haptic& h) { return h.name == name; });
+        ASSERT_NE(it, gm.hapticManager.haptics.end()) << "no haptic " << name;
+        EXPECT_GT(it->power, 0) << name;
+        EXPECT_LE(it->power, 100) << name << ": a tap, not a buzz";
+    }
+    for (const std::string& name : kEffectNames) {
+        auto it = std::find_if(gm.vfxManager.VFX_Effects.begin(), gm.vfxManager.VFX_Effects.end(),
+                               [&](const VFX& v) { return v.name == name; });
+        ASSERT_NE(it, gm.vfxManager.VFX_Effects.end()) << "no effect " << name;
+        ASSERT_TRUE(it->vfx) << name;
+        EXPECT_TRUE(it->vfx->isTemplate()) << name;
+        auto effects = it->vfx->getComponentsInChildren<eng::ParticleEffect>(true);
+        EXPECT_GE(effects.size(), 2u) << name << ": a burst and the part that clears it away";
+    }
+
+    // The truck's required references.
+    EXPECT_TRUE(truck.truckMovement);
+    ASSERT_TRUE(truck.mesh);
+    const eng::Animator* animator = truck.mesh->getComponent<eng::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->hasParameter("Moving"));
+    EXPECT_GT(truck.mesh->transform().childCount(), 0) << "the camera follows the body's first child";
+    EXPECT_EQ(truck.baseMesh.size(), 2u);
+    EXPECT_EQ(truck.carStackers.size(), 2u);
+    EXPECT_EQ(truck.truckUpgrades.size(), gm.levelUpgradePrices.size()) << "one body per truck level";
+    for (const auto& body : truck.truckUpgrades) EXPECT_FALSE(body && body->activeSelf());
+    EXPECT_EQ(truck.wheels.size(), 4u);
+    ASSERT_TRUE(truck.magnet);
+    EXPECT_TRUE(truck.magnet->isTrigger);
+    EXPECT_FLOAT_EQ(truck.magnet->radius, gm.magnetRange);
+    EXPECT_GE(truck.fireTrails.size(), truck.normalTrails.size());
+    for (const auto* list : {&truck.baseMesh, &truck.carStackers, &truck.truckUpgrades, &truck.wheels,
+                             &truck.normalTrails, &truck.fireTrails})
+        for (const auto& entry : *list) EXPECT_TRUE(entry);
+    for (const auto& ref : {truck.particleParent, truck.playerSpawnPoint, truck.plasticBagsOnTruck, truck.gadmosayreli,
+                            truck.randTextPopUpPoint, truck.alertBox, truck.bagsSpawnPoint, truck.carStacker,
+                            truck.particleExplosionPlace})
+        EXPECT_TRUE(ref);
+    EXPECT_FALSE(truck.alertBox->activeSelf());
+    ASSERT_TRUE(truck.randTextPopUpPrefab);
+    EXPECT_TRUE(truck.randTextPopUpPrefab->isTemplate());
+    ASSERT_GT(truck.randTextPopUpPrefab->transform().childCount(), 0);
+    EXPECT_NE(truck.randTextPopUpPrefab->transform().child(0).object().getComponent<eng::UiLabel>(), nullptr);
+    EXPECT_TRUE(truck.tutorialIndicator && truck.shredderIndicator && truck.nextUbaniIndicator);
+
+    // The obstacle the cars feel sits two levels below the truck.
+    std::vector<eng::Object*> obstacles;
+    for (eng::Object* o : allObjects(engine.scene()))
+        if (o->compareTag("AiCarObstacle")) obstacles.push_back(o);
+    ASSERT_EQ(obstacles.size(), 1u);
+    ASSERT_TRUE(obstacles[0]->transform().parent() && obstacles[0]->transform().parent()->parent());
+    EXPECT_EQ(&obstacles[0]->transform().parent()->parent()->object(), &truck.object());
+    EXPECT_NE(obstacles[0]->getComponent<eng::Volume>(), nullptr);
+
+    // Driving: a mover, and ground under the probe on the probe's layers.
+    const TruckMovement& movement = *truck.truckMovement;
+    ASSERT_TRUE(movement.characterController);
+    ASSERT_TRUE(movement.forwardChecker);
+    const eng::Transform& probe = movement.forwardChecker->transform();
+    EXPECT_TRUE(engine.service<eng::PhysicsService>().checkBox(probe.position(), probe.localScale(),
+                                                               movement.groundLayer));
+    EXPECT_GT(gm.truckMoveSpeed, 0);
+    EXPECT_GT(gm.truckRotateSpeed, 0);
+
+    // Cameras: one per capacity level, noise on the three the shaker shakes.
+    EXPECT_EQ(director.truckUpgradeCams.size(), gm.capacityUpgradePrices.size());
+    EXPECT_TRUE(director.truckCam && director.playerCam && director.truckUpgrade_CM && director.unlockerCam);
+    ASSERT_TRUE(director.cameraController);
+    EXPECT_TRUE(director.cameraController->followWithcode);
+    ASSERT_TRUE(gc.cameraShaker);
+    EXPECT_TRUE(gc.cameraShaker->virtualCameraNoise_1 && gc.cameraShaker->virtualCameraNoise_2 &&
+                gc.cameraShaker->virtualCameraNoise_3);
+    ASSERT_NE(eng::mainCamera(engine), nullptr);
+    EXPECT_EQ(eng::mainCamera(engine)->liveCamera().get(), director.truckCam.get());
+
+    // What the tutorial reveals, and what it starts with.
+    EXPECT_TRUE(gc.resourceCars && gc.tutorialMoney && gc.tutorialCar && gc.upgradeBuilding);
+    EXPECT_FALSE(gc.tutorialCar->activeSelf());
+    EXPECT_FALSE(gc.upgradeBuilding->activeSelf());
+    EXPECT_FALSE(gc.resourceCars->activeSelf());
+    EXPECT_EQ(gc.tutorialMoney->transform().childCount(), 12) << "the pile is worth 60";
+    EXPECT_TRUE(gc.moneyPrefab && gc.moneyPrefab->isTemplate());
+    EXPECT_TRUE(gc.garbagePrtefab && gc.garbagePrtefab->isTemplate());
+
+    // One marker per tutorial step 0..7, each with a view that shows only while its step is on.
+    std::vector<int> steps;
+    for (eng::Object* o : allObjects(engine.scene()))
+        if (const TutorialPoint* p = o->getComponent<TutorialPoint>()) {
+            steps.push_back(p->tutorialPointIndex);
+            ASSERT_TRUE(p->tutorialView) << o->name();
+            EXPECT_EQ(p->tutorialView->activeSelf(), p->tutorialPointIndex == 0) << o->name();
+        }
+    std::sort(steps.begin(), steps.end());
+    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    // A marker inside the hidden station is not found, so the step before the station opens
+    // must stand outside it.
+    for (eng::Object* o : allObjects(engine.scene())) {
+        const TutorialPoint* p = o->getComponent<TutorialPoint>();
+        if (p && p->tutorialPointIndex == 5) {
+            EXPECT_TRUE(o->activeInHierarchy());
+        }
+    }
+
+    // The HUD: the money counter shows the balance, the wreck counter waits for a wreck.
+    const InGamePanel& panel = *UIController::instance->inGamePanel;
+    ASSERT_TRUE(panel.joystick && panel.money_MaterialHudBox && panel.wood_MaterialHudBox);
+    EXPECT_EQ(panel.money_MaterialHudBox->countTxt->text, std::to_string(gm.playerMoneyAmount));
+    EXPECT_FALSE(panel.wood_MaterialHudBox->object().activeSelf());
+
+    // Cars get one road network: from the loop round the base they reach every other loop.
+    auto loops = engine.scene().findAll<eng::NavRoadLoop>();
+    ASSERT_GE(loops.size(), 4u);
+    eng::NavWorld& nav = engine.service<eng::NavWorld>();
+    const eng::Vec3 base = truck.transform().position();
+    const auto from = nav.samplePosition(base, 20);
+    ASSERT_TRUE(from) << "a road near the base";
+    for (const eng::NavRoadLoop* loop : loops) {
+        const eng::Vec3 c = loop->transform().position();
+        const eng::Vec3 corner = c + eng::Vec3(loop->blockSize.x / 2 + loop->width / 2, 0,
+                                               loop->blockSize.y / 2 + loop->width / 2);
+        eng::NavPath path;
+        EXPECT_EQ(nav.findPath(from->position, corner, path), eng::NavPathStatus::Complete)
+            << "to the loop at " << c.x << ", " << c.z;
+    }
+    EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+TEST_F(GameContent, LeftAloneTheGameStandsStillQuietly) {
+    loadTown();
+    const eng::Vec3 start = TruckController::instance->transform().position();
+    const eng::Quat heading = TruckController::instance->transform().rotation();
+    runner.stepSeconds(5);
+
+    const TruckController& truck = *TruckController::instance;
+    EXPECT_EQ(truck.transform().position(), start);
+    EXPECT_EQ(truck.transform().rotation(), heading);
+    EXPECT_FALSE(truck.truckMovement->moving);
+    EXPECT_FALSE(truck.mesh->getComponent<eng::Animator>()->getBool("Moving"));
+    EXPECT_EQ(GameManager::instance->playerMoneyAmount, 0);
+    EXPECT_EQ(TutorialController::instance->activeTutorialIndex, 0);
+    // The first step's marker is up and the truck's arrow points at it.
+    EXPECT_TRUE(TutorialController::instance->activeTutorialPoint);
+    EXPECT_TRUE(truck.tutorialIndicator->indicatorObj->activeSelf());
+    EXPECT_TRUE(engine.fatalError().empty()) << engine.fatalError();
+    EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+TEST_F(GameContent, TheTruckDrivesAndStopsAtTheTownsEdge) {
+    eng::UiSystem& ui = engine.service<eng::UiSystem>();
+    ui.setScreen({1080, 1920});
+    loadTown();
+    // later: the truck boards the character at its start; until then the test puts the player in.
+    TruckController::instance->controllingByPlayer = true;
+    eng::Transform& truck = TruckController::instance->transform();
+    const eng::Vec3 start = truck.position();
+
+    // A thumb lands low on the screen and pushes up for a second: away from the camera at a good clip.
+    ui.pointer({1, eng::UiPointerPhase::Down, {540, 1500}});
+    ui.pointer({1, eng::UiPointerPhase::Move, {540, 1250}});
+    runner.stepSeconds(1);
+    EXPECT_NEAR(UIController::instance->inGamePanel->joystick->vertical(), 1, 1e-4f);
+    const float driven = glm::length(truck.position() - start);
+    EXPECT_GT(driven, 6.0f);
+    EXPECT_LT(driven, 16.0f);
+    EXPECT_TRUE(TruckController::instance->truckMovement->moving);
+    EXPECT_TRUE(TruckController::instance->mesh->getComponent<eng::Animator>()->getBool("Moving"));
+
+    // Then down, long enough to cross the town: the truck ends up parked on the ground.
+    ui.pointer({1, eng::UiPointerPhase::Move, {540, 1750}});
+    runner.stepSeconds(20);
+    const eng::Vec3 parked = truck.position();
+    runner.stepSeconds(1);
+    EXPECT_LT(glm::length(truck.position() - parked), 0.05f) << "stopped at the edge";
+    const eng::Transform& probe = TruckController::instance->truckMovement->forwardChecker->transform();
+    EXPECT_FALSE(engine.service<eng::PhysicsService>().checkBox(
+        probe.position(), probe.localScale(), TruckController::instance->truckMovement->groundLayer))
+        << "what stops it is the end of the ground, at " << parked.x << ", " << parked.z;
+    EXPECT_NEAR(truck.position().y, start.y, 1e-3f);
+
+    ui.pointer({1, eng::UiPointerPhase::Up, {540, 1750}});
+    runner.stepSeconds(0.5);
+    EXPECT_EQ(UIController::instance->inGamePanel->joystick->vertical(), 0);
+    EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+} // namespace
+} // namespace game
