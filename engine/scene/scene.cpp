@@ -119,31 +119,24 @@ Object& Scene::cloneTree(const Object& original, Transform* parent) {
 }
 
 Object& Scene::instantiate(const Object& original, Transform* parent) {
+    return settleClone(cloneTree(original, parent));
+}
+
+Object& Scene::instantiate(const Object& original, Vec3 position, Quat rotation, Transform* parent) {
+    // Placed before it wakes up, so its creation notifications see the final pose.
     Object& root = cloneTree(original, parent);
+    root.transform_.setPosition(position);
+    root.transform_.setRotation(rotation);
+    return settleClone(root);
+}
+
+Object& Scene::settleClone(Object& root) {
+    Transform* parent = root.transform_.parent_;
     if (parent && parent->object().isTemplate_) {
         std::vector<Object*> tree;
         collectTree(root, tree);
         for (Object* o : tree) o->isTemplate_ = true;
-        return root;
-    }
-    if (loading_) {
-        loadedObjects_.push_back(Ref<Object>(root));
-    } else {
-        refreshActive(root);
-    }
-    return root;
-}
-
-Object& Scene::instantiate(const Object& original, Vec3 position, Quat rotation, Transform* parent) {
-    // Place the copy before it wakes up, so its creation notifications see the final pose.
-    bool wasLoading = loading_;
-    loading_ = true;
-    Object& root = cloneTree(original, parent);
-    loading_ = wasLoading;
-    root.transform_.setPosition(position);
-    root.transform_.setRotation(rotation);
-    if (parent && parent->object().isTemplate_) return root;
-    if (loading_) {
+    } else if (loading_) {
         loadedObjects_.push_back(Ref<Object>(root));
     } else {
         refreshActive(root);

@@ -108,6 +108,8 @@ private:
     void forEachActive(const std::function<void(Object&)>& fn) const;
     Object& newObject(std::string name);
     Object& cloneTree(const Object& original, Transform* parent);
+    // A fresh copy becomes part of a template, waits for the load, or wakes up now.
+    Object& settleClone(Object& root);
 
     Engine& engine_;
     std::vector<std::unique_ptr<Object>> objects_;

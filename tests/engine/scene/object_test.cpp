@@ -123,6 +123,22 @@ TEST(Clone, CopiesTreeAndRemapsInternalHandles) {
     EXPECT_EQ(again.getComponent<Holder>()->self.get(), &again);
 }
 
+TEST(Clone, ACopyPlacedInsideATemplateIsPartOfIt) {
+    Engine engine;
+    Scene& s = engine.scene();
+    Object& car = s.createTemplate("car");
+    Object& wheel = s.createTemplate("wheel");
+    wheel.addComponent<Holder>();
+    for (bool placed : {false, true}) {
+        Object& copy = placed ? s.instantiate(wheel, Vec3{1, 0, 0}, kIdentity, &car.transform())
+                              : s.instantiate(wheel, &car.transform());
+        EXPECT_TRUE(copy.isTemplate()) << (placed ? "placed" : "not placed");
+        EXPECT_FALSE(copy.activeInHierarchy());
+    }
+    EXPECT_EQ(car.getComponentsInChildren<Holder>().size(), 2u);
+    EXPECT_TRUE(s.findAll<Holder>().empty());
+}
+
 TEST(Ref, EmptiesOnDestroyAndSlotReuseDoesNotRevive) {
     Engine engine;
     Object& a = engine.scene().createObject("a");
