@@ -12,7 +12,8 @@ namespace eng {
 struct LayerMask {
     std::uint32_t bits = 0;
     static constexpr LayerMask all() { return {0xffffffffu}; }
-    static constexpr LayerMask of(int layer) { return {1u << layer}; }
+    // Empty for a layer outside 0..31, as `contains` reads it.
+    static constexpr LayerMask of(int layer) { return {layer >= 0 && layer < 32 ? 1u << layer : 0u}; }
     constexpr bool contains(int layer) const { return layer >= 0 && layer < 32 && (bits >> layer) & 1u; }
     constexpr LayerMask operator|(LayerMask o) const { return {bits | o.bits}; }
     bool operator==(const LayerMask&) const = default;
