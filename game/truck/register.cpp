@@ -30,6 +30,8 @@ void registerTruckTypes() {
         .field("particleParent", &TC::particleParent)
         .field("upgradeParticle", &TC::upgradeParticle)
         .field("playerSpawnPoint", &TC::playerSpawnPoint)
+        // Boarding sets this once the character exists; until then the scene starts the player at the wheel.
+        .field("controllingByPlayer", &TC::controllingByPlayer)
         // later: activeTruckStopPoint, once the truck stops exist (it is state, not scene-set).
         .field("mesh", &TC::mesh)
         .field("plasticBagsOnTruck", &TC::plasticBagsOnTruck)
