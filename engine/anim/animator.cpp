@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/anim/anim_color.h"
 #include "engine/anim/anim_service.h"
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/registry.h"
+#include "engine/tween/tweenable.h"
 
 namespace eng {
 
@@ -313,7 +313,7 @@ Animator::Binding& Animator::bind(int clip, int curve) {
     b.target = Ref<Object>(t->object());
     if (cv.property == AnimProperty::Color) {
         for (auto& comp : t->object().components())
-            if (dynamic_cast<AnimColorTarget*>(comp.get())) {
+            if (dynamic_cast<ColorTweenable*>(comp.get())) {
                 b.colour = Ref<Component>(comp.get());
                 break;
             }
@@ -362,8 +362,7 @@ void Animator::sample() {
             tr.setLocalScale(sampleVec3(curve, t));
             break;
         case AnimProperty::Color:
-            if (auto* c = dynamic_cast<AnimColorTarget*>(b.colour.get()))
-                c->setAnimColor(sampleColor(curve, t));
+            if (auto* c = dynamic_cast<ColorTweenable*>(b.colour.get())) c->setTweenColor(sampleColor(curve, t));
             break;
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
-// What a component offers so that colour and fill-amount tweens can drive it. UI images,
-// sprites and mesh materials implement these next to eng::Component; the tween engine
-// keeps the component's handle, so a tween on a destroyed one ends quietly.
+// What a component offers so that colour and fill-amount tweens, and the colour curves of
+// animator clips, can drive it. UI labels, images and sprites implement these next to
+// eng::Component; the tween engine keeps the component's handle, so a tween on a destroyed
+// one ends quietly.
 
 #include "engine/core/color.h"
 

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "engine/anim/anim_color.h"
 #include "engine/anim/anim_service.h"
 #include "engine/anim/anim_types.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/io/scene_file.h"
+#include "engine/tween/tweenable.h"
+#include "engine/ui/graphics.h"
 #include "tests/engine/camera/registry_walk.h"
 
 using namespace eng;
@@ -24,10 +25,10 @@ struct Receiver : Cloneable<Receiver, Behaviour> {
     }
 };
 
-struct Tint : Cloneable<Tint, Component>, AnimColorTarget {
+struct Tint : Cloneable<Tint, Component>, ColorTweenable {
     Color color;
-    Color animColor() const override { return color; }
-    void setAnimColor(Color c) override { color = c; }
+    Color tweenColor() const override { return color; }
+    void setTweenColor(Color c) override { color = c; }
 };
 
 void registerReceiver() {
@@ -315,6 +316,25 @@ TEST_F(AnimatorTest, ClipsAnimateTheObjectAndChildrenByPath) {
     animator->step(5.0f); // a clip that does not loop holds its last keys
     EXPECT_TRUE(approxEqual(hand.transform().localPosition(), Vec3(10, 0, 0)));
     EXPECT_TRUE(approxEqual(arm.transform().localScale(), Vec3(3)));
+}
+
+TEST_F(AnimatorTest, ClipsAnimateTheColourOfUiGraphics) {
+    Object& icon = engine.scene().createObject("icon", &object->transform());
+    UiImage& image = icon.addComponent<UiImage>();
+    Object& caption = engine.scene().createObject("caption", &object->transform());
+    UiLabel& label = caption.addComponent<UiLabel>();
+    AnimClip fade = clip("fade", 1.0f, false);
+    for (const char* path : {"icon", "caption"})
+        fade.curves.push_back(curve(path, AnimProperty::Color, AnimInterpolation::Linear,
+                                    {colorKey(0, {1, 1, 1, 1}), colorKey(1, {1, 1, 1, 0})}));
+    AnimatorController c;
+    c.clips = {fade};
+    c.states = {state("Fade", "fade")};
+    animator->setController(c);
+    animator->step(0.5f);
+    EXPECT_NEAR(image.color.a, 0.5f, 1e-5);
+    EXPECT_NEAR(label.color.a, 0.5f, 1e-5);
+    EXPECT_EQ(logs.count(LogLevel::Warning), 0);
 }
 
 TEST_F(AnimatorTest, TheServiceRunsAnimatorsInFramesOrPhysicsSteps) {
