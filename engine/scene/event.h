@@ -22,6 +22,18 @@ class SceneEvent {
 public:
     std::vector<SceneEventCall> calls;
 
+    SceneEvent() = default;
+    // A copy (the event of a cloned component, say) has the scene-set calls only: code
+    // listeners belong to whoever added them to this event, and would otherwise run for
+    // the clone too.
+    SceneEvent(const SceneEvent& other) : calls(other.calls) {}
+    SceneEvent& operator=(const SceneEvent& other) {
+        calls = other.calls;
+        return *this;
+    }
+    SceneEvent(SceneEvent&&) = default;
+    SceneEvent& operator=(SceneEvent&&) = default;
+
     void add(Component& target, std::string operation, OpArg argument = {});
     void addSetActive(Object& object, bool active);
     // Code listeners run after the scene-set calls.

@@ -96,6 +96,25 @@ TEST(SceneEvent, InvokesOperationsInOrderAndSkipsMissingTargets) {
     EXPECT_EQ(da.opened, 2);
 }
 
+TEST(SceneEvent, AClonedEventKeepsItsCallsButNotTheOriginalsListeners) {
+    registerDoor();
+    Engine engine;
+    Object& target = engine.scene().createObject("target");
+    Door& opened = target.addComponent<Door>();
+    Object& original = engine.scene().createObject("door");
+    Door& door = original.addComponent<Door>();
+    door.onOpen.add(opened, "Open");
+    int heard = 0;
+    door.onOpen.addListener([&] { ++heard; });
+
+    Door& copy = *engine.scene().instantiate(original).getComponent<Door>();
+    copy.onOpen.invoke();
+    EXPECT_EQ(opened.opened, 1) << "the scene-set call is copied";
+    EXPECT_EQ(heard, 0) << "the listener was added for the original only";
+    door.onOpen.invoke();
+    EXPECT_EQ(heard, 1);
+}
+
 TEST(SceneEvent, WrongOperationOrArgumentIsLogged) {
     registerDoor();
     log::setStderrEnabled(false);
