@@ -49,6 +49,7 @@
 #include "game/truck/truck_controller.h"
 #include "game/truck/truck_movement.h"
 #include "game/ui/in_game_panel.h"
+#include "game/ui/indicator.h"
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/tutorial_point.h"
 #include "game/ui/ui_controller.h"
@@ -304,6 +305,57 @@ TEST_F(GameContent, TheTownCarriesWhatTheGameReliesOn) {
     EXPECT_TRUE(problems().empty()) << problems().front();
 }
 
+TEST_F(GameContent, EveryTutorialStepFindsItsMarkerWhenItComes) {
+    loadTown();
+    TutorialController& tutorial = *TutorialController::instance;
+    const GameController& gc = *GameController::instance;
+    const Indicator& arrow = *TruckController::instance->tutorialIndicator;
+    for (int step = 0; step <= 7; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        ASSERT_TRUE(tutorial.activeTutorialPoint);
+        EXPECT_EQ(tutorial.activeTutorialPoint->tutorialPointIndex, step);
+        EXPECT_TRUE(tutorial.activeTutorialPoint->tutorialView->activeInHierarchy());
+        EXPECT_EQ(arrow.target.get(), &tutorial.activeTutorialPoint->object());
+        EXPECT_EQ(gc.tutorialCar->activeSelf(), step >= 2);
+        EXPECT_EQ(gc.tutorialMoney->activeSelf(), step < 2);
+        EXPECT_EQ(gc.upgradeBuilding->activeSelf(), step >= 5);
+        tutorial.OnCompleteTutorialStep(step, true, true);
+        runner.stepFrames(2);
+    }
+    // Free play: no marker, nothing left shown.
+    EXPECT_EQ(tutorial.activeTutorialIndex, 8);
+    EXPECT_FALSE(tutorial.activeTutorialPoint);
+    EXPECT_FALSE(arrow.target);
+    for (TutorialPoint* p : engine.scene().findAll<TutorialPoint>()) EXPECT_FALSE(p->tutorialView->activeSelf());
+    EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+TEST_F(GameContent, ASavedTruckOfAnyLevelAndSizeLoadsCleanly) {
+    struct Case {
+        int level, capacity;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {2, 3}, {-1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", capacity " + std::to_string(c.capacity));
+        store.setInt("Level", c.level);
+        store.setInt("Capacity", c.capacity);
+        log.clear();
+        loadTown();
+        runner.stepSeconds(1);
+        const TruckController& truck = *TruckController::instance;
+        for (int i = 0; i < static_cast<int>(truck.truckUpgrades.size()); ++i)
+            EXPECT_EQ(truck.truckUpgrades[i]->activeSelf(), i == c.level) << "body " << i;
+        EXPECT_EQ(truck.baseMesh[0]->activeSelf(), c.level < 0);
+        const CinemachineController& director = *CinemachineController::instance;
+        EXPECT_EQ(eng::mainCamera(engine)->liveCamera().get(), director.truckUpgradeCams[c.capacity].get());
+        // The view settles behind the truck, whichever camera it is.
+        const eng::Vec3 offset = director.truckCam->transform().position() - truck.transform().position();
+        EXPECT_GT(offset.y, 20.0f);
+        EXPECT_LT(offset.z, -15.0f);
+        EXPECT_LT(glm::length(offset), 45.0f);
+        EXPECT_TRUE(problems().empty()) << problems().front();
+    }
+}
+
 TEST_F(GameContent, LeftAloneTheGameStandsStillQuietly) {
     loadTown();
     const eng::Vec3 start = TruckController::instance->transform().position();
@@ -334,8 +386,8 @@ TEST_F(GameContent, TheTruckDrivesAndStopsAtTheTownsEdge) {
     const eng::Vec3 start = truck.position();
 
     // A thumb lands low on the screen and pushes up for a second: away from the camera at a good clip.
-    ui.pointer({1, eng::UiPointerPhase::Down, {540, 1500}});
-    ui.pointer({1, eng::UiPointerPhase::Move, {540, 1250}});
+    ui.pointer({1, eng::PointerPhase::Down, {540, 1500}});
+    ui.pointer({1, eng::PointerPhase::Move, {540, 1250}});
     runner.stepSeconds(1);
     EXPECT_NEAR(UIController::instance->inGamePanel->joystick->vertical(), 1, 1e-4f);
     const float driven = glm::length(truck.position() - start);
@@ -345,7 +397,7 @@ TEST_F(GameContent, TheTruckDrivesAndStopsAtTheTownsEdge) {
     EXPECT_TRUE(TruckController::instance->mesh->getComponent<eng::Animator>()->getBool("Moving"));
 
     // Then down, long enough to cross the town: the truck ends up parked on the ground.
-    ui.pointer({1, eng::UiPointerPhase::Move, {540, 1750}});
+    ui.pointer({1, eng::PointerPhase::Move, {540, 1750}});
     runner.stepSeconds(20);
     const eng::Vec3 parked = truck.position();
     runner.stepSeconds(1);
@@ -356,7 +408,7 @@ TEST_F(GameContent, TheTruckDrivesAndStopsAtTheTownsEdge) {
         << "what stops it is the end of the ground, at " << parked.x << ", " << parked.z;
     EXPECT_NEAR(truck.position().y, start.y, 1e-3f);
 
-    ui.pointer({1, eng::UiPointerPhase::Up, {540, 1750}});
+    ui.pointer({1, eng::PointerPhase::Up, {540, 1750}});
     runner.stepSeconds(0.5);
     EXPECT_EQ(UIController::instance->inGamePanel->joystick->vertical(), 0);
     EXPECT_TRUE(problems().empty()) << problems().front();
