@@ -9,8 +9,8 @@
 
 #include <optional>
 
+#include "engine/core/math.h"
 #include "engine/scene/component.h"
-#include "engine/ui/input.h"
 
 namespace eng {
 

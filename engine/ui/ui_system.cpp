@@ -329,33 +329,33 @@ Component* UiSystem::hitTest(Vec2 screenPoint) const {
 
 void UiSystem::processInput() {
     layout();
-    std::vector<std::variant<UiPointerEvent, UiKeyEvent>> events;
+    std::vector<std::variant<PointerEvent, KeyEvent>> events;
     events.swap(queue_);
     for (const auto& e : events)
         std::visit([this](const auto& ev) { handle(ev); }, e);
 
-    auto held = [this](UiKey a, UiKey b) { return keyHeld(a) || keyHeld(b); };
-    Vec2 keys = keyAxes(held(UiKey::Left, UiKey::A), held(UiKey::Right, UiKey::D), held(UiKey::Up, UiKey::W),
-                        held(UiKey::Down, UiKey::S));
+    auto held = [this](Key a, Key b) { return keyHeld(a) || keyHeld(b); };
+    Vec2 keys = keyAxes(held(Key::Left, Key::A), held(Key::Right, Key::D), held(Key::Up, Key::W),
+                        held(Key::Down, Key::S));
     if (stale_) layout();
     for (auto& j : joysticks_)
         if (j && j->isActiveAndEnabled()) j->setKeyAxes(keys);
 }
 
-void UiSystem::handle(const UiKeyEvent& event) {
+void UiSystem::handle(const KeyEvent& event) {
     auto i = static_cast<std::size_t>(event.key);
-    if (i < held_.size() && event.key != UiKey::Other) held_[i] = event.down;
+    if (i < held_.size() && event.key != Key::Unknown) held_[i] = event.down;
 }
 
-void UiSystem::handle(const UiPointerEvent& event) {
+void UiSystem::handle(const PointerEvent& event) {
     auto held = std::find_if(captures_.begin(), captures_.end(),
                              [&](const Capture& c) { return c.pointer == event.id; });
     switch (event.phase) {
-    case UiPointerPhase::Down: {
+    case PointerPhase::Down: {
         // A second press of a pointer still held means its release was lost: end the first.
         if (held != captures_.end())
             endCapture(static_cast<std::size_t>(held - captures_.begin()),
-                       {event.id, UiPointerPhase::Cancel, event.position});
+                       {event.id, PointerPhase::Cancel, event.position});
         if (stale_) layout();
         const Hit* hit = hitAt(event.position);
         if (!hit) return;
@@ -370,26 +370,26 @@ void UiSystem::handle(const UiPointerEvent& event) {
         }
         break;
     }
-    case UiPointerPhase::Move:
+    case PointerPhase::Move:
         if (held != captures_.end() && held->kind == HitKind::Joystick && held->target && held->canvas)
             static_cast<UiJoystick&>(*held->target)
                 .pointerMove(event.id, held->canvas->screenToCanvas(event.position));
         break;
-    case UiPointerPhase::Up:
-    case UiPointerPhase::Cancel:
+    case PointerPhase::Up:
+    case PointerPhase::Cancel:
         if (held != captures_.end()) endCapture(static_cast<std::size_t>(held - captures_.begin()), event);
         break;
     }
 }
 
-void UiSystem::endCapture(std::size_t index, const UiPointerEvent& event) {
+void UiSystem::endCapture(std::size_t index, const PointerEvent& event) {
     Capture capture = captures_[index];
     captures_.erase(captures_.begin() + static_cast<std::ptrdiff_t>(index));
     Component* target = capture.target.get();
     if (!target) return;
     if (capture.kind == HitKind::Button) {
         auto& button = static_cast<UiButton&>(*target);
-        if (event.phase == UiPointerPhase::Up) {
+        if (event.phase == PointerPhase::Up) {
             if (stale_) layout();
             const Hit* over = hitAt(event.position);
             button.pointerUp(event.id, over && over->target.get() == target);

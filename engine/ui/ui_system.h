@@ -22,13 +22,19 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/graphics.h"
-#include "engine/ui/input.h"
+#include "engine/core/input.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/text_measurer.h"
 
 namespace eng {
 
 class Engine;
+
+// The UI's earlier names for the engine's input events, kept for code written against them.
+using UiKey = Key;
+using UiKeyEvent = KeyEvent;
+using UiPointerPhase = PointerPhase;
+using UiPointerEvent = PointerEvent;
 
 class UiSystem : public Service {
 public:
@@ -50,11 +56,14 @@ public:
     // it is set they keep their objects' own rotation.
     void setCameraRotation(Quat rotation) { cameraRotation_ = rotation; }
 
-    void pointer(const UiPointerEvent& event) { queue_.push_back(event); }
-    void key(const UiKeyEvent& event) { queue_.push_back(event); }
+    void pointer(const PointerEvent& event) { queue_.push_back(event); }
+    void key(const KeyEvent& event) { queue_.push_back(event); }
     // Lays out and handles the queued events now; the input stage does this every frame.
     void processInput();
-    bool keyHeld(UiKey key) const { return held_[static_cast<std::size_t>(key)]; }
+    bool keyHeld(Key key) const {
+        auto i = static_cast<std::size_t>(key);
+        return i < held_.size() && held_[i];
+    }
 
     // Recomputes every rectangle; hit tests and the draw list use the latest one.
     void layout();
@@ -97,10 +106,10 @@ private:
     void emit(Object& object, const UiBox& drawn, const Affine& affine, Walk& walk);
     void emitWorldSprite(UiSprite& sprite, UiDrawList& out);
     Mat4 worldLayerTransform(const Transform& t, bool faceCamera) const;
-    void handle(const UiPointerEvent& event);
-    void handle(const UiKeyEvent& event);
+    void handle(const PointerEvent& event);
+    void handle(const KeyEvent& event);
     const Hit* hitAt(Vec2 screenPoint) const;
-    void endCapture(std::size_t index, const UiPointerEvent& event);
+    void endCapture(std::size_t index, const PointerEvent& event);
 
     Engine& engine_;
     Vec2 screen_{1080, 1920};
@@ -111,8 +120,8 @@ private:
     std::optional<Quat> cameraRotation_;
     std::vector<Ref<UiCanvas>> canvases_;
     std::vector<Ref<UiSprite>> sprites_;
-    std::vector<std::variant<UiPointerEvent, UiKeyEvent>> queue_;
-    std::array<bool, static_cast<std::size_t>(UiKey::Count)> held_{};
+    std::vector<std::variant<PointerEvent, KeyEvent>> queue_;
+    std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};
     std::vector<Capture> captures_;
 
     // From the latest layout.

@@ -104,12 +104,12 @@ TEST(UiDraw, PointersAndKeysReachTheUi) {
     input.apply(KeyEvent{Key::Space, true, false});
     forwardInputToUi(input, ui);
     ui.processInput();
-    EXPECT_TRUE(ui.keyHeld(UiKey::W));
+    EXPECT_TRUE(ui.keyHeld(Key::W));
     input.beginFrame();
     input.apply(KeyEvent{Key::W, false, false});
     forwardInputToUi(input, ui);
     ui.processInput();
-    EXPECT_FALSE(ui.keyHeld(UiKey::W));
+    EXPECT_FALSE(ui.keyHeld(Key::W));
 }
 
 } // namespace

@@ -104,7 +104,7 @@ TEST_F(UiInput, ClickOnlyWhenLetGoOverTheButton) {
 
     // A cancelled touch (the app lost focus) releases without a click.
     down(inside);
-    pointer(1, UiPointerPhase::Cancel, inside);
+    pointer(1, PointerPhase::Cancel, inside);
     EXPECT_EQ(log, (std::vector<std::string>{"press", "release"}));
 }
 
@@ -271,20 +271,20 @@ TEST_F(UiInput, FixedJoystickMeasuresFromItsBase) {
 
 TEST_F(UiInput, KeysDriveTheJoystickWhileNoThumbHoldsIt) {
     const float d = 0.70710678f;
-    key(UiKey::Right, true);
+    key(Key::Right, true);
     EXPECT_EQ(joystick->axes(), Vec2(1, 0));
-    key(UiKey::W, true);
+    key(Key::W, true);
     EXPECT_NEAR(joystick->horizontal(), d, 1e-6f);
     EXPECT_NEAR(joystick->vertical(), d, 1e-6f);
-    key(UiKey::Right, false);
+    key(Key::Right, false);
     EXPECT_EQ(joystick->axes(), Vec2(0, 1));
-    key(UiKey::W, false);
+    key(Key::W, false);
     EXPECT_EQ(joystick->axes(), Vec2(0, 0));
 
     // An arrow and its letter held together: letting go of one keeps the direction.
-    key(UiKey::Left, true);
-    key(UiKey::A, true);
-    key(UiKey::A, false);
+    key(Key::Left, true);
+    key(Key::A, true);
+    key(Key::A, false);
     EXPECT_EQ(joystick->axes(), Vec2(-1, 0));
 
     // A thumb overrides the keys; letting go hands back to them.
@@ -294,10 +294,10 @@ TEST_F(UiInput, KeysDriveTheJoystickWhileNoThumbHoldsIt) {
     EXPECT_NEAR(joystick->horizontal(), 0, 1e-5f);
     up({300, 1650});
     EXPECT_EQ(joystick->axes(), Vec2(-1, 0));
-    key(UiKey::Left, false);
+    key(Key::Left, false);
     EXPECT_EQ(joystick->axes(), Vec2(0, 0));
     // Other keys do nothing.
-    key(UiKey::Other, true);
+    key(Key::Unknown, true);
     EXPECT_EQ(joystick->axes(), Vec2(0, 0));
 }
 
@@ -317,7 +317,7 @@ TEST_F(UiInput, HidingTheJoystickLetsGoAndZeroesIt) {
 
     // Keys held while hidden count once it shows again.
     zone.setActive(false);
-    key(UiKey::D, true);
+    key(Key::D, true);
     EXPECT_EQ(joystick->axes(), Vec2(0));
     zone.setActive(true);
     ui.processInput();
@@ -338,8 +338,8 @@ TEST_F(UiInput, SecondFingerPressesAButtonWhileTheFirstSteers) {
 }
 
 TEST_F(UiInput, EventsWaitForTheFrame) {
-    ui.pointer({1, UiPointerPhase::Down, inside});
-    ui.pointer({1, UiPointerPhase::Up, inside});
+    ui.pointer({1, PointerPhase::Down, inside});
+    ui.pointer({1, PointerPhase::Up, inside});
     EXPECT_TRUE(log.empty());
     engine.virtualClock()->advance(0.016);
     engine.frame();

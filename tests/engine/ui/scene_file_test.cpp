@@ -61,11 +61,11 @@ TEST(UiSceneFile, AHudLoadsAndWorks) {
     EXPECT_FALSE(engine.scene().find("Joystick")->transform().find("Base")->object().activeSelf());
 
     // The button's scene event writes the label.
-    ui.pointer({1, UiPointerPhase::Down, {540, 1920 - 120}});
-    ui.pointer({1, UiPointerPhase::Up, {540, 1920 - 120}});
+    ui.pointer({1, PointerPhase::Down, {540, 1920 - 120}});
+    ui.pointer({1, PointerPhase::Up, {540, 1920 - 120}});
     // The joystick's references lead to its own base and knob.
-    ui.pointer({2, UiPointerPhase::Down, {300, 1000}});
-    ui.pointer({2, UiPointerPhase::Move, {300, 1000 - 120}});
+    ui.pointer({2, PointerPhase::Down, {300, 1000}});
+    ui.pointer({2, PointerPhase::Move, {300, 1000 - 120}});
     ui.processInput();
     EXPECT_EQ(money->getComponent<UiLabel>()->text, "MAX");
     auto* stick = engine.scene().find("Joystick")->getComponent<UiJoystick>();

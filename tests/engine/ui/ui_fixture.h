@@ -42,14 +42,14 @@ protected:
     }
     UiRect& rect(Object& o) { return *o.getComponent<UiRect>(); }
 
-    void pointer(int id, UiPointerPhase phase, Vec2 p) {
+    void pointer(int id, PointerPhase phase, Vec2 p) {
         ui.pointer({id, phase, p});
         ui.processInput();
     }
-    void down(Vec2 p, int id = 1) { pointer(id, UiPointerPhase::Down, p); }
-    void move(Vec2 p, int id = 1) { pointer(id, UiPointerPhase::Move, p); }
-    void up(Vec2 p, int id = 1) { pointer(id, UiPointerPhase::Up, p); }
-    void key(UiKey k, bool isDown) {
+    void down(Vec2 p, int id = 1) { pointer(id, PointerPhase::Down, p); }
+    void move(Vec2 p, int id = 1) { pointer(id, PointerPhase::Move, p); }
+    void up(Vec2 p, int id = 1) { pointer(id, PointerPhase::Up, p); }
+    void key(Key k, bool isDown) {
         ui.key({k, isDown});
         ui.processInput();
     }
