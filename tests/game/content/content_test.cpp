@@ -305,6 +305,20 @@ TEST_F(GameContent, TheTownCarriesWhatTheGameReliesOn) {
     EXPECT_TRUE(problems().empty()) << problems().front();
 }
 
+TEST_F(GameContent, FloatingTextsAndEffectsClearThemselvesAway) {
+    loadTown();
+    const std::size_t before = engine.scene().objectCount();
+    TruckController& truck = *TruckController::instance;
+    truck.SpawnRandTextPopup("+5");
+    for (const std::string& name : kEffectNames)
+        EXPECT_TRUE(GameManager::instance->vfxManager.SpawnVfx(name, truck.transform().position())) << name;
+    runner.stepFrame();
+    EXPECT_GT(engine.scene().objectCount(), before);
+    runner.stepSeconds(4);
+    EXPECT_EQ(engine.scene().objectCount(), before) << "every clone removed itself";
+    EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
 TEST_F(GameContent, EveryTutorialStepFindsItsMarkerWhenItComes) {
     loadTown();
     TutorialController& tutorial = *TutorialController::instance;
