@@ -1,9 +1,8 @@
 #pragma once
 // Updates every enabled animator at its point of the frame.
 
-#include <vector>
-
 #include "engine/anim/animator.h"
+#include "engine/scene/ref_list.h"
 #include "engine/scene/service.h"
 
 namespace eng {
@@ -14,15 +13,14 @@ class AnimatorService : public Service {
 public:
     explicit AnimatorService(Engine& engine) : engine_(engine) {}
     void onStage(Stage stage) override;
-    void add(Animator& animator);
-    void remove(Animator& animator);
-    std::size_t count() const;
+    void add(Animator& animator) { animators_.add(animator); }
+    void remove(Animator& animator) { animators_.remove(animator); }
+    std::size_t count() const { return animators_.size(); }
 
 private:
     void run(bool physics);
     Engine& engine_;
-    std::vector<Ref<Animator>> animators_;
-    int iterating_ = 0;
+    RefList<Animator> animators_;
 };
 
 } // namespace eng

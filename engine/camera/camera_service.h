@@ -3,10 +3,10 @@
 // that update with the physics step.
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/virtual_camera.h"
+#include "engine/scene/ref_list.h"
 #include "engine/scene/service.h"
 
 namespace eng {
@@ -18,10 +18,10 @@ public:
     explicit CameraService(Engine& engine) : engine_(engine) {}
     void onStage(Stage stage) override;
 
-    void add(VirtualCamera& camera);
-    void remove(VirtualCamera& camera);
-    void add(CameraBrain& brain);
-    void remove(CameraBrain& brain);
+    void add(VirtualCamera& camera) { cameras_.add(camera); }
+    void remove(VirtualCamera& camera) { cameras_.remove(camera); }
+    void add(CameraBrain& brain) { brains_.add(brain); }
+    void remove(CameraBrain& brain) { brains_.remove(brain); }
     std::uint64_t nextStamp() { return ++stamp_; }
 
     // The highest priority among active, enabled cameras; ties go to the higher stamp.
@@ -32,8 +32,8 @@ public:
 
 private:
     Engine& engine_;
-    std::vector<Ref<VirtualCamera>> cameras_;
-    std::vector<Ref<CameraBrain>> brains_;
+    RefList<VirtualCamera> cameras_;
+    RefList<CameraBrain> brains_;
     std::uint64_t stamp_ = 0;
     std::uint64_t fixedSteps_ = 0;
     struct Pass {

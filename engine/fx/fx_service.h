@@ -7,6 +7,7 @@
 
 #include "engine/core/random.h"
 #include "engine/fx/particle_effect.h"
+#include "engine/scene/ref_list.h"
 #include "engine/scene/service.h"
 
 namespace eng {
@@ -17,8 +18,8 @@ class FxService : public Service {
 public:
     explicit FxService(Engine& engine) : engine_(engine) {}
     void onStage(Stage stage) override;
-    void add(ParticleEffect& effect);
-    void remove(ParticleEffect& effect);
+    void add(ParticleEffect& effect) { effects_.add(effect); }
+    void remove(ParticleEffect& effect) { effects_.remove(effect); }
     // Enabled effects on active objects, in the order they were enabled.
     std::vector<ParticleEffect*> effects() const;
     // Effects draw their seeds from here, apart from the game's own random numbers, so
@@ -27,9 +28,8 @@ public:
 
 private:
     Engine& engine_;
-    std::vector<Ref<ParticleEffect>> effects_;
+    RefList<ParticleEffect> effects_;
     Random seeds_{0x5eedf00du};
-    int iterating_ = 0;
 };
 
 } // namespace eng

@@ -1,7 +1,5 @@
 #include "engine/nav/nav_world.h"
 
-#include <algorithm>
-
 #include "engine/core/log.h"
 #include "engine/nav/nav_components.h"
 
@@ -28,13 +26,14 @@ std::optional<std::string> NavWorld::rebuild() {
         log::error(message);
         return std::optional<std::string>(std::move(message));
     };
-    for (const Ref<NavMeshSource>& ref : sources_) {
-        const NavMeshSource* source = ref.get();
-        if (!source) continue;
-        ranges.push_back({all.size(), source});
-        if (auto problem = source->appendPolygons(all))
-            return fail("navigation mesh not rebuilt: '" + source->object().name() + "': " + *problem);
-    }
+    std::optional<std::string> problem;
+    sources_.forEach([&](const NavMeshSource& source) {
+        if (problem) return;
+        ranges.push_back({all.size(), &source});
+        if (auto p = source.appendPolygons(all))
+            problem = "navigation mesh not rebuilt: '" + source.object().name() + "': " + *p;
+    });
+    if (problem) return fail(*problem);
     NavMeshBuild build = NavMesh::build(all);
     if (!build.ok()) {
         std::string where = "polygons given by code";
@@ -70,27 +69,20 @@ void NavWorld::onStage(Stage stage) {
     // After the behaviours' frame notifications, so a destination set this frame is walked this frame.
     if (stage != Stage::Routines) return;
     const float dt = engine_.time().deltaTime;
-    for (std::size_t i = 0; i < agents_.size(); ++i)
-        if (NavAgent* agent = agents_[i].get()) agent->advance(*this, dt);
-    std::erase_if(agents_, [](const Ref<NavAgent>& r) { return !r; });
+    agents_.forEach([&](NavAgent& agent) { agent.advance(*this, dt); });
 }
 
-void NavWorld::addAgent(NavAgent& agent) {
-    if (std::find(agents_.begin(), agents_.end(), Ref<NavAgent>(agent)) == agents_.end())
-        agents_.push_back(Ref<NavAgent>(agent));
-}
+void NavWorld::addAgent(NavAgent& agent) { agents_.add(agent); }
 
-void NavWorld::removeAgent(NavAgent& agent) {
-    std::erase_if(agents_, [&](const Ref<NavAgent>& r) { return r.get() == &agent || !r; });
-}
+void NavWorld::removeAgent(NavAgent& agent) { agents_.remove(agent); }
 
 void NavWorld::addSource(NavMeshSource& source) {
-    sources_.push_back(Ref<NavMeshSource>(source));
+    sources_.add(source);
     dirty_ = true;
 }
 
 void NavWorld::removeSource(NavMeshSource& source) {
-    std::erase_if(sources_, [&](const Ref<NavMeshSource>& r) { return r.get() == &source || !r; });
+    sources_.remove(source);
     dirty_ = true;
 }
 

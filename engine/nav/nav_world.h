@@ -11,6 +11,7 @@
 #include "engine/nav/nav_query.h"
 #include "engine/nav/navmesh.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/ref_list.h"
 
 namespace eng {
 
@@ -46,8 +47,8 @@ private:
     NavMesh mesh_;
     NavQuery query_;
     std::vector<NavPolygon> codePolygons_;
-    std::vector<Ref<NavMeshSource>> sources_;
-    std::vector<Ref<NavAgent>> agents_;
+    RefList<NavMeshSource> sources_;
+    RefList<NavAgent> agents_;
     bool dirty_ = false;
 };
 

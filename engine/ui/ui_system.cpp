@@ -21,16 +21,6 @@ struct UiSystem::Walk {
 
 namespace {
 
-template <class T> void addOnce(std::vector<Ref<T>>& list, T& item) {
-    for (auto& r : list)
-        if (r.get() == &item) return;
-    list.emplace_back(item);
-}
-
-template <class T> void removeFrom(std::vector<Ref<T>>& list, T& item) {
-    std::erase_if(list, [&](const Ref<T>& r) { return r.get() == &item; });
-}
-
 // A live canvas on this object or above it.
 bool underCanvas(const Transform* t) {
     for (; t; t = t->parent())
@@ -62,20 +52,20 @@ void UiSystem::setScreen(Vec2 sizePixels, UiInsets safeArea) {
 }
 
 void UiSystem::addCanvas(UiCanvas& canvas) {
-    addOnce(canvases_, canvas);
+    canvases_.add(canvas);
     stale_ = true;
 }
 
 void UiSystem::removeCanvas(UiCanvas& canvas) {
-    removeFrom(canvases_, canvas);
+    canvases_.remove(canvas);
     stale_ = true;
 }
 
 void UiSystem::addSprite(UiSprite& sprite) {
-    addOnce(sprites_, sprite);
+    sprites_.add(sprite);
 }
 void UiSystem::removeSprite(UiSprite& sprite) {
-    removeFrom(sprites_, sprite);
+    sprites_.remove(sprite);
 }
 
 // ---- layout ----------------------------------------------------------------
@@ -93,25 +83,22 @@ void UiSystem::buildDrawList(UiDrawList& out) {
 void UiSystem::run(UiDrawList* out) {
     hits_.clear();
     joysticks_.clear();
-    std::erase_if(canvases_, [](const Ref<UiCanvas>& c) { return !c; });
-    std::erase_if(sprites_, [](const Ref<UiSprite>& s) { return !s; });
-
     std::vector<UiCanvas*> world, screen;
-    for (auto& ref : canvases_) {
-        UiCanvas* c = ref.get();
-        c->shown_ = false;
+    canvases_.forEach([&](UiCanvas& c) {
+        c.shown_ = false;
         // A canvas inside another one is laid out as part of it.
-        if (!c->isActiveAndEnabled() || underCanvas(c->transform().parent())) continue;
-        (c->mode == UiCanvasMode::World ? world : screen).push_back(c);
-    }
+        if (!c.isActiveAndEnabled() || underCanvas(c.transform().parent())) return;
+        (c.mode == UiCanvasMode::World ? world : screen).push_back(&c);
+    });
     std::stable_sort(screen.begin(), screen.end(),
                      [](const UiCanvas* a, const UiCanvas* b) { return a->sortOrder < b->sortOrder; });
 
     for (UiCanvas* c : world)
         layoutCanvas(*c, out);
     if (out)
-        for (auto& s : sprites_)
-            if (s->isActiveAndEnabled() && !underCanvas(&s->transform())) emitWorldSprite(*s, *out);
+        sprites_.forEach([&](UiSprite& s) {
+            if (s.isActiveAndEnabled() && !underCanvas(&s.transform())) emitWorldSprite(s, *out);
+        });
     for (UiCanvas* c : screen)
         layoutCanvas(*c, out);
     stale_ = false;

@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/scene/ref_list.h"
 #include "engine/scene/service.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -118,8 +119,8 @@ private:
     FixedAdvanceMeasurer fallback_;
     Projector projector_;
     std::optional<Quat> cameraRotation_;
-    std::vector<Ref<UiCanvas>> canvases_;
-    std::vector<Ref<UiSprite>> sprites_;
+    RefList<UiCanvas> canvases_;
+    RefList<UiSprite> sprites_;
     std::vector<std::variant<PointerEvent, KeyEvent>> queue_;
     std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};
     std::vector<Capture> captures_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/engine.h"
+#include "engine/scene/ref_list.h"
 
 using namespace eng;
 
@@ -166,4 +167,33 @@ TEST(Ref, DestroyingOnlyAComponent) {
     EXPECT_FALSE(rh);
     EXPECT_EQ(a.getComponent<Holder>(), nullptr);
     EXPECT_TRUE(Ref<Object>(a));
+}
+
+TEST(RefList, MembersLeavingOrJoiningDuringAWalkAreNeitherSkippedNorRepeated) {
+    Engine engine;
+    Object& o = engine.scene().createObject("o");
+    Holder& a = o.addComponent<Holder>();
+    Holder& b = o.addComponent<Holder>();
+    Holder& c = o.addComponent<Holder>();
+    Holder& late = o.addComponent<Holder>();
+    RefList<Holder> list;
+    for (Holder* h : {&a, &b, &c, &a}) list.add(*h);
+    EXPECT_EQ(list.size(), 3u) << "added once";
+
+    std::vector<Holder*> seen;
+    list.forEach([&](Holder& h) {
+        seen.push_back(&h);
+        if (&h == &a) {
+            list.remove(a);
+            list.remove(b);
+            list.add(late);
+        }
+    });
+    EXPECT_EQ(seen, (std::vector<Holder*>{&a, &c, &late}));
+    EXPECT_EQ(list.size(), 2u);
+
+    engine.scene().destroy(c);
+    engine.frame();
+    EXPECT_EQ(list.size(), 1u) << "a destroyed member drops out";
+    EXPECT_EQ(list.find([](const Holder&) { return true; }), &late);
 }
