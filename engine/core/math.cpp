@@ -15,6 +15,10 @@ bool approxEqual(Vec2 a, Vec2 b) {
     return glm::dot(d, d) < 1e-10f;
 }
 
+bool isFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool isFinite(Quat q) { return std::isfinite(q.w) && isFinite(Vec3(q.x, q.y, q.z)); }
+
 Quat fromEuler(Vec3 deg) {
     Quat qx = glm::angleAxis(deg.x * kDegToRad, kRight);
     Quat qy = glm::angleAxis(deg.y * kDegToRad, kUp);

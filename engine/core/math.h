@@ -26,6 +26,9 @@ inline const Quat kIdentity{1, 0, 0, 0};
 // Squared distance below 1e-10.
 bool approxEqual(Vec3 a, Vec3 b);
 bool approxEqual(Vec2 a, Vec2 b);
+// No component is NaN or infinite.
+bool isFinite(Vec3 v);
+bool isFinite(Quat q);
 
 Quat fromEuler(Vec3 degrees);
 Vec3 toEuler(Quat q);

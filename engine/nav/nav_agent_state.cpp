@@ -7,20 +7,17 @@
 namespace eng {
 
 namespace {
-bool finite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 } // namespace
 
 bool NavAgentState::place(const NavMesh& mesh, Vec3 position) {
     meshSerial_ = mesh.serial();
-    auto hit = finite(position)
+    auto hit = isFinite(position)
                    ? mesh.samplePosition(position, std::max(settings.placeDistance, 0.0f), settings.areaMask)
                    : std::nullopt;
     if (!hit) {
         onMesh_ = false;
         polygon_ = -1;
-        if (finite(position)) position_ = position;
+        if (isFinite(position)) position_ = position;
         return false;
     }
     onMesh_ = true;
@@ -61,7 +58,7 @@ void NavAgentState::resetPath() {
 }
 
 bool NavAgentState::setDestination(const NavMesh& mesh, NavQuery& query, Vec3 target) {
-    if (!enabled_ || !finite(target)) return false;
+    if (!enabled_ || !isFinite(target)) return false;
     if (meshSerial_ != mesh.serial()) place(mesh, position_);
     if (!onMesh_) return false;
     NavFilter filter;

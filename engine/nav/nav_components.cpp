@@ -76,7 +76,7 @@ bool NavAgent::setDestination(Vec3 target) {
                      "': a destination was set while the agent is disabled");
         return false;
     }
-    if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) {
+    if (!isFinite(target)) {
         log::warning("NavAgent on '" + object().name() + "': the destination is not a number");
         return false;
     }

@@ -18,9 +18,6 @@ float cross2(Vec3 a, Vec3 b, Vec3 c) {
 float distXZ(Vec3 a, Vec3 b) {
     return std::hypot(b.x - a.x, b.z - a.z);
 }
-bool finite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 // Point of segment a-b nearest to p in xz, with the height taken along the segment.
 Vec3 closestOnSegmentXZ(Vec3 a, Vec3 b, Vec3 p) {
@@ -105,7 +102,7 @@ struct NavMeshBuilder {
                 return out;
             }
             for (std::size_t k = 0; k < src.points.size(); ++k)
-                if (!finite(src.points[k]) || std::abs(src.points[k].x) > 1e7f ||
+                if (!isFinite(src.points[k]) || std::abs(src.points[k].x) > 1e7f ||
                     std::abs(src.points[k].y) > 1e7f || std::abs(src.points[k].z) > 1e7f) {
                     out.badPolygon = static_cast<int>(pi);
                     out.error = fail(pi, "corner " + std::to_string(k) + " is not a usable number");
@@ -409,7 +406,7 @@ Vec3 NavMesh::closestPoint(int polygon, Vec3 q) const {
 }
 
 std::optional<NavHit> NavMesh::samplePosition(Vec3 p, float maxDistance, std::uint32_t areaMask) const {
-    if (empty() || !finite(p) || !(maxDistance >= 0) || areaMask == 0) return std::nullopt;
+    if (empty() || !isFinite(p) || !(maxDistance >= 0) || areaMask == 0) return std::nullopt;
     const float maxSq = maxDistance * maxDistance;
     float bestSq = std::numeric_limits<float>::infinity();
     int bestPoly = -1;
@@ -461,7 +458,7 @@ std::optional<NavHit> NavMesh::samplePosition(Vec3 p, float maxDistance, std::ui
 }
 
 int NavMesh::locate(Vec3 p, int hint, std::uint32_t areaMask) const {
-    if (empty() || !finite(p)) return -1;
+    if (empty() || !isFinite(p)) return -1;
     int best = -1;
     float bestDy = std::numeric_limits<float>::infinity();
     auto consider = [&](int i) {

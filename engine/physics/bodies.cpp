@@ -107,8 +107,6 @@ void applyPseudo(BodySlot* a, BodySlot* b, Vec3 rA, Vec3 rB, Vec3 impulse) {
     }
 }
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 } // namespace
 
 // ---------------------------------------------------------------- Impl: bodies
@@ -314,7 +312,7 @@ void PhysicsWorld::setBodyPose(BodyId id, Vec3 position, Quat rotation) {
     Impl& m = *impl_;
     BodySlot* b = m.find(id);
     if (!b) return;
-    if (!finite(position) || !std::isfinite(rotation.w)) {
+    if (!isFinite(position) || !isFinite(rotation)) {
         log::error("Physics: a rigid body was given a broken pose");
         return;
     }
@@ -367,14 +365,14 @@ Vec3 PhysicsWorld::centerOfMass(BodyId id) const {
 
 void PhysicsWorld::addImpulse(BodyId id, Vec3 impulse) {
     BodySlot* b = impl_->find(id);
-    if (!b || b->kinematic || !finite(impulse)) return;
+    if (!b || b->kinematic || !isFinite(impulse)) return;
     b->v += impulse * b->invMass;
     impl_->wake(id.index);
 }
 
 void PhysicsWorld::addImpulseAtPoint(BodyId id, Vec3 impulse, Vec3 worldPoint) {
     BodySlot* b = impl_->find(id);
-    if (!b || b->kinematic || !finite(impulse) || !finite(worldPoint)) return;
+    if (!b || b->kinematic || !isFinite(impulse) || !isFinite(worldPoint)) return;
     b->v += impulse * b->invMass;
     b->w += b->invInertiaWorld * glm::cross(worldPoint - b->x, impulse);
     impl_->wake(id.index);
@@ -387,7 +385,7 @@ Vec3 PhysicsWorld::linearVelocity(BodyId id) const {
 
 void PhysicsWorld::setLinearVelocity(BodyId id, Vec3 v) {
     BodySlot* b = impl_->find(id);
-    if (!b || b->kinematic || !finite(v)) return;
+    if (!b || b->kinematic || !isFinite(v)) return;
     b->v = v;
     impl_->wake(id.index);
 }
@@ -399,7 +397,7 @@ Vec3 PhysicsWorld::angularVelocity(BodyId id) const {
 
 void PhysicsWorld::setAngularVelocity(BodyId id, Vec3 w) {
     BodySlot* b = impl_->find(id);
-    if (!b || b->kinematic || !finite(w)) return;
+    if (!b || b->kinematic || !isFinite(w)) return;
     b->w = w;
     impl_->wake(id.index);
 }
@@ -600,7 +598,7 @@ void PhysicsWorld::Impl::stepBodies(float dt) {
         if (!b.simulated()) continue;
         float ws = glm::length(b.w);
         if (ws > s.maxAngularSpeed) b.w *= s.maxAngularSpeed / ws;
-        if (!finite(b.v) || !finite(b.w)) {
+        if (!isFinite(b.v) || !isFinite(b.w)) {
             log::error("Physics: a rigid body's velocity broke; it is stopped");
             b.v = b.w = Vec3(0);
         }

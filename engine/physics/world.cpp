@@ -466,7 +466,7 @@ MoveResult PhysicsWorld::moveCharacter(VolumeId id, Vec3 displacement, const Mov
     if (!self) return result;
     result.position = self->pose.position;
     if (!self->desc.enabled) return result;
-    if (!std::isfinite(displacement.x) || !std::isfinite(displacement.y) || !std::isfinite(displacement.z)) {
+    if (!isFinite(displacement)) {
         log::error("Physics: the character mover was given a broken displacement");
         return result;
     }

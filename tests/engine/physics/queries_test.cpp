@@ -112,7 +112,9 @@ TEST(BrokenInput, NonNumbersNeverPairCrashOrMove) {
     BodyId b = test::addBoxBody(w, {0, 3, 0}, {1, 1, 1});
     w.addImpulse(b, {nan, 0, 0});
     w.setBodyPose(b, {0, nan, 0}, Quat(1, 0, 0, 0));
+    w.setBodyPose(b, {0, 4, 0}, Quat(1, nan, 0, 0));
     EXPECT_EQ(w.bodyPosition(b), Vec3(0, 3, 0));
+    EXPECT_EQ(w.bodyRotation(b), Quat(1, 0, 0, 0));
     EXPECT_EQ(w.linearVelocity(b), Vec3(0));
 
     VolumeId mover = w.addVolume(test::capsuleDesc(0.5f, 2), at({5, 1, 0}));
