@@ -71,6 +71,10 @@ std::optional<float> readFloat(const nlohmann::json& v) {
     return static_cast<float>(d);
 }
 
+bool isCommentKey(const std::string& key) {
+    return key.size() >= 2 && key[0] == '/' && key[1] == '/';
+}
+
 std::string parseErrorText(const nlohmann::json::parse_error& e) {
     std::string what = e.what();
     if (auto p = what.find("] "); what.rfind("[json.exception", 0) == 0 && p != std::string::npos)

@@ -11,10 +11,6 @@ namespace eng::sceneio {
 
 namespace {
 
-bool isComment(const std::string& key) {
-    return key.size() >= 2 && key[0] == '/' && key[1] == '/';
-}
-
 std::uint64_t addCapped(std::uint64_t a, std::uint64_t b) {
     return std::min(a + b, kMaxObjects + 1);
 }
@@ -51,7 +47,7 @@ void Loader::parse(std::string_view text) {
             templates = &it.value();
         } else if (it.key() == "objects") {
             objects = &it.value();
-        } else if (!isComment(it.key())) {
+        } else if (!isCommentKey(it.key())) {
             throw Fault(file_ + ": unknown key '" + it.key() + "'");
         }
     }
@@ -134,7 +130,7 @@ DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
         const Json& v = it.value();
-        if (key == "instance" || isComment(key)) continue;
+        if (key == "instance" || isCommentKey(key)) continue;
         if (parseProp(key, v, d.props, d.path)) continue;
         if (key == "id") {
             registerId(v, &d, nullptr, d.path, d.id);
@@ -153,14 +149,14 @@ DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner
             if (!v.is_object())
                 throw Fault(at(d.path) + "overrides: expected an object of paths, got " + describeJson(v));
             for (auto o = v.begin(); o != v.end(); ++o) {
-                if (isComment(o.key())) continue;
+                if (isCommentKey(o.key())) continue;
                 std::string where = d.path + ": overrides '" + o.key() + "'";
                 if (!o.value().is_object())
                     throw Fault(at(where) + "expected an object, got " + describeJson(o.value()));
                 OverrideDecl& od = d.overrides.emplace_back();
                 od.path = o.key();
                 for (auto k = o.value().begin(); k != o.value().end(); ++k) {
-                    if (isComment(k.key()) || parseProp(k.key(), k.value(), od.props, where)) continue;
+                    if (isCommentKey(k.key()) || parseProp(k.key(), k.value(), od.props, where)) continue;
                     if (k.key() == "fields") {
                         if (!k.value().is_object())
                             throw Fault(at(where) + "fields: expected an object of components, got " +
@@ -196,21 +192,6 @@ DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner
     return d;
 }
 
-namespace {
-
-std::optional<Vec3> readVec3(const Json& v) {
-    if (!v.is_array() || v.size() != 3) return std::nullopt;
-    Vec3 out;
-    for (int i = 0; i < 3; ++i) {
-        auto f = readFloat(v[static_cast<std::size_t>(i)]);
-        if (!f) return std::nullopt;
-        out[i] = *f;
-    }
-    return out;
-}
-
-} // namespace
-
 bool Loader::parseProp(const std::string& key, const Json& v, NodeProps& props, const std::string& path) {
     auto expect = [&](const char* what) {
         throw Fault(at(path) + key + ": expected " + what + ", got " + describeJson(v));
@@ -233,9 +214,9 @@ bool Loader::parseProp(const std::string& key, const Json& v, NodeProps& props, 
         if (!v.is_boolean()) expect("bool");
         props.active = v.get<bool>();
     } else if (key == "position" || key == "rotation" || key == "scale") {
-        auto vec = readVec3(v);
-        if (!vec) expect(key == "rotation" ? "[x, y, z] in degrees" : "[x, y, z]");
-        (key == "position" ? props.position : key == "rotation" ? props.rotation : props.scale) = *vec;
+        Vec3 vec;
+        if (!readVector<3>(v, vec)) expect(key == "rotation" ? "[x, y, z] in degrees" : "[x, y, z]");
+        (key == "position" ? props.position : key == "rotation" ? props.rotation : props.scale) = vec;
     } else {
         return false;
     }
@@ -256,7 +237,7 @@ void Loader::parseComponent(const Json& j, DeclNode& node, std::size_t index) {
         throw Fault(at(node.path) + "component type '" + typeName + "' cannot be made from a file");
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        if (key == "type" || key == "id" || isComment(key)) continue;
+        if (key == "type" || key == "id" || isCommentKey(key)) continue;
         if (key == "enabled") {
             if (!it.value().is_boolean())
                 throw Fault(at(node.path) + typeName + ".enabled: expected bool, got " +
@@ -449,7 +430,7 @@ void Loader::addFieldSources(int node, const Json& fields, int context, const st
     ExpNode& n = nodes_[static_cast<std::size_t>(node)];
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         const std::string& key = it.key();
-        if (isComment(key)) continue;
+        if (isCommentKey(key)) continue;
         std::string where = what + " '" + key + "'";
         if (!it.value().is_object())
             throw Fault(at(nodePath(node)) + where + ": expected an object of field values, got " +

@@ -165,11 +165,11 @@ private:
     template <bool Apply>
     void walk(const Json& v, const FieldType& t, void* dst, const Label& label, const Where& w);
     template <bool Apply> void walkEvent(const Json& v, void* dst, const Label& label, const Where& w);
-    struct Spec;
-    Spec parseSpec(const Json& v, const Label& label, const Where& w, const std::string& expected) const;
-    Target locate(const Spec& spec, const Label& label, const Where& w) const;
+    struct RefText;
+    RefText parseRef(const Json& v, const Label& label, const Where& w, const std::string& expected) const;
+    Target locate(const RefText& written, const Label& label, const Where& w) const;
     int mapDecl(const DeclNode& d, int context) const;
-    Target componentFor(const Spec& spec, const FieldType& t, const Label& label, const Where& w) const;
+    Target componentFor(const RefText& written, const FieldType& t, const Label& label, const Where& w) const;
 
     std::string file_;
     const SceneSettings& settings_;

@@ -28,7 +28,7 @@ SceneList parseList(const Json& doc, const std::filesystem::path& dir, const std
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& key = it.key();
         const Json& v = it.value();
-        if (key.rfind("//", 0) == 0) continue;
+        if (sceneio::isCommentKey(key)) continue;
         if (key == "layers") {
             if (!v.is_array() || v.size() > 32)
                 throw Fault(at(key) + "expected a list of at most 32 names, got " + describeJson(v));
@@ -78,7 +78,7 @@ SceneList parseList(const Json& doc, const std::filesystem::path& dir, const std
                             throw Fault(at(where) + "file: expected a path, got " + describeJson(f.value()));
                         entry.file = dir / f.value().get<std::string>();
                         hasFile = true;
-                    } else if (f.key().rfind("//", 0) != 0) {
+                    } else if (!sceneio::isCommentKey(f.key())) {
                         throw Fault(at(where) + "unknown key '" + f.key() + "'");
                     }
                 }

@@ -36,7 +36,7 @@ struct Where {
 };
 
 // A reference as written: "#id/Child/Grandchild" or {"ref": "id/Child", "component": "Type"}.
-struct Loader::Spec {
+struct Loader::RefText {
     bool null = false;
     std::string text; // as written, for error texts
     std::string id;
@@ -46,22 +46,8 @@ struct Loader::Spec {
 
 namespace {
 
-bool isComment(const std::string& key) {
-    return key.size() >= 2 && key[0] == '/' && key[1] == '/';
-}
-
 template <class T> T& as(void* p) {
     return *static_cast<T*>(p);
-}
-
-template <int N> bool readVector(const Json& v, glm::vec<N, float>& out) {
-    if (!v.is_array() || v.size() != N) return false;
-    for (int i = 0; i < N; ++i) {
-        auto f = readFloat(v[static_cast<std::size_t>(i)]);
-        if (!f) return false;
-        out[i] = *f;
-    }
-    return true;
 }
 
 std::optional<Color> readColor(const Json& v) {
@@ -89,7 +75,7 @@ template <bool Apply> void Loader::setFields(int node, ExpComp& comp, const Fiel
     Label typeLabel{nullptr, comp.type->name};
     for (auto it = source.fields->begin(); it != source.fields->end(); ++it) {
         const std::string& key = it.key();
-        if (isComment(key)) continue;
+        if (isCommentKey(key)) continue;
         const FieldInfo* field = comp.type->field(key);
         if (!field) fail(node, comp.type->name + "." + key + ": unknown field");
         Label label{&typeLabel, key};
@@ -175,12 +161,12 @@ void Loader::walk(const Json& v, const FieldType& t, void* dst, const Label& lab
         break;
     }
     case FieldKind::ObjectRef: {
-        Spec spec = parseSpec(v, label, w, t.describe());
+        RefText written = parseRef(v, label, w, t.describe());
         Ref<Object> ref;
-        if (!spec.null) {
-            Target target = locate(spec, label, w);
-            if (target.comp >= 0 || spec.component)
-                fail(w.node, label.str() + ": reference '" + spec.text +
+        if (!written.null) {
+            Target target = locate(written, label, w);
+            if (target.comp >= 0 || written.component)
+                fail(w.node, label.str() + ": reference '" + written.text +
                                  "' names a component; this field takes an object");
             if constexpr (Apply) ref = Ref<Object>(nodes_[static_cast<std::size_t>(target.node)].built);
         }
@@ -188,10 +174,10 @@ void Loader::walk(const Json& v, const FieldType& t, void* dst, const Label& lab
         break;
     }
     case FieldKind::ComponentRef: {
-        Spec spec = parseSpec(v, label, w, t.describe());
+        RefText written = parseRef(v, label, w, t.describe());
         Component* target = nullptr;
-        if (!spec.null) {
-            Target found = componentFor(spec, t, label, w);
+        if (!written.null) {
+            Target found = componentFor(written, t, label, w);
             target = nodes_[static_cast<std::size_t>(found.node)]
                          .comps[static_cast<std::size_t>(found.comp)]
                          .built;
@@ -199,7 +185,7 @@ void Loader::walk(const Json& v, const FieldType& t, void* dst, const Label& lab
         if constexpr (Apply) {
             // Only a field whose type the registry does not know can refuse here.
             if (!t.setComponent(dst, target))
-                fail(w.node, label.str() + ": reference '" + spec.text + "' does not fit a " + t.describe());
+                fail(w.node, label.str() + ": reference '" + written.text + "' does not fit a " + t.describe());
         }
         break;
     }
@@ -222,7 +208,7 @@ void Loader::walk(const Json& v, const FieldType& t, void* dst, const Label& lab
         if (!v.is_object()) expected(s->name + " (an object of fields)");
         // Fields left out keep their value: a struct in an override changes only what it names.
         for (auto it = v.begin(); it != v.end(); ++it) {
-            if (isComment(it.key())) continue;
+            if (isCommentKey(it.key())) continue;
             const FieldInfo* f = s->field(it.key());
             if (!f) fail(w.node, label.str() + "." + it.key() + ": unknown field");
             Label sub{&label, it.key()};
@@ -257,7 +243,7 @@ template <bool Apply> void Loader::walkEvent(const Json& v, void* dst, const Lab
                 operation = &it.value();
             } else if (it.key() == "argument") {
                 argument = &it.value();
-            } else if (!isComment(it.key())) {
+            } else if (!isCommentKey(it.key())) {
                 failCall("unknown key '" + it.key() + "'");
             }
         }
@@ -265,12 +251,12 @@ template <bool Apply> void Loader::walkEvent(const Json& v, void* dst, const Lab
         if (!target) failCall("a call needs a \"target\"");
         const std::string& op = operation->get_ref<const std::string&>();
         Label targetLabel{&item, "target"};
-        Spec spec = parseSpec(*target, targetLabel, w, "reference to an object or a component");
-        if (spec.null) failCall("a call needs a \"target\"");
-        Target found = locate(spec, targetLabel, w);
+        RefText written = parseRef(*target, targetLabel, w, "reference to an object or a component");
+        if (written.null) failCall("a call needs a \"target\"");
+        Target found = locate(written, targetLabel, w);
         const ExpNode& node = nodes_[static_cast<std::size_t>(found.node)];
 
-        if (found.comp < 0 && !spec.component && op == "SetActive") {
+        if (found.comp < 0 && !written.component && op == "SetActive") {
             if (!argument || !argument->is_boolean())
                 failCall("SetActive needs a bool \"argument\", got " +
                          (argument ? describeJson(*argument) : "none"));
@@ -280,9 +266,9 @@ template <bool Apply> void Loader::walkEvent(const Json& v, void* dst, const Lab
         if (found.comp < 0) {
             // An object target: the one component that has the operation (or the named type).
             const TypeInfo* named = nullptr;
-            if (spec.component) {
-                named = registry().find(*spec.component);
-                if (!named) failCall("unknown component type '" + *spec.component + "'");
+            if (written.component) {
+                named = registry().find(*written.component);
+                if (!named) failCall("unknown component type '" + *written.component + "'");
             }
             int count = 0;
             for (std::size_t k = 0; k < node.comps.size(); ++k) {
@@ -293,10 +279,10 @@ template <bool Apply> void Loader::walkEvent(const Json& v, void* dst, const Lab
                 }
             }
             std::string what = named ? named->name : "component with the operation '" + op + "'";
-            if (count == 0) failCall("'" + spec.text + "' (" + nodePath(found.node) + ") has no " + what);
+            if (count == 0) failCall("'" + written.text + "' (" + nodePath(found.node) + ") has no " + what);
             if (count > 1)
                 failCall(
-                    "'" + spec.text + "' (" + nodePath(found.node) + ") has " + std::to_string(count) + " " +
+                    "'" + written.text + "' (" + nodePath(found.node) + ") has " + std::to_string(count) + " " +
                     (named ? named->name + " components" : "components with the operation '" + op + "'") +
                     "; give the one meant an id and target it");
         }
@@ -337,41 +323,41 @@ template <bool Apply> void Loader::walkEvent(const Json& v, void* dst, const Lab
     }
 }
 
-Loader::Spec Loader::parseSpec(const Json& v, const Label& label, const Where& w,
+Loader::RefText Loader::parseRef(const Json& v, const Label& label, const Where& w,
                                const std::string& expected) const {
-    Spec spec;
+    RefText written;
     std::string ref;
     if (v.is_null()) {
-        spec.null = true;
-        return spec;
+        written.null = true;
+        return written;
     }
     if (v.is_string() && !v.get_ref<const std::string&>().empty() &&
         v.get_ref<const std::string&>()[0] == '#') {
-        spec.text = v.get<std::string>();
-        ref = spec.text.substr(1);
+        written.text = v.get<std::string>();
+        ref = written.text.substr(1);
     } else if (v.is_object()) {
         for (auto it = v.begin(); it != v.end(); ++it) {
             if (it.key() == "ref" && it.value().is_string()) {
                 ref = it.value().get<std::string>();
                 if (!ref.empty() && ref[0] == '#') ref.erase(0, 1);
             } else if (it.key() == "component" && it.value().is_string()) {
-                spec.component = it.value().get<std::string>();
-            } else if (!isComment(it.key())) {
+                written.component = it.value().get<std::string>();
+            } else if (!isCommentKey(it.key())) {
                 fail(w.node, label.str() + ": a reference takes \"ref\" and \"component\" (texts), not '" +
                                  it.key() + "'");
             }
         }
         if (ref.empty()) fail(w.node, label.str() + ": a reference needs a \"ref\" id");
-        spec.text = "#" + ref;
+        written.text = "#" + ref;
     } else {
         fail(w.node, label.str() + ": expected " + expected + " (\"#id\", {\"ref\": \"id\"} or null), got " +
                          describeJson(v));
     }
     auto slash = ref.find('/');
-    spec.id = ref.substr(0, slash);
-    if (slash != std::string::npos) spec.path = ref.substr(slash + 1);
-    if (spec.id.empty()) fail(w.node, label.str() + ": reference '" + spec.text + "' names no id");
-    return spec;
+    written.id = ref.substr(0, slash);
+    if (slash != std::string::npos) written.path = ref.substr(slash + 1);
+    if (written.id.empty()) fail(w.node, label.str() + ": reference '" + written.text + "' names no id");
+    return written;
 }
 
 int Loader::mapDecl(const DeclNode& d, int context) const {
@@ -385,39 +371,39 @@ int Loader::mapDecl(const DeclNode& d, int context) const {
         .copyOf[static_cast<std::size_t>(d.local)];
 }
 
-Target Loader::locate(const Spec& spec, const Label& label, const Where& w) const {
-    auto it = ids_.find(spec.id);
-    if (it == ids_.end()) fail(w.node, label.str() + ": reference '" + spec.text + "' names nothing");
+Target Loader::locate(const RefText& written, const Label& label, const Where& w) const {
+    auto it = ids_.find(written.id);
+    if (it == ids_.end()) fail(w.node, label.str() + ": reference '" + written.text + "' names nothing");
     const IdEntry& entry = it->second;
     int node = mapDecl(*entry.node, w.context);
     if (entry.comp) {
-        if (!spec.path.empty())
-            fail(w.node, label.str() + ": reference '" + spec.text + "': '" + spec.id +
+        if (!written.path.empty())
+            fail(w.node, label.str() + ": reference '" + written.text + "': '" + written.id +
                              "' is a component, which has no children");
         const ExpNode& n = nodes_[static_cast<std::size_t>(node)];
         for (std::size_t k = 0; k < n.comps.size(); ++k)
             if (n.comps[k].origin == entry.comp) return {node, static_cast<int>(k)};
-        fail(w.node, label.str() + ": reference '" + spec.text + "' names nothing"); // not reached
+        fail(w.node, label.str() + ": reference '" + written.text + "' names nothing"); // not reached
     }
-    if (!spec.path.empty()) {
-        int found = findPath(node, spec.path);
+    if (!written.path.empty()) {
+        int found = findPath(node, written.path);
         if (found < 0)
-            fail(w.node, label.str() + ": reference '" + spec.text + "': " + nodePath(node) +
-                             " has no object '" + spec.path + "'");
+            fail(w.node, label.str() + ": reference '" + written.text + "': " + nodePath(node) +
+                             " has no object '" + written.path + "'");
         node = found;
     }
     return {node, -1};
 }
 
-Target Loader::componentFor(const Spec& spec, const FieldType& t, const Label& label, const Where& w) const {
-    Target found = locate(spec, label, w);
+Target Loader::componentFor(const RefText& written, const FieldType& t, const Label& label, const Where& w) const {
+    Target found = locate(written, label, w);
     const TypeInfo* want = t.refTypeInfo(); // null for an unregistered base such as Component
     const TypeInfo* named = nullptr;
-    if (spec.component) {
-        named = registry().find(*spec.component);
-        if (!named) fail(w.node, label.str() + ": unknown component type '" + *spec.component + "'");
+    if (written.component) {
+        named = registry().find(*written.component);
+        if (!named) fail(w.node, label.str() + ": unknown component type '" + *written.component + "'");
         if (want && !named->isA(*want))
-            fail(w.node, label.str() + ": reference '" + spec.text + "': a " + named->name +
+            fail(w.node, label.str() + ": reference '" + written.text + "': a " + named->name +
                              " does not fit a " + t.describe());
     }
     const ExpNode& node = nodes_[static_cast<std::size_t>(found.node)];
@@ -425,7 +411,7 @@ Target Loader::componentFor(const Spec& spec, const FieldType& t, const Label& l
         const TypeInfo* type = node.comps[static_cast<std::size_t>(found.comp)].type;
         const TypeInfo* need = named ? named : want;
         if (need && !type->isA(*need))
-            fail(w.node, label.str() + ": reference '" + spec.text + "' is a " + type->name + ", expected " +
+            fail(w.node, label.str() + ": reference '" + written.text + "' is a " + type->name + ", expected " +
                              (named ? "a " + named->name : t.describe()));
         return found;
     }
@@ -439,9 +425,9 @@ Target Loader::componentFor(const Spec& spec, const FieldType& t, const Label& l
     std::string what = need ? need->name : std::string("component");
     if (count == 0)
         fail(w.node,
-             label.str() + ": reference '" + spec.text + "': " + nodePath(found.node) + " has no " + what);
+             label.str() + ": reference '" + written.text + "': " + nodePath(found.node) + " has no " + what);
     if (count > 1)
-        fail(w.node, label.str() + ": reference '" + spec.text + "': " + nodePath(found.node) + " has " +
+        fail(w.node, label.str() + ": reference '" + written.text + "': " + nodePath(found.node) + " has " +
                          std::to_string(count) + (need ? " " + need->name : std::string()) +
                          " components; give the one meant an id and write \"#id\"");
     return found;
