@@ -11,6 +11,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/core/devices.h"
 #include "game/core/save_system_manager.h"
+#include "game/truck/truck_controller.h"
 
 static void BM_HeadlessTownFrame(benchmark::State& state) {
     eng::log::setStderrEnabled(false);
@@ -35,8 +36,12 @@ static void BM_HeadlessTownFrame(benchmark::State& state) {
     auto& ui = engine.service<eng::UiSystem>();
     ui.key({eng::UiKey::Up, true});
     ui.key({eng::UiKey::Right, true});
+    auto* truck = game::TruckController::instance.get();
+    const eng::Vec3 from = truck ? truck->transform().position() : eng::Vec3(0);
     for (auto _ : state) runner.stepFrame();
     state.counters["objects"] = static_cast<double>(engine.scene().objectCount());
+    // Proof that the frames did the work: how far the truck got (it stops at the town's edge).
+    if (truck) state.counters["truck_m"] = glm::length(truck->transform().position() - from);
     game::SaveSystemManager::Bind(nullptr);
 }
 BENCHMARK(BM_HeadlessTownFrame)->Unit(benchmark::kMicrosecond);
