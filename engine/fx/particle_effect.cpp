@@ -183,6 +183,9 @@ void ParticleEffect::appendInstances(std::vector<ParticleInstance>& out) const {
 }
 
 void ParticleEffect::onEnable() {
+    // A disabled effect holds no particles; a copy of a playing one must not bring the
+    // original's along either.
+    particles_.clear();
     engine().service<FxService>().add(*this);
     if (playOnAwake) play();
 }

@@ -31,6 +31,8 @@ public:
     void pointerUp(int pointer, bool inside);
     void pointerCancel(int pointer);
 
+    // A copy of a held button is not held: the pointer belongs to the original.
+    void onEnable() override { pressedBy_.reset(); }
     void onDisable() override { pressedBy_.reset(); }
 
 private:

@@ -49,6 +49,15 @@ TEST_F(FxTest, AFinishedEffectRemovesItsObject) {
     EXPECT_FALSE(fx);
 }
 
+TEST_F(FxTest, ACopyOfAPlayingEffectStartsWithoutTheOriginalsParticles) {
+    Ref<Object> fx(spawn(effectTemplate("CarHit")));
+    run(0.1);
+    Object& copy = engine.scene().instantiate(*fx);
+    EXPECT_TRUE(copy.getComponent<ParticleEffect>()->particles().empty());
+    run(0.05);
+    EXPECT_EQ(copy.getComponent<ParticleEffect>()->particles().size(), 5u) << "its own burst only";
+}
+
 TEST_F(FxTest, ALoopingEffectKeepsGoingAndStaysWhenStopped) {
     auto& tmpl = effectTemplate("Smoke");
     tmpl.looping = true;

@@ -69,6 +69,17 @@ protected:
 
 } // namespace
 
+TEST_F(UiInput, ACopyOfAHeldButtonIsNotHeld) {
+    down(inside);
+    Object& copyObject = engine.scene().instantiate(*buttonObject, &canvasObject->transform());
+    UiButton& copy = *copyObject.getComponent<UiButton>();
+    EXPECT_FALSE(copy.pressed());
+    copy.pointerDown(2);
+    copy.pointerUp(2, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"press", "press", "release", "click"}));
+    EXPECT_TRUE(button->pressed()) << "the original is still held by its pointer";
+}
+
 TEST_F(UiInput, ButtonReportsPressReleaseAndClickInOrder) {
     button->onClick.addListener([&] { log.push_back("code listener"); });
     down(inside);
