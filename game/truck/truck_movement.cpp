@@ -45,7 +45,9 @@ void TruckMovement::Move() {
 
 void TruckMovement::Rotation() {
     const eng::Vec3 direction = InputDirection();
-    if (direction == eng::Vec3(0)) return; // no input: keep the heading
+    // No input keeps the heading; "no input" is the usual vector equality, so the rounding
+    // left by a camera looking straight down does not swing the truck round.
+    if (eng::approxEqual(direction, eng::Vec3(0))) return;
     const float t = eng::clamp01(GameManager::instance->truckRotateSpeed * time().fixedDeltaTime);
     transform().setRotation(eng::nlerp(transform().rotation(), eng::lookRotation(direction, eng::kUp), t));
 }

@@ -61,6 +61,18 @@ TEST_F(TruckScene, AtRestTheTruckNeitherMovesNorTurnsAndIsNotMoving) {
     EXPECT_LT(eng::angleBetween(truckObject->transform().rotation(), heading), 1e-3f);
 }
 
+// Looking straight down, the stick's push away from the camera leaves only rounding noise on
+// the ground plane: that counts as no input, so the truck keeps its heading.
+TEST_F(TruckScene, ACameraLookingStraightDownLeavesTheHeadingOnAnUpPush) {
+    truckObject->transform().setEulerAngles(eng::Vec3(0, 30, 0));
+    const eng::Vec3 heading = truckObject->transform().forward();
+    aimCamera(90, 0);
+    setStick(0, 1);
+    frames(5);
+    EXPECT_LT(glm::distance(truckObject->transform().forward(), heading), 1e-4f);
+    EXPECT_FALSE(movement->moving);
+}
+
 // Over a hole, and with the mover switched off, the stick only turns the truck.
 TEST_F(TruckScene, WithoutGroundOrMoverTheTruckTurnsInPlace) {
     struct Case {
