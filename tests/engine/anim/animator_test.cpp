@@ -8,7 +8,7 @@
 #include "engine/scene/io/scene_file.h"
 #include "engine/tween/tweenable.h"
 #include "engine/ui/graphics.h"
-#include "tests/engine/camera/registry_walk.h"
+#include "tests/engine/registry_walk.h"
 
 using namespace eng;
 

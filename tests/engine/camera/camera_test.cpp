@@ -6,7 +6,7 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/io/scene_file.h"
-#include "tests/engine/camera/registry_walk.h"
+#include "tests/engine/registry_walk.h"
 
 using namespace eng;
 

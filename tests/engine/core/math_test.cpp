@@ -2,16 +2,10 @@
 
 #include "engine/core/color.h"
 #include "engine/core/math.h"
+#include "tests/engine/expect_vec.h"
 
 using namespace eng;
-
-namespace {
-void expectVec(Vec3 a, Vec3 b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-} // namespace
+using test::expectVec;
 
 TEST(Euler, ComposesZThenXThenY) {
     // Roll 90 about z then pitch 90 about x: the right vector ends up pointing down... then yaw.
@@ -53,9 +47,9 @@ TEST(Euler, GimbalLockStillRoundTripsAsRotation) {
 
 TEST(LookRotation, PointsForwardWithWorldUp) {
     Quat q = lookRotation({1, 0, 0});
-    expectVec(q * kForward, {1, 0, 0});
-    expectVec(q * kUp, {0, 1, 0});
-    expectVec(toEuler(q), {0, 90, 0});
+    expectVec(q * kForward, {1, 0, 0}, 1e-3f);
+    expectVec(q * kUp, {0, 1, 0}, 1e-3f);
+    expectVec(toEuler(q), {0, 90, 0}, 1e-3f);
     // Straight up and zero are safe.
     EXPECT_NEAR(glm::length(lookRotation(kUp) * kForward - kUp), 0, 1e-4f);
     EXPECT_TRUE(approxEqual(lookRotation(Vec3(0)) * kForward, kForward));

@@ -5,7 +5,7 @@
 #include "engine/fx/particle_effect.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/io/scene_file.h"
-#include "tests/engine/camera/registry_walk.h"
+#include "tests/engine/registry_walk.h"
 
 using namespace eng;
 

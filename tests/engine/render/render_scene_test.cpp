@@ -9,7 +9,7 @@
 #include "engine/render/render_service.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/registry.h"
-#include "tests/engine/camera/registry_walk.h"
+#include "tests/engine/registry_walk.h"
 
 namespace eng {
 namespace {

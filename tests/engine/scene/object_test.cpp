@@ -2,16 +2,12 @@
 
 #include "engine/scene/engine.h"
 #include "engine/scene/ref_list.h"
+#include "tests/engine/expect_vec.h"
 
 using namespace eng;
+using test::expectVec;
 
 namespace {
-void expectVec(Vec3 a, Vec3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
-
 struct Holder : Cloneable<Holder, Behaviour> {
     Ref<Object> self, child, outside;
     Ref<Holder> sibling;

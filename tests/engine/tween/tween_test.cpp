@@ -4,16 +4,12 @@
 
 #include "engine/core/log.h"
 #include "engine/tween/tween.h"
+#include "tests/engine/expect_vec.h"
 
 using namespace eng;
+using test::expectVec;
 
 namespace {
-
-void expectVec(Vec3 a, Vec3 b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 // Stands in for a UI image: a colour and a fill amount that tweens can drive.
 class Swatch : public Cloneable<Swatch, Component>, public ColorTweenable, public FillTweenable {
