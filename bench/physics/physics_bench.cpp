@@ -10,27 +10,13 @@
 #include "engine/physics/volume.h"
 #include "engine/physics/world.h"
 #include "engine/scene/engine.h"
+#include "tests/engine/physics/physics_fixture.h"
 
 namespace eng {
 namespace {
 
-VolumeDesc box(Vec3 size, int layer, bool trigger) {
-    VolumeDesc d;
-    d.shape = ShapeKind::Box;
-    d.size = size;
-    d.layer = layer;
-    d.trigger = trigger;
-    return d;
-}
-
-VolumeDesc sphere(float r, int layer, bool trigger) {
-    VolumeDesc d;
-    d.shape = ShapeKind::Sphere;
-    d.radius = r;
-    d.layer = layer;
-    d.trigger = trigger;
-    return d;
-}
+using test::boxDesc;
+using test::sphereDesc;
 
 // 2,000 volumes over a 200 × 200 town: 1,200 solid props and buildings, 600 trigger zones,
 // and 200 moving volumes (cars, the truck's volumes, money in flight) that circle through
@@ -45,23 +31,23 @@ struct Town {
 
     Town() {
         Random rng(3);
-        world.addVolume(box({220, 1, 220}, 1, false), {{0, -0.5f, 0}, Quat(1, 0, 0, 0), Vec3(1)});
+        world.addVolume(boxDesc({220, 1, 220}, 1, false), {{0, -0.5f, 0}, Quat(1, 0, 0, 0), Vec3(1)});
         for (int i = 0; i < 1199; ++i) {
             Vec3 p(rng.range(-100.0f, 100.0f), 0.5f, rng.range(-100.0f, 100.0f));
             Vec3 s(rng.range(0.5f, 4.0f), rng.range(0.5f, 3.0f), rng.range(0.5f, 4.0f));
-            world.addVolume(box(s, 2, false), {p, angleAxis(rng.range(0.0f, 90.0f), kUp), Vec3(1)});
+            world.addVolume(boxDesc(s, 2, false), {p, angleAxis(rng.range(0.0f, 90.0f), kUp), Vec3(1)});
         }
         for (int i = 0; i < 600; ++i) {
             Vec3 p(rng.range(-100.0f, 100.0f), 0.5f, rng.range(-100.0f, 100.0f));
             Vec3 s(rng.range(1.0f, 5.0f), 2.0f, rng.range(1.0f, 5.0f));
-            world.addVolume(box(s, 3, true), {p, Quat(1, 0, 0, 0), Vec3(1)});
+            world.addVolume(boxDesc(s, 3, true), {p, Quat(1, 0, 0, 0), Vec3(1)});
         }
         for (int i = 0; i < 200; ++i) {
             Vec3 c(rng.range(-90.0f, 90.0f), 0.5f, rng.range(-90.0f, 90.0f));
             centres.push_back(c);
             radii.push_back(rng.range(3.0f, 10.0f));
             phases.push_back(rng.range(0.0f, 6.28f));
-            VolumeDesc d = (i % 2) ? sphere(0.7f, 4, true) : box({1.5f, 1.0f, 2.5f}, 4, false);
+            VolumeDesc d = (i % 2) ? sphereDesc(0.7f, 4, true) : boxDesc({1.5f, 1.0f, 2.5f}, 4, false);
             movers.push_back(world.addVolume(d, {c, Quat(1, 0, 0, 0), Vec3(1)}));
         }
         for (int i = 0; i < 5; ++i) tick();
@@ -103,12 +89,12 @@ struct Yard {
         bd.position = p;
         bd.rotation = q;
         BodyId b = world.addBody(bd);
-        world.attachVolume(world.addVolume(box(size, 0, false), {p, q, Vec3(1)}), b);
+        world.attachVolume(world.addVolume(boxDesc(size, 0, false), {p, q, Vec3(1)}), b);
         return b;
     }
 
     Yard() {
-        world.addVolume(box({300, 2, 300}, 0, false), {{0, -1, 0}, Quat(1, 0, 0, 0), Vec3(1)});
+        world.addVolume(boxDesc({300, 2, 300}, 0, false), {{0, -1, 0}, Quat(1, 0, 0, 0), Vec3(1)});
         for (int i = 0; i < 500; ++i) {
             int gx = i % 25, gz = i / 25;
             addBox({-60.0f + gx * 2.0f, 0.45f, -20.0f + gz * 2.0f}, {1.2f, 0.9f, 1.2f},
