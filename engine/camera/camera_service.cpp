@@ -32,7 +32,9 @@ void CameraService::prepare(float deltaTime, bool fixedStep) {
 }
 
 void CameraService::onStage(Stage stage) {
-    if (stage != Stage::PhysicsTriggers) return;
+    // Last in the step, whichever service came first: the brain shows what the step's
+    // behaviours and trigger notifications did.
+    if (stage != Stage::PhysicsLate) return;
     ++fixedSteps_;
     brains_.forEach([&](CameraBrain& b) {
         if (b.isActiveAndEnabled() && b.updateMode == BrainUpdate::FixedUpdate)

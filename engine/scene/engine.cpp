@@ -41,6 +41,7 @@ void Engine::physicsStep() {
     runStage(Stage::PhysicsTweens);
     runStage(Stage::PhysicsSimulate);
     runStage(Stage::PhysicsTriggers);
+    runStage(Stage::PhysicsLate);
     time_.deltaTime = frameDelta;
     time_.inFixedStep = false;
 }

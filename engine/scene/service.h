@@ -11,6 +11,7 @@ enum class Stage {
     PhysicsTweens,   // each physics step, after the behaviours' physics-step notifications
     PhysicsSimulate, // each physics step
     PhysicsTriggers, // each physics step, after simulation
+    PhysicsLate,     // each physics step, last: after the trigger notifications
     Routines,        // after the frame notifications
     FrameTweens,     // after routines, before the late notifications
     Render,          // after the late notifications

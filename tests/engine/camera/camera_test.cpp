@@ -4,6 +4,7 @@
 #include "engine/camera/camera_noise.h"
 #include "engine/camera/camera_types.h"
 #include "engine/camera/virtual_camera.h"
+#include "engine/physics/volume.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/io/scene_file.h"
 #include "tests/engine/registry_walk.h"
@@ -222,6 +223,28 @@ TEST_F(CameraTest, BothUpdateModesShowCamerasMovedInThePhysicsStep) {
         }
         EXPECT_NEAR(o.transform().position().x, 6, 1e-4);
     }
+}
+
+namespace {
+// Makes its camera the live one when something enters its trigger.
+struct SwitchOnEnter : Cloneable<SwitchOnEnter, Behaviour> {
+    VirtualCamera* camera = nullptr;
+    void onTriggerEnter(Volume&) override { camera->setPriority(2); }
+};
+} // namespace
+
+TEST_F(CameraTest, APhysicsStepBrainShowsWhatTheStepsTriggersDid) {
+    // The brain (and with it the camera service) exists before any physics volume does.
+    brain->updateMode = BrainUpdate::FixedUpdate;
+    cam("truck", {0, 0, 0}, 1);
+    auto& gate = cam("gate", {5, 0, 0}, 0);
+    Object& zone = engine.scene().createObject("zone");
+    zone.addComponent<BoxVolume>().isTrigger = true;
+    zone.addComponent<SwitchOnEnter>().camera = &gate;
+    engine.scene().createObject("car").addComponent<SphereVolume>();
+    frame(0.02);
+    EXPECT_EQ(brain->liveCamera().get(), &gate);
+    EXPECT_TRUE(approxEqual(shown(), Vec3(5, 0, 0)));
 }
 
 TEST_F(CameraTest, FollowTargetCarriesTheCameraAndTheMainCameraGivesItsAxes) {
