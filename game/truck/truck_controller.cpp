@@ -29,7 +29,8 @@ void TruckController::awake() {
 }
 
 void TruckController::start() {
-    // later: PlayerController.GetInTruck — every game begins with the character driving.
+    // later: TruckController.GetInTruck (boarding the PlayerController) — every game begins with
+    // the character driving.
 }
 
 // later: onTriggerEnter / onTriggerExit — the truck's reactions to the town's volumes.

@@ -66,6 +66,7 @@ public:
     int startLevelIndex = 0;
     int startTutorialStep = 0;
     std::vector<int> busSteps{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    bool withAnalytics = true; // the analytics manager is optional
     // Runs inside the scene build, after everything is made and before anything wakes.
     std::function<void(GameScene&)> configure;
 
@@ -205,7 +206,7 @@ private:
             markers.push_back(&point);
         }
 
-        s.createObject("Analytics").addComponent<TaviEventsManager>();
+        if (withAnalytics) s.createObject("Analytics").addComponent<TaviEventsManager>();
     }
 };
 

@@ -69,6 +69,23 @@ TEST(GameStart, SavedValuesComeBackAndTheCounterShowsTheSavedBalance) {
     EXPECT_TRUE(TaviEventsManager::instance->playtimeProgressionStarted);
 }
 
+TEST(GameStart, WithoutTheAnalyticsManagerTheGameStartsAndTheTutorialAdvances) {
+    GameScene g;
+    g.withAnalytics = false;
+    g.store.setInt("playerMoneyAmount", 250);
+    g.load();
+    g.runner.stepFrame();
+    ASSERT_FALSE(TaviEventsManager::instance);
+
+    EXPECT_EQ(g.gm->playerMoneyAmount, 250);
+    EXPECT_EQ(g.moneyText(), "250");
+    EXPECT_EQ(g.tutorial->activeTutorialPoint.get(), g.markers[0]);
+    g.tutorial->OnCompleteTutorialStep(0, true, true);
+    EXPECT_EQ(g.tutorial->activeTutorialPoint.get(), g.markers[1]);
+    EXPECT_TRUE(g.sink.events().empty());
+    EXPECT_EQ(g.log.count(eng::LogLevel::Error), 0);
+}
+
 struct TruckLevelCase {
     int level;
     std::vector<bool> bodies;
