@@ -3,26 +3,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "engine/store/memory_store.h"
 #include "engine/store/sqlite_store.h"
+#include "tests/engine/store/temp_dir.h"
 
 namespace {
 
-struct TempFolder {
-    std::filesystem::path path;
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "scrap-bench-store-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
+using eng::test::TempDir;
 
 eng::StoreSync syncOf(const benchmark::State& state) {
     return state.range(0) ? eng::StoreSync::Full : eng::StoreSync::Normal;
@@ -33,8 +22,8 @@ void setLabel(benchmark::State& state) {
 }
 
 void BM_SqliteSetInt(benchmark::State& state) {
-    TempFolder dir;
-    auto store = eng::SqliteStore::open(dir.path / "save.db", syncOf(state));
+    TempDir dir;
+    auto store = eng::SqliteStore::open(dir / "save.db", syncOf(state));
     std::int32_t money = 0;
     for (auto _ : state) {
         if (!store->setInt("playerMoneyAmount", money += 5)) state.SkipWithError("write failed");
@@ -46,8 +35,8 @@ BENCHMARK(BM_SqliteSetInt)->Arg(0)->Arg(1)->UseRealTime();
 
 // Keys spread over a store the size of a late game (sites, unlocked objects).
 void BM_SqliteSetIntManyKeys(benchmark::State& state) {
-    TempFolder dir;
-    auto store = eng::SqliteStore::open(dir.path / "save.db", syncOf(state));
+    TempDir dir;
+    auto store = eng::SqliteStore::open(dir / "save.db", syncOf(state));
     for (int i = 0; i < 500; ++i)
         store->setInt("House " + std::to_string(i) + "unlocked", 1);
     int i = 0;
@@ -61,8 +50,8 @@ void BM_SqliteSetIntManyKeys(benchmark::State& state) {
 BENCHMARK(BM_SqliteSetIntManyKeys)->Arg(0)->Arg(1)->UseRealTime();
 
 void BM_SqliteGetInt(benchmark::State& state) {
-    TempFolder dir;
-    auto store = eng::SqliteStore::open(dir.path / "save.db");
+    TempDir dir;
+    auto store = eng::SqliteStore::open(dir / "save.db");
     store->setInt("playerMoneyAmount", 100);
     for (auto _ : state)
         benchmark::DoNotOptimize(store->getInt("playerMoneyAmount", 0));

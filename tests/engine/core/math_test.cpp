@@ -8,7 +8,7 @@ using namespace eng;
 using test::expectVec;
 
 TEST(Euler, ComposesZThenXThenY) {
-    // Roll 90 about z then pitch 90 about x: the right vector ends up pointing down... then yaw.
+    // q = qy * qx * qz: the z turn acts first, then x, then y.
     Vec3 e(30, 40, 50);
     Quat q = fromEuler(e);
     Quat manual = angleAxis(40, kUp) * angleAxis(30, kRight) * angleAxis(50, kForward);
