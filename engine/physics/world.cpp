@@ -397,31 +397,37 @@ std::size_t PhysicsWorld::pendingTriggerEvents() const { return impl_->pending.s
 
 // ---------------------------------------------------------------- world: queries
 
-void PhysicsWorld::overlapShape(const WorldShape& shape, std::uint32_t mask, std::vector<VolumeId>& out,
-                                QueryTriggers triggers) const {
-    const Impl& m = *impl_;
-    out.clear();
+namespace {
+
+// Hands `found` each volume the shape overlaps, in slot order, until it returns true;
+// whether one did.
+template <class F>
+bool findOverlaps(const PhysicsWorld::Impl& m, const WorldShape& shape, std::uint32_t mask,
+                  QueryTriggers triggers, F&& found) {
     Aabb box = eng::bounds(shape);
     m.grid.query(box, m.scratch);
     for (std::uint32_t c : m.scratch) {
         const VolumeSlot& v = m.volumes[c];
         if (!((mask >> v.desc.layer) & 1u)) continue;
         if (triggers == QueryTriggers::Ignore && v.desc.trigger) continue;
-        if (box.overlaps(v.aabb) && overlaps(shape, v.shape)) out.push_back(m.idOf(c));
+        if (box.overlaps(v.aabb) && overlaps(shape, v.shape) && found(c)) return true;
     }
+    return false;
+}
+
+} // namespace
+
+void PhysicsWorld::overlapShape(const WorldShape& shape, std::uint32_t mask, std::vector<VolumeId>& out,
+                                QueryTriggers triggers) const {
+    out.clear();
+    findOverlaps(*impl_, shape, mask, triggers, [&](std::uint32_t c) {
+        out.push_back(impl_->idOf(c));
+        return false;
+    });
 }
 
 bool PhysicsWorld::checkShape(const WorldShape& shape, std::uint32_t mask, QueryTriggers triggers) const {
-    const Impl& m = *impl_;
-    Aabb box = eng::bounds(shape);
-    m.grid.query(box, m.scratch);
-    for (std::uint32_t c : m.scratch) {
-        const VolumeSlot& v = m.volumes[c];
-        if (!((mask >> v.desc.layer) & 1u)) continue;
-        if (triggers == QueryTriggers::Ignore && v.desc.trigger) continue;
-        if (box.overlaps(v.aabb) && overlaps(shape, v.shape)) return true;
-    }
-    return false;
+    return findOverlaps(*impl_, shape, mask, triggers, [](std::uint32_t) { return true; });
 }
 
 bool PhysicsWorld::checkBox(Vec3 center, Vec3 half, std::uint32_t mask, QueryTriggers t) const {

@@ -501,6 +501,17 @@ int Tweens::kill(const Handled& target, bool complete) {
     }
     list.head = list.tail = kNone;
     list.count = 0;
+    return endFrom(base, complete);
+}
+
+void Tweens::killAll(bool complete) {
+    const std::size_t base = scratch_.size();
+    for (std::uint32_t index : active_)
+        if (slot(index).state == State::Active) scratch_.push_back(index);
+    endFrom(base, complete);
+}
+
+int Tweens::endFrom(std::size_t base, bool complete) {
     const std::size_t end = scratch_.size();
     for (std::size_t k = base; k < end; ++k)
         retire(scratch_[k]);
@@ -512,22 +523,6 @@ int Tweens::kill(const Handled& target, bool complete) {
     }
     scratch_.resize(base);
     return static_cast<int>(end - base);
-}
-
-void Tweens::killAll(bool complete) {
-    const std::size_t base = scratch_.size();
-    for (std::uint32_t index : active_)
-        if (slot(index).state == State::Active) scratch_.push_back(index);
-    const std::size_t end = scratch_.size();
-    for (std::size_t k = base; k < end; ++k)
-        retire(scratch_[k]);
-    for (std::size_t k = base; k < end; ++k) {
-        if (complete)
-            this->complete(scratch_[k]);
-        else
-            slot(scratch_[k]).onComplete = nullptr;
-    }
-    scratch_.resize(base);
 }
 
 // ---- Starting tweens -------------------------------------------------------

@@ -199,6 +199,9 @@ private:
     bool applyEnd(Slot& s, Handled* target);
     // Jumps a retired tween to its end and runs its callback, if its target is still there.
     void complete(std::uint32_t index);
+    // Ends the tweens listed in scratch_ from `base` on (all retired first, so callbacks that
+    // start tweens keep them) and drops them from the list; returns how many there were.
+    int endFrom(std::size_t base, bool complete);
     void runCallback(Slot& s);
     void buildPunch(Slot& s, Vec3 punch, int vibrato, float elasticity);
     void buildShake(Slot& s, float strength, int vibrato, float randomness, bool fadeOut);
