@@ -13,7 +13,10 @@
 namespace eng {
 
 std::string isoUtcTime(double secondsSinceEpoch) {
-    if (!std::isfinite(secondsSinceEpoch)) secondsSinceEpoch = 0; // a broken clock still gives a valid line
+    // A broken clock still gives a valid line. Past the year 9999 the time no longer fits the
+    // format (nor, far enough out, a time_t), so such a clock counts as broken too.
+    constexpr double kYear10000 = 253402300800.0;
+    if (!(std::abs(secondsSinceEpoch) < kYear10000)) secondsSinceEpoch = 0;
     double whole = std::floor(secondsSinceEpoch);
     auto seconds = static_cast<std::time_t>(whole);
     int millis = static_cast<int>(std::lround((secondsSinceEpoch - whole) * 1000.0));

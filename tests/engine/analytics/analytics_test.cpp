@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -166,6 +168,9 @@ TEST(AnalyticsTime, IsUtcWithMilliseconds) {
         {1714564800.25, "2024-05-01T12:00:00.250Z"},
         {1714564799.9996, "2024-05-01T12:00:00.000Z"},
         {951782400.5, "2000-02-29T00:00:00.500Z"},
+        {std::numeric_limits<double>::quiet_NaN(), "1970-01-01T00:00:00.000Z"},
+        {1e300, "1970-01-01T00:00:00.000Z"},
+        {-1e300, "1970-01-01T00:00:00.000Z"},
     };
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(isoUtcTime(seconds), text);
