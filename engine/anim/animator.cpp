@@ -251,8 +251,12 @@ void Animator::fireEvents(float from, float to) {
     float length = clip.length;
     long first = 0, last = 0;
     if (clip.loop && length > 0) {
-        first = static_cast<long>(std::floor(from / length));
-        last = static_cast<long>(std::floor(to / length));
+        // Clamped so that a clip of next to no length cannot count passes past what a long holds.
+        auto passOf = [length](float t) {
+            return static_cast<long>(std::clamp(std::floor(static_cast<double>(t) / length), -1e15, 1e15));
+        };
+        first = passOf(from);
+        last = passOf(to);
         first = std::max(first, last - kMaxPassesPerUpdate);
     }
     int entered = enterCount_;

@@ -491,7 +491,8 @@ MoveResult PhysicsWorld::moveCharacter(VolumeId id, Vec3 displacement, const Mov
     // passes through a volume thinner than the mover and slides along walls.
     float length = glm::length(displacement);
     float piece = std::max(0.5f * thickness, 1e-3f);
-    int pieces = std::clamp(int(std::ceil(length / piece)), 1, 64);
+    // Clamped while still a float: a huge move would not fit an int.
+    int pieces = static_cast<int>(std::clamp(std::ceil(length / piece), 1.0f, 64.0f));
     Vec3 sub = displacement / float(pieces);
     float cosSlope = std::cos(std::clamp(settings.slopeLimit, 0.0f, 90.0f) * kDegToRad);
     constexpr float kTolerance = 1e-4f;

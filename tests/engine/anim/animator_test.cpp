@@ -262,6 +262,17 @@ TEST_F(AnimatorTest, EventsFireOncePerPassAtTheirTimeEvenWhenAFrameJumpsOverThem
     EXPECT_EQ(calls, (V{"Foot1", "Hit"}));
 }
 
+TEST_F(AnimatorTest, ALoopOfNextToNoLengthFiresALimitedNumberOfPasses) {
+    AnimClip blink = clip("blink", 1e-30f, true);
+    blink.events = {event(0.0f, "Hit")};
+    AnimatorController c;
+    c.clips = {blink};
+    c.states = {state("Blink", "blink")};
+    animator->setController(c);
+    animator->step(1.0f);
+    EXPECT_LE(receiver->calls.size(), 65u);
+}
+
 TEST_F(AnimatorTest, EventsWithoutReceiverWarnOnceAndADeactivatingEventEndsTheUpdate) {
     AnimatorController c;
     AnimClip run = clip("clip", 1.0f, true);

@@ -86,6 +86,13 @@ TEST(Mover, ThinWallStopsAFastMove) {
     EXPECT_NEAR(r.position.x, 1.45f, 2e-3f);
 }
 
+TEST(Mover, AHugeMoveIsCutIntoTheLargestNumberOfPieces) {
+    MoverScene s;
+    MoveResult r = s.w.moveCharacter(s.mover, {0, 0, -1e30f});
+    EXPECT_TRUE(isFinite(r.position));
+    EXPECT_LT(r.position.z, -1e29f);
+}
+
 TEST(Mover, ClimbsGentleSlopesAndNotSteepOnes) {
     for (float degrees : {20.0f, 60.0f}) {
         PhysicsWorld w;
