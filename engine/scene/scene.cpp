@@ -183,8 +183,9 @@ void Scene::activateTree(Object& object) {
 void Scene::deactivateTree(Object& object) {
     if (!object.activeInHierarchy_) return;
     object.activeInHierarchy_ = false;
-    for (auto& c : object.components_)
-        if (c->live_) disableComponent(*c);
+    // By index: a notification may add components to the object.
+    for (size_t i = 0; i < object.components_.size(); ++i)
+        if (Component& c = *object.components_[i]; c.live_) disableComponent(c);
     for (SceneListener* l : std::vector<SceneListener*>(listeners_)) l->onObjectDeactivated(object);
     for (Transform* child : std::vector<Transform*>(object.transform_.children_)) deactivateTree(child->object());
 }
@@ -335,7 +336,7 @@ void Scene::destroyNow(Object& object) {
     if (object.activeInHierarchy_) deactivateTree(object);
     for (Object* o : tree) {
         o->destroyed_ = true;
-        for (auto& c : o->components_) destroyComponentNow(*c);
+        for (size_t i = 0; i < o->components_.size(); ++i) destroyComponentNow(*o->components_[i]);
     }
     object.transform_.detachFromParent();
     for (Object* o : tree) {

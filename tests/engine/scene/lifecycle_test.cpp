@@ -26,6 +26,14 @@ public:
     void onDestroy() override { note("destroy"); }
 };
 
+// Leaves a marker on its object when it is disabled and when it is destroyed.
+class Marker : public Cloneable<Marker, Behaviour> {};
+class LeavesMarkers : public Cloneable<LeavesMarkers, Behaviour> {
+public:
+    void onDisable() override { object().addComponent<Marker>(); }
+    void onDestroy() override { object().addComponent<Marker>(); }
+};
+
 struct LifecycleTest : ::testing::Test {
     Engine engine;
     std::vector<std::string> log;
@@ -227,4 +235,19 @@ TEST_F(LifecycleTest, FindAllSeesOnlyActiveObjects) {
     auto found = engine.scene().findAll<Recorder>();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0]->id, "a");
+}
+
+TEST_F(LifecycleTest, ComponentsAddedWhileTheirObjectIsSwitchedOffOrDestroyedAreSafe) {
+    Object& o = engine.scene().createObject("o");
+    o.addComponent<LeavesMarkers>();
+    add(o, "after");
+    o.setActive(false);
+    EXPECT_EQ(o.getComponents<Marker>().size(), 1u);
+    EXPECT_EQ(only(".disable"), std::vector<std::string>{"after.disable"});
+    o.setActive(true);
+    Ref<Object> ref(o);
+    engine.scene().destroy(o);
+    frame();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(only(".destroy"), std::vector<std::string>{"after.destroy"});
 }
