@@ -8,7 +8,7 @@
 //   if (!tween::isTweening(label)) ...;   tween::kill(priceBox);
 //   tween::setDefaultUpdate(engine(), UpdateMode::Physics);
 //
-// Transform tweens take an object (or its transform) and count as tweens of that object;
+// Transform tweens take an object or its transform and count as tweens of that object;
 // colour and fill tweens take the component and count as tweens of the component. Every
 // call finds the engine's Tweens service through its target. Durations are seconds of
 // game time; the default easing is OutQuad. See engine/tween/tweens.h for the rules.
@@ -28,87 +28,52 @@ inline Tweens& of(const Component& c) {
     return c.engine().service<Tweens>();
 }
 
-inline Tween move(Object& o, Vec3 to, float duration) {
-    return of(o).move(o, to, duration);
-}
-inline Tween localMove(Object& o, Vec3 to, float duration) {
-    return of(o).localMove(o, to, duration);
-}
-inline Tween moveY(Object& o, float y, float duration) {
-    return of(o).moveY(o, y, duration);
-}
-inline Tween rotate(Object& o, Vec3 eulerDegrees, float duration) {
-    return of(o).rotate(o, eulerDegrees, duration);
-}
-inline Tween rotate(Object& o, Quat to, float duration) {
-    return of(o).rotate(o, to, duration);
-}
-inline Tween localRotate(Object& o, Vec3 eulerDegrees, float duration) {
-    return of(o).localRotate(o, eulerDegrees, duration);
-}
-inline Tween localRotate(Object& o, Quat to, float duration) {
-    return of(o).localRotate(o, to, duration);
-}
-inline Tween scale(Object& o, Vec3 to, float duration) {
-    return of(o).scale(o, to, duration);
-}
-inline Tween scale(Object& o, float to, float duration) {
-    return of(o).scale(o, Vec3(to), duration);
-}
-inline Tween jump(Object& o, Vec3 to, float power, int jumps, float duration) {
-    return of(o).jump(o, to, power, jumps, duration);
-}
-inline Tween localJump(Object& o, Vec3 to, float power, int jumps, float duration) {
-    return of(o).localJump(o, to, power, jumps, duration);
-}
-inline Tween punchScale(Object& o, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1) {
-    return of(o).punchScale(o, punch, duration, vibrato, elasticity);
-}
-inline Tween shakeScale(Object& o, float duration, float strength = 1, int vibrato = 10,
-                        float randomness = 90, bool fadeOut = true) {
-    return of(o).shakeScale(o, duration, strength, vibrato, randomness, fadeOut);
-}
+// The object a transform tween acts on, handed over as the object or as its transform.
+struct Subject {
+    Object& object;
+    Subject(Object& o) : object(o) {}
+    Subject(Transform& t) : object(t.object()) {}
+};
 
-// The same on a transform, for code that holds one.
-inline Tween move(Transform& t, Vec3 to, float duration) {
-    return move(t.object(), to, duration);
+inline Tween move(Subject s, Vec3 to, float duration) {
+    return of(s.object).move(s.object, to, duration);
 }
-inline Tween localMove(Transform& t, Vec3 to, float duration) {
-    return localMove(t.object(), to, duration);
+inline Tween localMove(Subject s, Vec3 to, float duration) {
+    return of(s.object).localMove(s.object, to, duration);
 }
-inline Tween moveY(Transform& t, float y, float duration) {
-    return moveY(t.object(), y, duration);
+inline Tween moveY(Subject s, float y, float duration) {
+    return of(s.object).moveY(s.object, y, duration);
 }
-inline Tween rotate(Transform& t, Vec3 eulerDegrees, float duration) {
-    return rotate(t.object(), eulerDegrees, duration);
+inline Tween rotate(Subject s, Vec3 eulerDegrees, float duration) {
+    return of(s.object).rotate(s.object, eulerDegrees, duration);
 }
-inline Tween rotate(Transform& t, Quat to, float duration) {
-    return rotate(t.object(), to, duration);
+inline Tween rotate(Subject s, Quat to, float duration) {
+    return of(s.object).rotate(s.object, to, duration);
 }
-inline Tween localRotate(Transform& t, Vec3 eulerDegrees, float duration) {
-    return localRotate(t.object(), eulerDegrees, duration);
+inline Tween localRotate(Subject s, Vec3 eulerDegrees, float duration) {
+    return of(s.object).localRotate(s.object, eulerDegrees, duration);
 }
-inline Tween localRotate(Transform& t, Quat to, float duration) {
-    return localRotate(t.object(), to, duration);
+inline Tween localRotate(Subject s, Quat to, float duration) {
+    return of(s.object).localRotate(s.object, to, duration);
 }
-inline Tween scale(Transform& t, Vec3 to, float duration) {
-    return scale(t.object(), to, duration);
+inline Tween scale(Subject s, Vec3 to, float duration) {
+    return of(s.object).scale(s.object, to, duration);
 }
-inline Tween scale(Transform& t, float to, float duration) {
-    return scale(t.object(), to, duration);
+inline Tween scale(Subject s, float to, float duration) {
+    return of(s.object).scale(s.object, Vec3(to), duration);
 }
-inline Tween jump(Transform& t, Vec3 to, float power, int jumps, float duration) {
-    return jump(t.object(), to, power, jumps, duration);
+inline Tween jump(Subject s, Vec3 to, float power, int jumps, float duration) {
+    return of(s.object).jump(s.object, to, power, jumps, duration);
 }
-inline Tween localJump(Transform& t, Vec3 to, float power, int jumps, float duration) {
-    return localJump(t.object(), to, power, jumps, duration);
+inline Tween localJump(Subject s, Vec3 to, float power, int jumps, float duration) {
+    return of(s.object).localJump(s.object, to, power, jumps, duration);
 }
-inline Tween punchScale(Transform& t, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1) {
-    return punchScale(t.object(), punch, duration, vibrato, elasticity);
+inline Tween punchScale(Subject s, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1) {
+    return of(s.object).punchScale(s.object, punch, duration, vibrato, elasticity);
 }
-inline Tween shakeScale(Transform& t, float duration, float strength = 1, int vibrato = 10,
-                        float randomness = 90, bool fadeOut = true) {
-    return shakeScale(t.object(), duration, strength, vibrato, randomness, fadeOut);
+inline Tween shakeScale(Subject s, float duration, float strength = 1, int vibrato = 10, float randomness = 90,
+                        bool fadeOut = true) {
+    return of(s.object).shakeScale(s.object, duration, strength, vibrato, randomness, fadeOut);
 }
 
 template <class C>
@@ -147,12 +112,9 @@ inline bool isTweening(const Component& c) {
 }
 
 // Kills the target's tweens; with `complete` each jumps to its end and runs its callback.
-inline int kill(Object& o, bool complete = false) {
-    Tweens* t = o.engine().findService<Tweens>();
-    return t ? t->kill(o, complete) : 0;
-}
-inline int kill(Transform& t, bool complete = false) {
-    return kill(t.object(), complete);
+inline int kill(Subject s, bool complete = false) {
+    Tweens* t = s.object.engine().findService<Tweens>();
+    return t ? t->kill(s.object, complete) : 0;
 }
 inline int kill(Component& c, bool complete = false) {
     Tweens* t = c.engine().findService<Tweens>();
