@@ -218,12 +218,10 @@ void PhysicsService::pushBody(RigidBody& b) {
 
 // ---------------------------------------------------------------- the step
 
-void PhysicsService::syncAll() {
+void PhysicsService::syncTransforms() {
     for (std::size_t i = 0; i < bodies_.size(); ++i) pushBody(*bodies_[i]);
     for (std::size_t i = 0; i < volumes_.size(); ++i) pushVolume(*volumes_[i]);
 }
-
-void PhysicsService::syncTransforms() { syncAll(); }
 
 void PhysicsService::writeBack() {
     for (RigidBody* b : bodies_) {
@@ -244,7 +242,7 @@ void PhysicsService::writeBack() {
 
 void PhysicsService::onStage(Stage stage) {
     if (stage == Stage::PhysicsSimulate) {
-        syncAll();
+        syncTransforms();
         world_.step(engine_.time().fixedDeltaTime);
         writeBack();
     } else if (stage == Stage::PhysicsTriggers) {

@@ -61,7 +61,6 @@ public:
     void ownersChanged(Object& object);
 
 private:
-    void syncAll();
     void writeBack();
     void deliverAll();
     void deliver(const TriggerEvent& e);
