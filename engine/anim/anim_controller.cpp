@@ -7,10 +7,6 @@ namespace eng {
 
 namespace {
 
-Vec4 toVec4(Color c) {
-    return {c.r, c.g, c.b, c.a};
-}
-
 Vec4 keyValue(const AnimKey& k, bool colour) {
     return colour ? toVec4(k.color) : Vec4(k.value, 0);
 }
@@ -83,8 +79,7 @@ Vec3 sampleVec3(const AnimCurve& curve, float time) {
 }
 
 Color sampleColor(const AnimCurve& curve, float time) {
-    Vec4 v = sample(curve, time, true);
-    return {v.x, v.y, v.z, v.w};
+    return toColor(sample(curve, time, true));
 }
 
 std::vector<std::string> validate(const AnimatorController& c) {

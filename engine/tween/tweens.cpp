@@ -20,7 +20,7 @@ Vec4 pack(Quat q) {
     return Vec4(q.x, q.y, q.z, q.w);
 }
 Vec4 pack(Color c) {
-    return Vec4(c.r, c.g, c.b, c.a);
+    return toVec4(c);
 }
 Vec3 asVec3(Vec4 v) {
     return Vec3(v);
@@ -29,7 +29,7 @@ Quat asQuat(Vec4 v) {
     return Quat(v.w, v.x, v.y, v.z);
 }
 Color asColor(Vec4 v) {
-    return Color{v.x, v.y, v.z, v.w};
+    return toColor(v);
 }
 
 Vec3 clampLength(Vec3 v, float maxLength) {
