@@ -111,7 +111,12 @@ Object& Scene::cloneTree(const Object& original, Transform* parent) {
             }
         }
     } catch (...) {
+        // A component that cannot be copied leaves no half-made copy behind.
         detail::activeRemap = previous;
+        destroyNow(*copies[0]);
+        for (const auto& ids : componentIds)
+            for (detail::HandleId id : ids) detail::HandleTable::instance().release(id);
+        sweep();
         throw;
     }
     detail::activeRemap = previous;

@@ -136,6 +136,26 @@ TEST(Clone, ACopyPlacedInsideATemplateIsPartOfIt) {
     EXPECT_TRUE(s.findAll<Holder>().empty());
 }
 
+namespace {
+struct Uncopyable : Cloneable<Uncopyable, Behaviour> {
+    Uncopyable() = default;
+    Uncopyable(const Uncopyable&) : Cloneable() { throw std::runtime_error("cannot be copied"); }
+};
+} // namespace
+
+TEST(Clone, ACopyThatFailsLeavesNothingBehind) {
+    Engine engine;
+    Scene& s = engine.scene();
+    Object& car = s.createTemplate("car");
+    s.createObject("wheel", &car.transform()).addComponent<Holder>();
+    s.createObject("engine", &car.transform()).addComponent<Uncopyable>();
+    const std::size_t objects = s.objectCount(), roots = s.roots().size();
+    EXPECT_THROW(s.instantiate(car), std::runtime_error);
+    EXPECT_EQ(s.objectCount(), objects);
+    EXPECT_EQ(s.roots().size(), roots);
+    EXPECT_TRUE(s.findAll<Holder>().empty());
+}
+
 TEST(Ref, EmptiesOnDestroyAndSlotReuseDoesNotRevive) {
     Engine engine;
     Object& a = engine.scene().createObject("a");
