@@ -11,113 +11,19 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/event.h"
 #include "engine/scene/io/scene_file.h"
+#include "tests/engine/sceneio/fixture_types.h"
 
 using namespace eng;
 
-namespace {
-
-enum class Mood { Calm = 0, Angry = 3 };
-
-struct Price {
-    int price = 0;
-    float value = 0;
-    std::vector<int> steps;
-};
-
-struct Gadget : Cloneable<Gadget, Behaviour> {
-    bool flag = false;
-    int count = 0;
-    float speed = 0;
-    std::string label;
-    Vec2 size{0};
-    Vec3 offset{0};
-    Color tint;
-    Quat turn{1, 0, 0, 0};
-    Mood mood = Mood::Calm;
-    LayerMask mask;
-    Ref<Object> target;
-    Ref<Gadget> peer;
-    std::vector<int> numbers;
-    std::vector<Price> prices;
-    Price main;
-    std::vector<Ref<Object>> points;
-    Ref<Component> anything;
-    Ref<Behaviour> behaviour;
-    SceneEvent onFire;
-    void fire() {}
-    void setCount(int n) { count = n; }
-};
-
-struct Wheel : Cloneable<Wheel, Behaviour> {
-    float radius = 0;
-    Ref<Gadget> owner;
-    Ref<Object> hub;
-    void spin(float) {}
-    void say(const std::string&) {}
-};
-
-struct BigWheel : Cloneable<BigWheel, Wheel> {
-    bool chrome = false;
-    void polish(bool) {}
-};
-
-void registerTypes() {
-    auto& r = registry();
-    r.addEnum<Mood>("Mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
-    r.addStruct<Price>("Price")
-        .field("price", &Price::price)
-        .field("value", &Price::value)
-        .field("steps", &Price::steps);
-    r.add<Gadget>("Gadget")
-        .field("flag", &Gadget::flag)
-        .field("count", &Gadget::count)
-        .field("speed", &Gadget::speed)
-        .field("label", &Gadget::label)
-        .field("size", &Gadget::size)
-        .field("offset", &Gadget::offset)
-        .field("tint", &Gadget::tint)
-        .field("turn", &Gadget::turn)
-        .field("mood", &Gadget::mood)
-        .field("mask", &Gadget::mask)
-        .field("target", &Gadget::target)
-        .field("peer", &Gadget::peer)
-        .field("numbers", &Gadget::numbers)
-        .field("prices", &Gadget::prices)
-        .field("main", &Gadget::main)
-        .field("points", &Gadget::points)
-        .field("anything", &Gadget::anything)
-        .field("behaviour", &Gadget::behaviour)
-        .field("onFire", &Gadget::onFire)
-        .op("Fire", &Gadget::fire)
-        .op("SetCount", &Gadget::setCount);
-    r.add<Wheel>("Wheel")
-        .field("radius", &Wheel::radius)
-        .field("owner", &Wheel::owner)
-        .field("hub", &Wheel::hub)
-        .op("Spin", &Wheel::spin)
-        .op("Say", &Wheel::say);
-    r.add<BigWheel, Wheel>("BigWheel").field("chrome", &BigWheel::chrome).op("Polish", &BigWheel::polish);
-}
-
-SceneSettings fuzzSettings() {
-    SceneSettings s;
-    s.layers.set(1, "Ground");
-    s.layers.set(3, "Truck");
-    s.layers.set(4, "Car");
-    s.tags = {"Base", "Car"};
-    return s;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    registerTypes();
+    fixture::registerTypes();
     log::setStderrEnabled(false);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const SceneSettings settings = fuzzSettings();
+    static const SceneSettings settings = fixture::settings();
     std::string_view text(reinterpret_cast<const char*>(data), size);
     Engine engine;
     engine.registerScene(1, "fuzz", [&](Scene& s) { return loadScene(s, text, settings, "fuzz.json"); });
@@ -126,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine.frame();
         for (Transform* t : std::vector<Transform*>(engine.scene().roots()))
             if (t->object().isTemplate()) engine.scene().instantiate(t->object());
-        for (Gadget* g : engine.scene().findAll<Gadget>())
+        for (fixture::Gadget* g : engine.scene().findAll<fixture::Gadget>())
             g->onFire.invoke();
         engine.frame();
     }

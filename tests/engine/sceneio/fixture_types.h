@@ -1,5 +1,5 @@
 #pragma once
-// Small component types with a field of every kind, for the scene file tests.
+// Small component types with a field of every kind, for the scene file tests and the loader's fuzzer.
 
 #include <string>
 #include <vector>
@@ -36,6 +36,7 @@ struct Gadget : eng::Cloneable<Gadget, eng::Behaviour> {
     Price main;
     std::vector<eng::Ref<eng::Object>> points;
     eng::Ref<eng::Component> anything;
+    eng::Ref<eng::Behaviour> behaviour; // a reference to an unregistered base type
     eng::SceneEvent onFire;
 
     int fired = 0;
@@ -50,7 +51,15 @@ struct Wheel : eng::Cloneable<Wheel, eng::Behaviour> {
     eng::Ref<Gadget> owner;
     eng::Ref<eng::Object> hub;
     float spun = 0;
+    std::string said;
     void spin(float turns) { spun += turns; }
+    void say(const std::string& text) { said = text; }
+};
+
+// A registered type deriving from another: it inherits the base's fields and operations.
+struct BigWheel : eng::Cloneable<BigWheel, Wheel> {
+    bool chrome = false;
+    void polish(bool on) { chrome = on; }
 };
 
 inline void registerTypes() {
@@ -81,6 +90,7 @@ inline void registerTypes() {
         .field("main", &Gadget::main)
         .field("points", &Gadget::points)
         .field("anything", &Gadget::anything)
+        .field("behaviour", &Gadget::behaviour)
         .field("onFire", &Gadget::onFire)
         .op("Fire", &Gadget::fire)
         .op("SetCount", &Gadget::setCount);
@@ -88,7 +98,9 @@ inline void registerTypes() {
         .field("radius", &Wheel::radius)
         .field("owner", &Wheel::owner)
         .field("hub", &Wheel::hub)
-        .op("Spin", &Wheel::spin);
+        .op("Spin", &Wheel::spin)
+        .op("Say", &Wheel::say);
+    r.add<BigWheel, Wheel>("BigWheel").field("chrome", &BigWheel::chrome).op("Polish", &BigWheel::polish);
 }
 
 // Layers and tags the fixture files use.
