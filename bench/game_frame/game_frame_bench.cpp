@@ -34,8 +34,8 @@ static void BM_HeadlessTownFrame(benchmark::State& state) {
     runner.stepSeconds(1.0); // starts, first routines
     // Hold the stick up and to the right so the truck drives and turns every frame.
     auto& ui = engine.service<eng::UiSystem>();
-    ui.key({eng::UiKey::Up, true});
-    ui.key({eng::UiKey::Right, true});
+    ui.key({eng::Key::Up, true});
+    ui.key({eng::Key::Right, true});
     auto* truck = game::TruckController::instance.get();
     const eng::Vec3 from = truck ? truck->transform().position() : eng::Vec3(0);
     for (auto _ : state) runner.stepFrame();

@@ -31,12 +31,6 @@ namespace eng {
 
 class Engine;
 
-// The UI's earlier names for the engine's input events, kept for code written against them.
-using UiKey = Key;
-using UiKeyEvent = KeyEvent;
-using UiPointerPhase = PointerPhase;
-using UiPointerEvent = PointerEvent;
-
 class UiSystem : public Service {
 public:
     // A world point to screen pixels (top-left origin, y down) and the depth along the
