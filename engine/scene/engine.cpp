@@ -62,7 +62,13 @@ void Engine::frame() {
     accumulator_ += scaled;
     // A little slack keeps 0.02 s frames from skipping steps through rounding.
     const double step = time_.fixedDeltaTime;
-    while (accumulator_ + 1e-9 >= step) {
+    if (!(step > 0)) {
+        // Without a positive step the loop below would never end; skip this frame's steps.
+        log::error("the physics step must be longer than 0 seconds; it is set back to 0.02");
+        time_.fixedDeltaTime = kFixedDeltaTime;
+        accumulator_ = 0;
+    }
+    while (step > 0 && accumulator_ + 1e-9 >= step) {
         accumulator_ -= step;
         physicsStep();
     }

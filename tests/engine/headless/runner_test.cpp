@@ -50,3 +50,15 @@ TEST(HeadlessRunner, RefusesAnEngineOnARealClock) {
     Engine engine(std::move(options));
     EXPECT_THROW(HeadlessRunner{engine}, std::invalid_argument);
 }
+
+TEST(HeadlessRunner, AStepOfZeroSecondsIsRefusedNotAHang) {
+    Engine engine;
+    Counter& c = engine.scene().createObject("c").addComponent<Counter>();
+    HeadlessRunner runner(engine);
+    engine.time().fixedDeltaTime = 0;
+    runner.stepFrames(3);
+    EXPECT_EQ(c.frames, 3);
+    EXPECT_FLOAT_EQ(engine.time().fixedDeltaTime, kFixedDeltaTime) << "the step is put back";
+    runner.stepSeconds(1.0);
+    EXPECT_GT(c.steps, 40);
+}
