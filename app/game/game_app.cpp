@@ -52,6 +52,14 @@ private:
     eng::Engine& engine_;
 };
 
+// SDL quietly falls back to an invisible offscreen window when there is no display; a player
+// would then wait for a game that never shows. Asking for a driver by name still works.
+bool haveDisplay() {
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* v = std::getenv(var); v && *v) return true;
+    return false;
+}
+
 int fail(const std::string& message) {
     std::fprintf(stderr, "scraptown: %s\n", message.c_str());
     return 1;
@@ -95,6 +103,9 @@ std::string formatSummary(const RunSummary& s) {
 
 int runGame(const Options& options) {
     namespace fs = std::filesystem;
+    if (!options.headless && !haveDisplay())
+        return fail("there is no display to open the window on; run with --headless (add --screenshot FILE --at S "
+                    "for a picture)");
     fs::path saveFolder = options.saveDir.empty() ? eng::defaultSaveFolder() : fs::path(options.saveDir);
     if (saveFolder.empty()) return fail("no save folder: set HOME or XDG_DATA_HOME, or pass --save-dir DIR");
 
