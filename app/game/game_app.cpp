@@ -1,5 +1,7 @@
 #include "app/game/game_app.h"
 
+#include "app/game/demo_mover.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -82,6 +84,7 @@ void registerAllTypes() {
     eng::registerRenderTypes();
     eng::AudioSource::registerType();
     game::registerGameTypes();
+    registerDemoTypes();
 }
 
 RunSummary summarize() {
@@ -140,7 +143,7 @@ int runGame(const Options& options) {
 
     // The UI lays text out with the game's font in every build, so headless runs match the window.
     eng::useGameFontForUi(engine);
-    if (auto err = engine.loadSceneNow(0)) return fail(*err);
+    if (auto err = engine.loadSceneNow(options.scene)) return fail(*err);
 
     int code = 0;
     if (options.headless) {

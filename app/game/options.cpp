@@ -20,7 +20,7 @@ bool parseUnsigned(const std::string& text, std::uint64_t& out) {
 
 const char* usage() {
     return "usage: scraptown [--headless] [--seconds N] [--seed N] [--save-dir DIR] [--fresh]\n"
-           "                 [--screenshot FILE --at SECONDS]\n";
+           "                 [--screenshot FILE --at SECONDS] [--scene INDEX]\n";
 }
 
 std::variant<Options, std::string> parseOptions(const std::vector<std::string>& args) {
@@ -51,6 +51,11 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
         } else if (a == "--save-dir") {
             if (!value(v) || v.empty()) return "--save-dir needs a folder";
             o.saveDir = v;
+        } else if (a == "--scene") {
+            std::uint64_t index;
+            if (!value(v)) return "--scene needs a build index";
+            if (!parseUnsigned(v, index) || index > 1000) return "--scene: '" + v + "' is not a build index";
+            o.scene = static_cast<int>(index);
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return "--screenshot needs a file name";
             o.screenshot = v;

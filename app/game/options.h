@@ -17,6 +17,7 @@ struct Options {
     bool fresh = false;            // start from an empty store
     std::string screenshot;        // a PNG taken at `at` seconds
     double at = 0;
+    int scene = 0;                 // the build index to start in (0: the start-up screen)
     bool help = false;
 };
 

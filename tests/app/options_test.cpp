@@ -7,7 +7,7 @@ using app::parseOptions;
 
 TEST(Options, ParsesEveryFlag) {
     auto r = parseOptions({"--headless", "--seconds", "12.5", "--seed", "42", "--save-dir", "/tmp/s", "--fresh",
-                           "--screenshot", "shot.png", "--at", "3"});
+                           "--screenshot", "shot.png", "--at", "3", "--scene", "2"});
     ASSERT_TRUE(std::holds_alternative<Options>(r)) << std::get<std::string>(r);
     const Options& o = std::get<Options>(r);
     EXPECT_TRUE(o.headless);
@@ -17,6 +17,7 @@ TEST(Options, ParsesEveryFlag) {
     EXPECT_TRUE(o.fresh);
     EXPECT_EQ(o.screenshot, "shot.png");
     EXPECT_EQ(o.at, 3.0);
+    EXPECT_EQ(o.scene, 2);
 }
 
 TEST(Options, WrongArgumentsNameTheProblem) {
@@ -32,6 +33,7 @@ TEST(Options, WrongArgumentsNameTheProblem) {
         {{"--seed", "1.5"}, "--seed: '1.5' is not a whole number"},
         {{"--save-dir"}, "--save-dir needs a folder"},
         {{"--at", "2"}, "--at needs --screenshot"},
+        {{"--scene", "town"}, "--scene: 'town' is not a build index"},
         {{"--fly"}, "unknown argument '--fly'"},
     };
     for (const Case& c : cases) {
