@@ -8,6 +8,7 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/log.h"
 #include "engine/routine/routine.h"
+#include "engine/platform/headless/runner.h"
 #include "engine/scene/engine.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_looker.h"
@@ -30,6 +31,11 @@ void expectNear(eng::Vec3 actual, eng::Vec3 expected, float tolerance = 1e-4f) {
 struct CameraScene : ::testing::Test {
     eng::CaptureSink logs;
     eng::Engine engine;
+    // Frames of one physics step each (50 a second), so a frame count is a step count.
+    eng::HeadlessRunner runner = [this] {
+        engine.time().targetFrameRate = 50;
+        return eng::HeadlessRunner(engine);
+    }();
     GameManager* manager = nullptr;
     eng::Object* truck = nullptr;
     CinemachineController* director = nullptr;
@@ -75,12 +81,7 @@ struct CameraScene : ::testing::Test {
     }
     void TearDown() override { eng::log::setStderrEnabled(true); }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine.virtualClock()->advance(0.02);
-            engine.frame();
-        }
-    }
+    void frames(int n) { runner.stepFrames(n); }
     void seconds(double s) { frames(static_cast<int>(s / 0.02 + 0.5)); }
     eng::VirtualCamera* live() { return engine.service<eng::CameraService>().pickLive(); }
 };

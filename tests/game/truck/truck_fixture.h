@@ -11,6 +11,7 @@
 #include "engine/device/vibration.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/volume.h"
+#include "engine/platform/headless/runner.h"
 #include "engine/scene/engine.h"
 #include "game/core/devices.h"
 #include "game/core/game_controller.h"
@@ -35,6 +36,11 @@ struct TruckScene : ::testing::Test {
     eng::CaptureSink logs;
     eng::RecordingVibrator vibrator;
     eng::Engine engine;
+    // Frames of one physics step each (50 a second), so a frame count is a step count.
+    eng::HeadlessRunner runner = [this] {
+        engine.time().targetFrameRate = 50;
+        return eng::HeadlessRunner(engine);
+    }();
 
     GameManager* manager = nullptr;
     GameController* flow = nullptr;
@@ -133,12 +139,7 @@ struct TruckScene : ::testing::Test {
 
     void TearDown() override { eng::log::setStderrEnabled(true); }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine.virtualClock()->advance(0.02);
-            engine.frame();
-        }
-    }
+    void frames(int n) { runner.stepFrames(n); }
     void seconds(double s) { frames(static_cast<int>(s / 0.02 + 0.5)); }
     void setStick(float h, float v) { stick->setKeyAxes(eng::Vec2(h, v)); }
     // Camera looking down by `pitch` degrees, turned by `yaw` about the vertical.
