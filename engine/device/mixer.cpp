@@ -10,14 +10,6 @@ namespace eng {
 
 namespace {
 
-template <class Slot> std::uint32_t claimSlot(std::vector<Slot>& slots) {
-    for (std::uint32_t i = 0; i < slots.size(); ++i) {
-        if (!slots[i].live) return i;
-    }
-    slots.emplace_back();
-    return static_cast<std::uint32_t>(slots.size() - 1);
-}
-
 bool finite(float v, const char* what) {
     if (std::isfinite(v)) return true;
     log::error(std::string("audio: refused a ") + what + " that is not a finite number");
@@ -39,27 +31,24 @@ AudioClipId Mixer::addClip(AudioClip clip) {
     }
     clip.samples.resize(static_cast<std::size_t>(clip.frames()) * clip.channels);
     std::lock_guard lock(mutex_);
-    std::uint32_t i = claimSlot(clips_);
-    ClipSlot& slot = clips_[i];
-    slot.clip = std::move(clip);
-    slot.live = true;
-    ++slot.generation;
-    return {i, slot.generation};
+    AudioClipId id = clips_.acquire();
+    clips_[id.index].clip = std::move(clip);
+    return id;
 }
 
 void Mixer::removeClip(AudioClipId clip) {
     std::lock_guard lock(mutex_);
     if (!findClip(clip)) return;
-    for (SourceSlot& s : sources_) {
-        if (s.live && s.clip == clip) {
+    for (std::uint32_t i = 0; i < sources_.size(); ++i) {
+        SourceSlot& s = sources_[i];
+        if (sources_.taken(i) && s.clip == clip) {
             s.clip = {};
             s.playing = false;
             s.position = 0;
         }
     }
-    ClipSlot& slot = clips_[clip.index];
-    slot.live = false;
-    slot.clip = {};
+    clips_[clip.index].clip = {}; // the samples go now, not when the slot is taken again
+    clips_.release(clip);
 }
 
 bool Mixer::hasClip(AudioClipId clip) const {
@@ -69,18 +58,14 @@ bool Mixer::hasClip(AudioClipId clip) const {
 
 AudioSourceId Mixer::createSource() {
     std::lock_guard lock(mutex_);
-    std::uint32_t i = claimSlot(sources_);
-    SourceSlot& slot = sources_[i];
-    std::uint32_t generation = slot.generation + 1;
-    slot = SourceSlot{};
-    slot.generation = generation;
-    slot.live = true;
-    return {i, generation};
+    AudioSourceId id = sources_.acquire();
+    sources_[id.index] = SourceSlot{};
+    return id;
 }
 
 void Mixer::destroySource(AudioSourceId source) {
     std::lock_guard lock(mutex_);
-    if (SourceSlot* s = findSource(source, "destroy")) s->live = false;
+    if (findSource(source, "destroy")) sources_.release(source);
 }
 
 bool Mixer::hasSource(AudioSourceId source) const {
@@ -179,8 +164,9 @@ void Mixer::mix(float* out, int frames) {
     if (frames <= 0) return;
     std::fill(out, out + static_cast<std::size_t>(frames) * kChannels, 0.0f);
     std::lock_guard lock(mutex_);
-    for (SourceSlot& s : sources_) {
-        if (!s.live || !s.playing) continue;
+    for (std::uint32_t i = 0; i < sources_.size(); ++i) {
+        SourceSlot& s = sources_[i];
+        if (!sources_.taken(i) || !s.playing) continue;
         const ClipSlot* c = findClip(s.clip);
         if (!c) {
             s.playing = false;
@@ -226,28 +212,17 @@ void Mixer::mixSource(SourceSlot& s, const AudioClip& clip, float* out, int fram
 }
 
 Mixer::SourceSlot* Mixer::findSource(AudioSourceId source, const char* action) {
-    if (source.index < sources_.size() && sources_[source.index].live &&
-        sources_[source.index].generation == source.generation && source.generation != 0) {
-        return &sources_[source.index];
-    }
+    if (SourceSlot* s = sources_.get(source)) return s;
     log::error(std::string("audio: can't ") + action + " a source that doesn't exist");
     return nullptr;
 }
 
 const Mixer::SourceSlot* Mixer::findSource(AudioSourceId source) const {
-    if (source.index < sources_.size() && sources_[source.index].live &&
-        sources_[source.index].generation == source.generation && source.generation != 0) {
-        return &sources_[source.index];
-    }
-    return nullptr;
+    return sources_.get(source);
 }
 
 const Mixer::ClipSlot* Mixer::findClip(AudioClipId clip) const {
-    if (clip.index < clips_.size() && clips_[clip.index].live &&
-        clips_[clip.index].generation == clip.generation && clip.generation != 0) {
-        return &clips_[clip.index];
-    }
-    return nullptr;
+    return clips_.get(clip);
 }
 
 } // namespace eng

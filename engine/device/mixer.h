@@ -16,6 +16,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/core/slot_pool.h"
 #include "engine/device/audio_clip.h"
 
 namespace eng {
@@ -80,12 +81,8 @@ public:
 private:
     struct ClipSlot {
         AudioClip clip;
-        std::uint32_t generation = 0;
-        bool live = false;
     };
     struct SourceSlot {
-        std::uint32_t generation = 0;
-        bool live = false;
         AudioClipId clip;
         float volume = 1;
         float pitch = 1;
@@ -102,8 +99,8 @@ private:
     int sampleRate_;
     float masterVolume_ = 1;
     mutable std::mutex mutex_;
-    std::vector<ClipSlot> clips_;
-    std::vector<SourceSlot> sources_;
+    SlotPool<ClipSlot, AudioClipId> clips_;
+    SlotPool<SourceSlot, AudioSourceId> sources_;
 };
 
 } // namespace eng

@@ -112,9 +112,7 @@ void applyPseudo(BodySlot* a, BodySlot* b, Vec3 rA, Vec3 rB, Vec3 impulse) {
 // ---------------------------------------------------------------- Impl: bodies
 
 BodySlot* PhysicsWorld::Impl::find(BodyId id) {
-    if (id.index >= bodies.size()) return nullptr;
-    BodySlot& b = bodies[id.index];
-    return b.alive && b.generation == id.generation ? &b : nullptr;
+    return bodies.get(id);
 }
 
 const BodySlot* PhysicsWorld::Impl::find(BodyId id) const { return const_cast<Impl*>(this)->find(id); }
@@ -189,19 +187,10 @@ void PhysicsWorld::Impl::updateMass(std::uint32_t body) {
 
 BodyId PhysicsWorld::addBody(const BodyDesc& desc) {
     Impl& m = *impl_;
-    std::uint32_t slot;
-    if (!m.freeBodies.empty()) {
-        slot = m.freeBodies.back();
-        m.freeBodies.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(m.bodies.size());
-        m.bodies.emplace_back();
-    }
+    const BodyId id = m.bodies.acquire();
+    const std::uint32_t slot = id.index;
     BodySlot& b = m.bodies[slot];
-    std::uint32_t generation = b.generation;
     b = BodySlot{};
-    b.generation = generation;
-    b.alive = true;
     b.mass = std::max(desc.mass, 1e-6f);
     if (!(desc.mass > 0)) log::warning("Physics: a rigid body needs a mass above 0; using a tiny one");
     b.kinematic = desc.kinematic;
@@ -212,8 +201,7 @@ BodyId PhysicsWorld::addBody(const BodyDesc& desc) {
     b.q = glm::normalize(desc.rotation);
     b.user = desc.user;
     m.updateMass(slot);
-    ++m.bodyCount;
-    return {slot, b.generation};
+    return id;
 }
 
 void PhysicsWorld::removeBody(BodyId id) {
@@ -226,10 +214,7 @@ void PhysicsWorld::removeBody(BodyId id) {
         if (v.desc.enabled) m.markDirty(slot); // pairs with former body-mates may begin
     }
     b->volumes.clear();
-    b->alive = false;
-    if (++b->generation == 0) b->generation = 1;
-    --m.bodyCount;
-    m.freeBodies.push_back(id.index);
+    m.bodies.release(id);
 }
 
 bool PhysicsWorld::valid(BodyId id) const { return impl_->find(id) != nullptr; }
@@ -432,7 +417,7 @@ void PhysicsWorld::Impl::stepBodies(float dt) {
     // not wake others before it has moved itself.
     for (std::uint32_t i = 0; i < bodies.size(); ++i) {
         BodySlot& b = bodies[i];
-        if (!b.simulated()) continue;
+        if (!bodies.taken(i) || !b.simulated()) continue;
         if (glm::dot(b.v, b.v) <= sleepLin2 && glm::dot(b.w, b.w) <= sleepAng2) continue;
         float reach = s.contactMargin + glm::length(b.v) * dt;
         for (std::uint32_t slot : b.volumes) {
@@ -450,8 +435,9 @@ void PhysicsWorld::Impl::stepBodies(float dt) {
     }
 
     // Forces, after the wake test: the pull of one step alone wakes nobody.
-    for (BodySlot& b : bodies) {
-        if (!b.simulated()) continue;
+    for (std::uint32_t i = 0; i < bodies.size(); ++i) {
+        BodySlot& b = bodies[i];
+        if (!bodies.taken(i) || !b.simulated()) continue;
         if (b.useGravity) b.v += s.gravity * dt;
         b.v *= 1.0f / (1.0f + dt * b.linearDamping);
         b.w *= 1.0f / (1.0f + dt * b.angularDamping);
@@ -462,7 +448,7 @@ void PhysicsWorld::Impl::stepBodies(float dt) {
     Manifold man;
     for (std::uint32_t i = 0; i < bodies.size(); ++i) {
         BodySlot& b = bodies[i];
-        if (!b.simulated()) continue;
+        if (!bodies.taken(i) || !b.simulated()) continue;
         float margin = s.contactMargin + std::min(glm::length(b.v) * dt, 0.25f);
         for (std::uint32_t slot : b.volumes) {
             const VolumeSlot& v = volumes[slot];
@@ -595,7 +581,7 @@ void PhysicsWorld::Impl::stepBodies(float dt) {
     // Integrate, then sleep what has stayed still long enough.
     for (std::uint32_t i = 0; i < bodies.size(); ++i) {
         BodySlot& b = bodies[i];
-        if (!b.simulated()) continue;
+        if (!bodies.taken(i) || !b.simulated()) continue;
         float ws = glm::length(b.w);
         if (ws > s.maxAngularSpeed) b.w *= s.maxAngularSpeed / ws;
         if (!isFinite(b.v) || !isFinite(b.w)) {
@@ -620,8 +606,8 @@ void PhysicsWorld::Impl::stepBodies(float dt) {
         placeAttached(i);
     }
     // A kinematic body's velocity came from its last move and served this step only.
-    for (BodySlot& b : bodies)
-        if (b.alive && b.kinematic) b.v = b.w = Vec3(0);
+    for (std::uint32_t i = 0; i < bodies.size(); ++i)
+        if (bodies.taken(i) && bodies[i].kinematic) bodies[i].v = bodies[i].w = Vec3(0);
 
     // Remember this step's impulses for the next.
     nextCache.clear();

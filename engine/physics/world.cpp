@@ -35,9 +35,7 @@ void eraseSorted(std::vector<std::uint32_t>& v, std::uint32_t item) {
 // ---------------------------------------------------------------- Impl: volumes
 
 VolumeSlot* PhysicsWorld::Impl::find(VolumeId id) {
-    if (id.index >= volumes.size()) return nullptr;
-    VolumeSlot& v = volumes[id.index];
-    return v.alive && v.generation == id.generation ? &v : nullptr;
+    return volumes.get(id);
 }
 
 const VolumeSlot* PhysicsWorld::Impl::find(VolumeId id) const {
@@ -126,7 +124,7 @@ void PhysicsWorld::Impl::updateTriggers() {
     for (std::uint32_t slot : dirtyList) {
         VolumeSlot& v = volumes[slot];
         v.dirty = false;
-        if (!v.alive || !v.desc.enabled) continue;
+        if (!volumes.taken(slot) || !v.desc.enabled) continue;
         grid.query(v.aabb, scratch);
         current.clear();
         for (std::uint32_t c : scratch) {
@@ -192,7 +190,7 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
     // Pairs on these layers may begin or end.
     for (std::uint32_t i = 0; i < m.volumes.size(); ++i) {
         const VolumeSlot& v = m.volumes[i];
-        if (v.alive && v.desc.enabled && (v.desc.layer == a || v.desc.layer == b)) m.markDirty(i);
+        if (m.volumes.taken(i) && v.desc.enabled && (v.desc.layer == a || v.desc.layer == b)) m.markDirty(i);
     }
 }
 
@@ -204,10 +202,10 @@ bool PhysicsWorld::layersCollide(int a, int b) const {
 PhysicsStats PhysicsWorld::stats() const {
     const Impl& m = *impl_;
     PhysicsStats s;
-    s.volumes = m.volumeCount;
-    s.bodies = m.bodyCount;
-    for (const BodySlot& b : m.bodies)
-        if (b.simulated()) ++s.awakeBodies;
+    s.volumes = int(m.volumes.count());
+    s.bodies = int(m.bodies.count());
+    for (std::uint32_t i = 0; i < m.bodies.size(); ++i)
+        if (m.bodies.taken(i) && m.bodies[i].simulated()) ++s.awakeBodies;
     s.triggerPairs = m.pairCount;
     s.contacts = m.lastContacts;
     return s;
@@ -217,23 +215,14 @@ PhysicsStats PhysicsWorld::stats() const {
 
 VolumeId PhysicsWorld::addVolume(const VolumeDesc& desc, const ObjectPose& pose) {
     Impl& m = *impl_;
-    std::uint32_t slot;
-    if (!m.freeVolumes.empty()) {
-        slot = m.freeVolumes.back();
-        m.freeVolumes.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(m.volumes.size());
-        m.volumes.emplace_back();
-    }
+    const std::uint32_t slot = m.volumes.acquire().index;
     VolumeSlot& v = m.volumes[slot];
-    v.alive = true;
     v.desc = desc;
     v.desc.layer = std::clamp(desc.layer, 0, 31);
     v.pose = pose;
     v.body = -1;
     v.partners.clear();
     m.refreshShape(slot);
-    ++m.volumeCount;
     if (v.desc.enabled) {
         m.grid.insert(slot, v.aabb);
         m.markDirty(slot);
@@ -264,11 +253,8 @@ void PhysicsWorld::removeVolume(VolumeId id, std::vector<TriggerEvent>* flushed)
         if (!v->desc.trigger) m.wakeTouching(v->aabb);
     }
     if (v->body >= 0) detachVolume(id);
-    v->alive = false;
     v->dirty = false; // a stale entry in the dirty list is skipped
-    if (++v->generation == 0) v->generation = 1;
-    --m.volumeCount;
-    m.freeVolumes.push_back(slot);
+    m.volumes.release(id);
 }
 
 bool PhysicsWorld::valid(VolumeId id) const { return impl_->find(id) != nullptr; }
@@ -301,7 +287,7 @@ Aabb PhysicsWorld::bounds(VolumeId id) const {
 BodyId PhysicsWorld::bodyOf(VolumeId id) const {
     const VolumeSlot* v = impl_->find(id);
     if (!v || v->body < 0) return {};
-    return {std::uint32_t(v->body), impl_->bodies[std::size_t(v->body)].generation};
+    return impl_->bodies.idOf(std::uint32_t(v->body));
 }
 
 std::vector<VolumeId> PhysicsWorld::partners(VolumeId id) const {
@@ -548,9 +534,8 @@ MoveResult PhysicsWorld::moveCharacter(VolumeId id, Vec3 displacement, const Mov
     pose.position += moved;
     result.position = pose.position;
     if (self->body >= 0) {
-        const BodySlot& b = m.bodies[std::size_t(self->body)];
-        BodyId body{std::uint32_t(self->body), b.generation};
-        setBodyPose(body, b.origin() + moved, b.q);
+        const BodySlot& b = m.bodies[std::uint32_t(self->body)];
+        setBodyPose(m.bodies.idOf(std::uint32_t(self->body)), b.origin() + moved, b.q);
     } else {
         setPose(id, pose);
     }

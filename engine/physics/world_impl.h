@@ -4,14 +4,13 @@
 #include <array>
 #include <vector>
 
+#include "engine/core/slot_pool.h"
 #include "engine/physics/grid.h"
 #include "engine/physics/world.h"
 
 namespace eng {
 
 struct VolumeSlot {
-    std::uint32_t generation = 1;
-    bool alive = false;
     VolumeDesc desc;
     ObjectPose pose;
     std::int32_t body = -1;
@@ -24,8 +23,6 @@ struct VolumeSlot {
 };
 
 struct BodySlot {
-    std::uint32_t generation = 1;
-    bool alive = false;
     float mass = 1, invMass = 1;
     bool kinematic = false;
     bool useGravity = true;
@@ -44,7 +41,7 @@ struct BodySlot {
 
     Vec3 origin() const { return x - q * comLocal; }
     bool dynamic() const { return !kinematic; }
-    bool simulated() const { return alive && !kinematic && !sleeping; }
+    bool simulated() const { return !kinematic && !sleeping; }
 };
 
 struct SolverPoint {
@@ -78,12 +75,10 @@ struct PhysicsWorld::Impl {
 
     PhysicsSettings settings;
     std::array<std::uint32_t, 32> matrix{};
-    std::vector<VolumeSlot> volumes;
-    std::vector<std::uint32_t> freeVolumes;
-    std::vector<BodySlot> bodies;
-    std::vector<std::uint32_t> freeBodies;
+    SlotPool<VolumeSlot, VolumeId> volumes;
+    SlotPool<BodySlot, BodyId> bodies;
     mutable BroadphaseGrid grid;
-    int volumeCount = 0, bodyCount = 0, pairCount = 0, lastContacts = 0;
+    int pairCount = 0, lastContacts = 0;
     float lastDt = 0.02f; // turns a kinematic body's moves into velocities
 
     std::vector<std::uint32_t> dirtyList;
@@ -100,7 +95,7 @@ struct PhysicsWorld::Impl {
     // Volumes
     VolumeSlot* find(VolumeId id);
     const VolumeSlot* find(VolumeId id) const;
-    VolumeId idOf(std::uint32_t slot) const { return {slot, volumes[slot].generation}; }
+    VolumeId idOf(std::uint32_t slot) const { return volumes.idOf(slot); }
     void refreshShape(std::uint32_t slot);
     void markDirty(std::uint32_t slot);
     bool layersCollide(int a, int b) const { return (matrix[a & 31] >> (b & 31)) & 1u; }

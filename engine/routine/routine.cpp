@@ -70,31 +70,20 @@ Routines::Routines(Engine& engine) : engine_(engine) { engine_.scene().addListen
 
 Routines::~Routines() {
     engine_.scene().removeListener(this);
-    for (std::uint32_t i = 1; i < entries_.size(); ++i)
-        if (entries_[i].alive && entries_[i].coroutine) entries_[i].coroutine.destroy();
+    for (std::uint32_t i = 0; i < entries_.size(); ++i)
+        if (entries_.taken(i) && entries_[i].coroutine) entries_[i].coroutine.destroy();
 }
 
 std::uint32_t Routines::allocate(Component& host, Routine::Handle h) {
-    std::uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(entries_.size());
-        entries_.emplace_back();
-    }
+    std::uint32_t index = entries_.acquire().index;
     Entry& e = entries_[index];
-    std::uint32_t gen = e.generation;
     e = Entry{};
-    e.generation = gen;
     e.coroutine = h;
     e.host = Ref<Component>(host);
-    e.alive = true;
     h.promise().scheduler = this;
     h.promise().entry = index;
     byHost_[host.handleId().index].push_back(index);
     order_.push_back(handleOf(index));
-    ++running_;
     return index;
 }
 
@@ -127,14 +116,13 @@ void Routines::resume(std::uint32_t index) {
 }
 
 void Routines::finish(std::uint32_t index) {
+    if (!entries_.taken(index)) return;
     Entry& e = entries_[index];
-    if (!e.alive) return;
     if (e.resuming) {
         // Stopped from inside its own step: end it once the step returns.
         e.stopRequested = true;
         return;
     }
-    e.alive = false;
     auto children = std::move(e.children);
     Routine::Handle h = e.coroutine;
     e.coroutine = {};
@@ -150,9 +138,7 @@ void Routines::finish(std::uint32_t index) {
             it = it->second.empty() ? byHost_.erase(it) : std::next(it);
         }
     }
-    if (++e.generation == 0) e.generation = 1;
-    free_.push_back(index);
-    --running_;
+    entries_.release(handleOf(index));
     orderDirty_ = true;
     if (h) h.destroy();
     for (std::uint32_t c : children) finish(c);
@@ -163,9 +149,8 @@ void Routines::stop(RoutineHandle handle) {
 }
 
 bool Routines::running(RoutineHandle handle) const {
-    if (!handle || handle.index >= entries_.size()) return false;
-    const Entry& e = entries_[handle.index];
-    return e.alive && !e.stopRequested && e.generation == handle.generation;
+    const Entry* e = entries_.get(handle);
+    return e && !e->stopRequested;
 }
 
 void Routines::stopAll(const Component& host) {
@@ -199,21 +184,17 @@ bool Routines::due(const Entry& e) const {
 void Routines::onStage(Stage stage) {
     if (stage != Stage::Routines && stage != Stage::EndOfFrame) return;
     if (orderDirty_) {
-        std::erase_if(order_, [&](RoutineHandle h) {
-            const Entry& e = entries_[h.index];
-            return !e.alive || e.generation != h.generation;
-        });
+        std::erase_if(order_, [&](RoutineHandle h) { return !entries_.contains(h); });
         orderDirty_ = false;
     }
     // Routines started during this pass wait for the next frame.
     const std::size_t count = order_.size();
     for (std::size_t k = 0; k < count; ++k) {
         RoutineHandle h = order_[k];
-        std::uint32_t i = h.index;
-        Entry& e = entries_[i];
-        if (!e.alive || e.generation != h.generation || e.resuming) continue;
-        bool go = stage == Stage::EndOfFrame ? e.wait == WaitKind::EndOfFrame : due(e);
-        if (go) resume(i);
+        Entry* e = entries_.get(h);
+        if (!e || e->resuming) continue;
+        bool go = stage == Stage::EndOfFrame ? e->wait == WaitKind::EndOfFrame : due(*e);
+        if (go) resume(h.index);
     }
     if (stage == Stage::Routines) runDelayedCalls();
 }

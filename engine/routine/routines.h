@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/slot_pool.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/engine.h"
 
@@ -20,7 +21,7 @@ public:
     void stopAll(const Component& host);
     bool running(RoutineHandle handle) const;
     void invokeLater(Component& target, std::string operation, float seconds);
-    std::size_t runningCount() const { return running_; }
+    std::size_t runningCount() const { return entries_.count(); }
 
     void onStage(Stage stage) override;
     void onObjectDeactivated(Object& object) override;
@@ -34,8 +35,6 @@ private:
     struct Entry {
         Routine::Handle coroutine;
         Ref<Component> host;
-        std::uint32_t generation = 1;
-        bool alive = false;
         bool resuming = false;
         bool stopRequested = false;
         WaitKind wait = WaitKind::None;
@@ -47,20 +46,18 @@ private:
     };
 
     std::uint32_t allocate(Component& host, Routine::Handle h);
-    RoutineHandle handleOf(std::uint32_t index) const { return {index, entries_[index].generation}; }
+    RoutineHandle handleOf(std::uint32_t index) const { return entries_.idOf(index); }
     void resume(std::uint32_t index);
     void finish(std::uint32_t index);
     bool due(const Entry& e) const;
     void runDelayedCalls();
 
     Engine& engine_;
-    std::vector<Entry> entries_{Entry{}}; // entry 0 is never used
-    std::vector<std::uint32_t> free_;
+    SlotPool<Entry, RoutineHandle> entries_;
     // Started routines in start order. A slot freed and taken again before the list is tidied
     // shows up twice; the generation tells the stale entry from the live one.
     std::vector<RoutineHandle> order_;
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> byHost_; // host slot -> entries
-    std::size_t running_ = 0;
     bool orderDirty_ = false;
 
     struct Delayed {

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/slot_pool.h"
+
 namespace eng {
 
 // Thrown when an empty handle is dereferenced. The engine catches it around every
@@ -36,18 +38,13 @@ public:
     void bind(HandleId id, Handled* target);
     void release(HandleId id);
     Handled* resolve(HandleId id) const {
-        if (id.index >= slots_.size()) return nullptr;
-        const Slot& s = slots_[id.index];
-        return s.generation == id.generation ? s.target : nullptr;
+        Handled* const* target = slots_.get(id);
+        return target ? *target : nullptr;
     }
 
 private:
-    struct Slot {
-        Handled* target = nullptr;
-        std::uint32_t generation = 1;
-    };
-    std::vector<Slot> slots_{Slot{}}; // slot 0 is never handed out
-    std::vector<std::uint32_t> free_;
+    HandleTable();
+    SlotPool<Handled*, HandleId> slots_; // slot 0 is never handed out: index 0 means "no target"
 };
 
 // While a template is cloned, handles that are copied and point into the template are

@@ -104,9 +104,8 @@ Tweens::Tweens(Engine& engine) : engine_(engine) {}
 Tweens::~Tweens() = default;
 
 Tweens::Slot* Tweens::live(std::uint32_t index, std::uint32_t generation) {
-    if (index >= slotCount_) return nullptr;
-    Slot& s = slot(index);
-    return s.generation == generation && s.state == State::Active ? &s : nullptr;
+    Slot* s = slots_.get(SlotId{index, generation});
+    return s && s->state == State::Active ? s : nullptr;
 }
 
 std::uint32_t Tweens::create(Kind kind, const Handled* target, float duration) {
@@ -115,14 +114,7 @@ std::uint32_t Tweens::create(Kind kind, const Handled* target, float duration) {
                    " is not a number of seconds of at least 0; the tween jumps to its end at its first step");
         duration = 0;
     }
-    std::uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        if ((slotCount_ & (kChunkSize - 1)) == 0) chunks_.push_back(std::make_unique<Slot[]>(kChunkSize));
-        index = slotCount_++;
-    }
+    const std::uint32_t index = slots_.acquire().index;
     Slot& s = slot(index);
     s.state = State::Active;
     s.kind = kind;
@@ -197,17 +189,15 @@ void Tweens::retire(std::uint32_t index) {
     if (s.state != State::Active) return;
     unlink(index);
     s.state = State::Dead;
-    if (++s.generation == 0) s.generation = 1; // 0 would match a default handle
     --modeCount_[static_cast<int>(s.mode)];
 }
 
 void Tweens::release(std::uint32_t index) {
     Slot& s = slot(index);
-    s.state = State::Free;
     s.onComplete = nullptr;
     s.get = nullptr;
     s.set = nullptr;
-    free_.push_back(index);
+    slots_.release(slots_.idOf(index)); // handles to it go stale
 }
 
 Handled* Tweens::resolveTarget(const Slot& s) const {

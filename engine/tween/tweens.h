@@ -23,6 +23,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/math.h"
+#include "engine/core/slot_pool.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/service.h"
 #include "engine/tween/ease.h"
@@ -140,7 +141,8 @@ private:
         Fill,
         Float
     };
-    enum class State : std::uint8_t { Free, Active, Dead };
+    // A dead tween has ended but still sits in the active list; the next pass frees its slot.
+    enum class State : std::uint8_t { Active, Dead };
     static constexpr std::uint32_t kNone = 0xffffffffu;
 
     struct PathPoint {
@@ -148,8 +150,7 @@ private:
         float end;   // share of the duration at which this point is reached
     };
     struct Slot {
-        std::uint32_t generation = 1;
-        State state = State::Free;
+        State state = State::Dead;
         bool linked = false; // in its target's list
         Kind kind = Kind::Move;
         UpdateMode mode = UpdateMode::Frame;
@@ -177,17 +178,15 @@ private:
         std::uint32_t count = 0;
     };
 
-    // Slots sit in fixed-size chunks so that a reference to one stays valid while user code
-    // (callbacks, setters) starts new tweens.
-    static constexpr std::uint32_t kChunkBits = 8;
-    static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
-    Slot& slot(std::uint32_t index) { return chunks_[index >> kChunkBits][index & (kChunkSize - 1)]; }
-    const Slot& slot(std::uint32_t index) const {
-        return chunks_[index >> kChunkBits][index & (kChunkSize - 1)];
-    }
+    struct SlotId {
+        std::uint32_t index = 0;
+        std::uint32_t generation = 0;
+    };
+    Slot& slot(std::uint32_t index) { return slots_[index]; }
+    const Slot& slot(std::uint32_t index) const { return slots_[index]; }
 
     std::uint32_t create(Kind kind, const Handled* target, float duration);
-    Tween handle(std::uint32_t index) { return Tween(this, index, slot(index).generation); }
+    Tween handle(std::uint32_t index) { return Tween(this, index, slots_.idOf(index).generation); }
     Slot* live(std::uint32_t index, std::uint32_t generation);
     void link(std::uint32_t index);
     void unlink(std::uint32_t index);
@@ -207,9 +206,9 @@ private:
     void buildShake(Slot& s, float strength, int vibrato, float randomness, bool fadeOut);
 
     Engine& engine_;
-    std::vector<std::unique_ptr<Slot[]>> chunks_;
-    std::uint32_t slotCount_ = 0;
-    std::vector<std::uint32_t> free_;
+    // Stable slots: a reference to one stays valid while user code (callbacks, setters)
+    // starts new tweens.
+    SlotPool<Slot, SlotId, SlotStorage::Stable> slots_;
     std::vector<std::uint32_t> active_; // creation order; dead ones are dropped by the next pass
     std::vector<TargetList> targets_;   // by handle index of the target
     std::vector<std::uint32_t> scratch_;
