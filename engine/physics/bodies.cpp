@@ -115,7 +115,7 @@ BodySlot* PhysicsWorld::Impl::find(BodyId id) {
     return bodies.get(id);
 }
 
-const BodySlot* PhysicsWorld::Impl::find(BodyId id) const { return const_cast<Impl*>(this)->find(id); }
+const BodySlot* PhysicsWorld::Impl::find(BodyId id) const { return bodies.get(id); }
 
 void PhysicsWorld::Impl::wake(std::uint32_t body) {
     BodySlot& b = bodies[body];

@@ -39,7 +39,7 @@ VolumeSlot* PhysicsWorld::Impl::find(VolumeId id) {
 }
 
 const VolumeSlot* PhysicsWorld::Impl::find(VolumeId id) const {
-    return const_cast<Impl*>(this)->find(id);
+    return volumes.get(id);
 }
 
 void PhysicsWorld::Impl::refreshShape(std::uint32_t slot) {
