@@ -11,10 +11,12 @@ namespace eng {
 // ---- Transform -------------------------------------------------------------
 
 void Transform::markDirty() {
-    // A dirty transform always has dirty descendants, so stopping here is safe.
+    // A dirty transform always has dirty descendants, so stopping here is safe; for the
+    // same reason the change count goes up at least once between two readings of the pose.
     if (dirty_) return;
     dirty_ = true;
-    for (Transform* c : children_) c->markDirty();
+    ++changes_;
+    for (Transform* c : children()) c->markDirty();
 }
 
 void Transform::refresh() const {
@@ -104,13 +106,36 @@ void Transform::lookAt(Vec3 worldTarget, Vec3 up) {
 
 void Transform::detachFromParent() {
     Scene& scene = owner_->scene();
+    if (parent_) parent_->children();
+    else scene.roots();
     auto& siblings = parent_ ? parent_->children_ : scene.roots_;
     std::erase(siblings, this);
     parent_ = nullptr;
 }
 
+void Transform::detachDestroyed() {
+    Scene& scene = owner_->scene();
+    if (!parent_) {
+        scene.staleRoots_ = true;
+    } else if (!parent_->staleChildren_) {
+        parent_->staleChildren_ = true;
+        scene.staleChildLists_.push_back(parent_);
+    }
+    parent_ = nullptr;
+}
+
+void Transform::dropDestroyedChildren() const {
+    // Only an object that was destroyed leaves its entry behind, and it never comes back.
+    std::erase_if(children_, [](const Transform* c) { return c->owner_->destroyed_; });
+    staleChildren_ = false;
+}
+
 void Transform::setParent(Transform* parent, bool keepWorldPose) {
     if (parent == parent_) return;
+    if (owner_->destroyed_ || (parent && parent->owner_->destroyed_)) {
+        log::error("setParent: '" + owner_->name() + "' or its new parent is destroyed");
+        return;
+    }
     if (parent && (parent == this || parent->isChildOf(*this))) {
         log::error("setParent: '" + owner_->name() + "' cannot become a child of its own descendant");
         return;
@@ -141,12 +166,15 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
 }
 
 int Transform::siblingIndex() const {
-    const auto& siblings = parent_ ? parent_->children_ : owner_->scene().roots();
+    const auto& siblings = parent_ ? parent_->children() : owner_->scene().roots();
     auto it = std::find(siblings.begin(), siblings.end(), this);
     return static_cast<int>(it - siblings.begin());
 }
 
 void Transform::setSiblingIndex(int index) {
+    if (owner_->destroyed_) return;
+    if (parent_) parent_->children();
+    else owner_->scene().roots();
     auto& siblings = parent_ ? parent_->children_ : owner_->scene().roots_;
     std::erase(siblings, this);
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
@@ -159,7 +187,7 @@ Transform* Transform::find(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
-        for (Transform* c : at->children_)
+        for (Transform* c : at->children())
             if (c->owner_->name() == part) {
                 next = c;
                 break;
@@ -210,12 +238,19 @@ void Object::setActive(bool active) {
 Component& Object::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
+    c.type_ = &c.componentType();
     components_.push_back(std::move(component));
     scene_->attachComponent(*this, c);
     return c;
 }
 
 // ---- Component -------------------------------------------------------------
+
+const ComponentType& Component::componentType() const {
+    // A type not made through Cloneable: nothing is known, so it joins every walk.
+    static const ComponentType unknown;
+    return unknown;
+}
 
 Transform& Component::transform() const { return object_->transform(); }
 Scene& Component::scene() const { return object_->scene(); }

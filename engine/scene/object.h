@@ -54,9 +54,12 @@ public:
     // Hierarchy. With keepWorldPose the object stays where it is in the world.
     Transform* parent() const { return parent_; }
     void setParent(Transform* parent, bool keepWorldPose = true);
-    int childCount() const { return static_cast<int>(children_.size()); }
-    Transform& child(int index) const { return *children_.at(static_cast<size_t>(index)); }
-    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children().size()); }
+    Transform& child(int index) const { return *children().at(static_cast<size_t>(index)); }
+    const std::vector<Transform*>& children() const {
+        if (staleChildren_) dropDestroyedChildren();
+        return children_;
+    }
     int siblingIndex() const;
     void setSiblingIndex(int index);
     // A descendant by a "a/b/c" path of names; nullptr if there is none.
@@ -64,16 +67,27 @@ public:
     bool isChildOf(const Transform& ancestor) const;
     Transform& root();
 
+    // Goes up whenever the world pose may have changed (this transform or an ancestor was
+    // set, or the parent changed). Whoever keeps something worked out from the pose keeps
+    // the count with it and works it out again only when the count differs.
+    std::uint32_t changeCount() const { return changes_; }
+
 private:
     friend class Object;
     friend class Scene;
     void markDirty();
     void refresh() const;
     void detachFromParent();
+    // Leaves this transform's entry in its parent's list, marked stale, to be dropped in one
+    // pass for all destroyed siblings: destroying many children of one parent stays linear.
+    void detachDestroyed();
+    void dropDestroyedChildren() const;
 
     Object* owner_ = nullptr;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    mutable std::vector<Transform*> children_;
+    mutable bool staleChildren_ = false; // children_ may still name destroyed objects
+    std::uint32_t changes_ = 0;
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
@@ -125,14 +139,14 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return t;
+            if (auto* t = componentCast<T>(c.get()); t && !c->destroyed()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
+            if (auto* t = componentCast<T>(c.get()); t && !c->destroyed()) out.push_back(t);
         return out;
     }
     // This object first, then its descendants depth-first.
@@ -167,7 +181,7 @@ private:
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
+            if (auto* t = componentCast<T>(c.get()); t && !c->destroyed()) out.push_back(t);
         for (Transform* ch : transform_.children()) ch->object().collectInChildren<T>(out, includeInactive);
     }
 

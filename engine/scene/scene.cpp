@@ -36,6 +36,10 @@ Object& Scene::newObject(std::string name) {
 }
 
 Object& Scene::createObject(std::string name, Transform* parent) {
+    if (parent && parent->object().destroyed_) {
+        log::error("createObject: the parent of '" + name + "' is destroyed; it is made a root");
+        parent = nullptr;
+    }
     Object& o = newObject(std::move(name));
     o.transform_.parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(&o.transform_);
@@ -57,10 +61,14 @@ Object& Scene::createTemplate(std::string name) {
 
 void Scene::collectTree(Object& object, std::vector<Object*>& out) const {
     out.push_back(&object);
-    for (Transform* c : object.transform_.children_) collectTree(c->object(), out);
+    for (Transform* c : object.transform_.children()) collectTree(c->object(), out);
 }
 
 Object& Scene::cloneTree(const Object& original, Transform* parent) {
+    if (parent && parent->object().destroyed_) {
+        log::error("instantiate: the parent for a copy of '" + original.name_ + "' is destroyed; it is made a root");
+        parent = nullptr;
+    }
     // Pass 1: copy the objects and give every future component its slot, so that the
     // map from original handles to copies is complete before any component is copied.
     std::vector<Object*> sources;
@@ -104,6 +112,7 @@ Object& Scene::cloneTree(const Object& original, Transform* parent) {
             for (auto& c : sources[i]->components_) {
                 if (c->destroyed()) continue;
                 std::unique_ptr<Component> copy = c->cloneComponent();
+                copy->type_ = &copy->componentType();
                 copy->handle_ = componentIds[i][k++];
                 detail::HandleTable::instance().bind(copy->handle_, copy.get());
                 copy->object_ = copies[i];
@@ -155,7 +164,7 @@ void Scene::refreshActive(Object& object) {
     bool shouldBe = object.activeSelf_ && (!p || p->object().activeInHierarchy_);
     if (shouldBe == object.activeInHierarchy_) {
         // Still the same here, but a re-parented subtree may differ below.
-        for (Transform* c : std::vector<Transform*>(object.transform_.children_)) refreshActive(c->object());
+        for (Transform* c : std::vector<Transform*>(object.transform_.children())) refreshActive(c->object());
         return;
     }
     if (shouldBe) {
@@ -179,7 +188,7 @@ void Scene::activateTree(Object& object) {
         if (c.enabled_ && !c.live_ && !c.destroyed_) enableComponent(c);
         if (!object.activeInHierarchy_) return;
     }
-    for (Transform* child : std::vector<Transform*>(object.transform_.children_)) {
+    for (Transform* child : std::vector<Transform*>(object.transform_.children())) {
         if (child->parent_ != &object.transform_) continue;
         activateTree(child->object());
     }
@@ -191,8 +200,11 @@ void Scene::deactivateTree(Object& object) {
     // By index: a notification may add components to the object.
     for (size_t i = 0; i < object.components_.size(); ++i)
         if (Component& c = *object.components_[i]; c.live_) disableComponent(c);
-    for (SceneListener* l : std::vector<SceneListener*>(listeners_)) l->onObjectDeactivated(object);
-    for (Transform* child : std::vector<Transform*>(object.transform_.children_)) deactivateTree(child->object());
+    // By index: a listener may come or go during the call.
+    for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->onObjectDeactivated(object);
+    const auto& children = object.transform_.children();
+    if (children.empty()) return;
+    for (Transform* child : std::vector<Transform*>(children)) deactivateTree(child->object());
 }
 
 void Scene::awakeComponent(Component& c) {
@@ -202,8 +214,13 @@ void Scene::awakeComponent(Component& c) {
 
 void Scene::enableComponent(Component& c) {
     c.live_ = true;
-    c.liveIndex_ = static_cast<std::uint32_t>(live_.size());
-    live_.push_back(&c);
+    ++liveCount_;
+    const ComponentType& type = c.cachedType();
+    for (int w = 0; w < kWalkCount; ++w) {
+        if (!type.joins(static_cast<FrameWalk>(w))) continue;
+        c.walkSlot_[w] = static_cast<std::uint32_t>(walks_[w].items.size());
+        walks_[w].items.push_back(&c);
+    }
     if (!c.started_) queueStart(c);
     guarded(c, "onEnable", [&] { c.onEnable(); });
 }
@@ -211,10 +228,15 @@ void Scene::enableComponent(Component& c) {
 void Scene::disableComponent(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
-    live_[c.liveIndex_] = nullptr;
-    ++holes_;
+    --liveCount_;
+    const ComponentType& type = c.cachedType();
+    for (int w = 0; w < kWalkCount; ++w) {
+        if (!type.joins(static_cast<FrameWalk>(w))) continue;
+        walks_[w].items[c.walkSlot_[w]] = nullptr;
+        ++walks_[w].holes;
+    }
     guarded(c, "onDisable", [&] { c.onDisable(); });
-    compactLive();
+    compactWalks(false);
 }
 
 void Scene::queueStart(Component& c) {
@@ -244,7 +266,7 @@ void Scene::finishLoadingDiscarded(const std::vector<Transform*>& keep) {
     loading_ = false;
     loadedObjects_.clear();
     std::vector<Transform*> doomed;
-    for (Transform* t : roots_)
+    for (Transform* t : roots())
         if (std::find(keep.begin(), keep.end(), t) == keep.end()) doomed.push_back(t);
     for (Transform* t : doomed) destroyNow(t->object());
     sweep();
@@ -266,47 +288,47 @@ void Scene::runPendingStarts() {
     }
 }
 
-void Scene::compactLive() {
-    if (iterating_ > 0 || holes_ == 0) return;
-    size_t w = 0;
-    for (size_t r = 0; r < live_.size(); ++r) {
-        if (Component* c = live_[r]) {
-            c->liveIndex_ = static_cast<std::uint32_t>(w);
-            live_[w++] = c;
+void Scene::compactWalks(bool always) {
+    if (iterating_ > 0) return;
+    for (int w = 0; w < kWalkCount; ++w) {
+        WalkList& list = walks_[w];
+        // Only once holes are half of the list, so that disabling many stays linear.
+        if (list.holes == 0 || (!always && list.holes * 2 < list.items.size())) continue;
+        std::size_t kept = 0;
+        for (Component* c : list.items) {
+            if (!c) continue;
+            c->walkSlot_[w] = static_cast<std::uint32_t>(kept);
+            list.items[kept++] = c;
         }
+        list.items.resize(kept);
+        list.holes = 0;
     }
-    live_.resize(w);
-    holes_ = 0;
+}
+
+template <class F>
+void Scene::walk(FrameWalk which, const char* what, F&& notify) {
+    // By index and re-reading the size: components enabled during the walk join its end,
+    // disabled ones leave a hole that is skipped.
+    const std::vector<Component*>& items = walks_[static_cast<int>(which)].items;
+    ++iterating_;
+    for (size_t i = 0; i < items.size(); ++i) {
+        Component* c = items[i];
+        if (c && c->started_) guarded(*c, what, [&] { notify(*c); });
+    }
+    --iterating_;
+    compactWalks(true);
 }
 
 void Scene::fixedUpdateAll() {
-    ++iterating_;
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (c && c->started_) guarded(*c, "fixedUpdate", [&] { c->fixedUpdate(); });
-    }
-    --iterating_;
-    compactLive();
+    walk(FrameWalk::FixedUpdate, "fixedUpdate", [](Component& c) { c.fixedUpdate(); });
 }
 
 void Scene::updateAll() {
-    ++iterating_;
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (c && c->started_) guarded(*c, "update", [&] { c->update(); });
-    }
-    --iterating_;
-    compactLive();
+    walk(FrameWalk::Update, "update", [](Component& c) { c.update(); });
 }
 
 void Scene::lateUpdateAll() {
-    ++iterating_;
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (c && c->started_) guarded(*c, "lateUpdate", [&] { c->lateUpdate(); });
-    }
-    --iterating_;
-    compactLive();
+    walk(FrameWalk::LateUpdate, "lateUpdate", [](Component& c) { c.lateUpdate(); });
 }
 
 void Scene::destroy(Object& object, float delaySeconds) {
@@ -330,38 +352,60 @@ void Scene::destroyComponentNow(Component& c) {
     if (c.live_) disableComponent(c);
     c.destroyed_ = true;
     if (c.awoken_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
-    for (SceneListener* l : std::vector<SceneListener*>(listeners_)) l->onComponentDestroyed(c);
+    for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->onComponentDestroyed(c);
 }
 
 void Scene::destroyNow(Object& object) {
     if (object.destroyed_) return;
-    std::vector<Object*> tree;
-    collectTree(object, tree);
+    // The tree goes into the shared list above `base`; a destroy nested in a notification
+    // (a copy that fails, say) works above that and gives the space back.
+    const std::size_t base = doomed_.size();
+    collectTree(object, doomed_);
+    const std::size_t end = doomed_.size();
     // Disable everything first (children see their parent still there), then destroy.
     if (object.activeInHierarchy_) deactivateTree(object);
-    for (Object* o : tree) {
+    for (size_t k = base; k < end; ++k) {
+        Object* o = doomed_[k];
         o->destroyed_ = true;
         for (size_t i = 0; i < o->components_.size(); ++i) destroyComponentNow(*o->components_[i]);
     }
-    object.transform_.detachFromParent();
-    for (Object* o : tree) {
+    object.transform_.detachDestroyed();
+    for (size_t k = base; k < end; ++k) {
+        Object* o = doomed_[k];
         for (auto& c : o->components_) detail::HandleTable::instance().release(c->handle_);
         detail::HandleTable::instance().release(o->handle_);
     }
+    doomed_.resize(base);
+    sweepOwed_ = true;
+}
+
+void Scene::dropDestroyedRoots() const {
+    std::erase_if(roots_, [](const Transform* t) { return t->object().destroyed_; });
+    staleRoots_ = false;
 }
 
 void Scene::sweep() {
+    if (!sweepOwed_) return;
+    sweepOwed_ = false;
+    // Lists still naming destroyed objects are tidied while those are still there to ask.
+    for (Transform* t : staleChildLists_)
+        if (t->staleChildren_) t->dropDestroyedChildren();
+    staleChildLists_.clear();
+    if (staleRoots_) dropDestroyedRoots();
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyed_; });
 }
 
 void Scene::processDestroys(float gameTime) {
-    for (size_t i = 0; i < timedDestroys_.size();) {
-        if (timedDestroys_[i].at <= gameTime) {
-            if (Object* o = timedDestroys_[i].object.get()) destroy(*o);
-            timedDestroys_.erase(timedDestroys_.begin() + static_cast<long>(i));
-        } else {
-            ++i;
-        }
+    if (!timedDestroys_.empty()) {
+        // In the order they were asked for; one pass, however many come due together.
+        std::vector<Ref<Object>> due;
+        std::erase_if(timedDestroys_, [&](const Timed& t) {
+            if (t.at > gameTime) return false;
+            due.push_back(t.object);
+            return true;
+        });
+        for (const Ref<Object>& r : due)
+            if (Object* o = r.get()) destroy(*o);
     }
     // onDestroy may queue more; keep going until nothing is owed.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
@@ -385,7 +429,7 @@ void Scene::processDestroys(float gameTime) {
 
 void Scene::unloadAll(bool keepSurvivors) {
     std::vector<Transform*> doomed;
-    for (Transform* t : roots_)
+    for (Transform* t : roots())
         if (!keepSurvivors || !t->object().keepOnLoad_) doomed.push_back(t);
     for (Transform* t : doomed) destroyNow(t->object());
     sweep();
@@ -393,7 +437,7 @@ void Scene::unloadAll(bool keepSurvivors) {
     timedDestroys_.clear();
     destroyQueue_.clear();
     componentDestroyQueue_.clear();
-    compactLive();
+    compactWalks(true);
 }
 
 Object* Scene::find(std::string_view name) const {
@@ -405,14 +449,16 @@ Object* Scene::find(std::string_view name) const {
 }
 
 void Scene::forEachActive(const std::function<void(Object&)>& fn) const {
-    std::vector<Transform*> stack(roots_.rbegin(), roots_.rend());
+    const auto& roots = this->roots();
+    std::vector<Transform*> stack(roots.rbegin(), roots.rend());
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
         Object& o = t->object();
         if (!o.activeInHierarchy_) continue;
         fn(o);
-        for (auto it = t->children_.rbegin(); it != t->children_.rend(); ++it) stack.push_back(*it);
+        const auto& children = t->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
     }
 }
 

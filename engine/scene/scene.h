@@ -50,7 +50,7 @@ public:
         std::vector<T*> out;
         forEachActive([&](Object& o) {
             for (auto& c : o.components())
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
+                if (auto* t = componentCast<T>(c.get()); t && !c->destroyed()) out.push_back(t);
         });
         return out;
     }
@@ -64,7 +64,10 @@ public:
     }
     // First active object with this name, in scene order.
     Object* find(std::string_view name) const;
-    const std::vector<Transform*>& roots() const { return roots_; }
+    const std::vector<Transform*>& roots() const {
+        if (staleRoots_) dropDestroyedRoots();
+        return roots_;
+    }
     std::size_t objectCount() const { return objects_.size(); }
 
     void addListener(SceneListener* listener) { listeners_.push_back(listener); }
@@ -85,7 +88,7 @@ public:
     void lateUpdateAll();
     void processDestroys(float gameTime);
     void unloadAll(bool keepSurvivors);
-    std::size_t liveComponentCount() const { return live_.size() - holes_; }
+    std::size_t liveComponentCount() const { return liveCount_; }
 
 private:
     friend class Object;
@@ -100,8 +103,12 @@ private:
     void disableComponent(Component& c);
     void awakeComponent(Component& c);
     void queueStart(Component& c);
-    void compactLive();
+    template <class F>
+    void walk(FrameWalk which, const char* what, F&& notify);
+    // Closes the holes of the walk lists; unless `always`, only where holes are half of it.
+    void compactWalks(bool always);
     void destroyNow(Object& object);
+    void dropDestroyedRoots() const;
     void sweep();
     void destroyComponentNow(Component& c);
     void collectTree(Object& object, std::vector<Object*>& out) const;
@@ -113,10 +120,24 @@ private:
 
     Engine& engine_;
     std::vector<std::unique_ptr<Object>> objects_;
-    std::vector<Transform*> roots_;
-    std::vector<Component*> live_;
-    std::size_t holes_ = 0;
+    // May still name objects destroyed since (see Transform::children_); tidied on reading.
+    mutable std::vector<Transform*> roots_;
+    mutable bool staleRoots_ = false;
+    // Children lists that may still name destroyed objects; tidied before those are freed.
+    std::vector<Transform*> staleChildLists_;
+    // Set when objects were destroyed and wait to be freed.
+    bool sweepOwed_ = false;
+    // The components in each frame walk, in the order they were enabled. A disabled one
+    // leaves a hole (null), so a walk can go on while components come and go.
+    struct WalkList {
+        std::vector<Component*> items;
+        std::size_t holes = 0;
+    };
+    WalkList walks_[kWalkCount];
+    std::size_t liveCount_ = 0;
     int iterating_ = 0;
+    // The trees being destroyed, shared by nested destroys (each works above its own start).
+    std::vector<Object*> doomed_;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
