@@ -53,6 +53,7 @@ void PhysicsService::addVolume(Volume& v) {
     refreshOwner(v);
     L.desc = describe(v);
     L.pushed = poseOf(v.transform());
+    L.pushedChanges = v.transform().changeCount();
     L.id = world_.addVolume(L.desc, L.pushed);
     if (RigidBody* b = L.body.get()) world_.attachVolume(L.id, b->link_.id);
 }
@@ -103,6 +104,7 @@ void PhysicsService::addBody(RigidBody& b) {
     L.angularDrag = b.angularDrag;
     L.written = d.position;
     L.writtenRotation = d.rotation;
+    L.writtenChanges = t.changeCount();
     L.simulated = world_.bodyPosition(L.id);
     L.simulatedRotation = world_.bodyRotation(L.id);
     L.slot = std::uint32_t(bodies_.size());
@@ -170,11 +172,16 @@ VolumeDesc PhysicsService::describe(const Volume& v) const {
 void PhysicsService::pushVolume(Volume& v) {
     detail::VolumeLink& L = v.link_;
     if (!L.id || !v.isActiveAndEnabled()) return;
-    if (L.ownerStale || v.transform().parent() != L.parent) refreshOwner(v);
-    ObjectPose p = poseOf(v.transform());
-    if (!(p == L.pushed)) {
-        world_.setPose(L.id, p);
-        L.pushed = p;
+    const Transform& t = v.transform();
+    if (L.ownerStale || t.parent() != L.parent) refreshOwner(v);
+    // Most volumes sit still: their transforms have not changed since the last push.
+    if (t.changeCount() != L.pushedChanges) {
+        ObjectPose p = poseOf(t);
+        L.pushedChanges = t.changeCount();
+        if (!(p == L.pushed)) {
+            world_.setPose(L.id, p);
+            L.pushed = p;
+        }
     }
     VolumeDesc d = describe(v);
     if (!sameDesc(d, L.desc)) {
@@ -204,8 +211,10 @@ void PhysicsService::pushBody(RigidBody& b) {
         L.angularDrag = b.angularDrag;
     }
     const Transform& t = b.transform();
+    if (t.changeCount() == L.writtenChanges) return;
     Vec3 p = t.position();
     Quat q = t.rotation();
+    L.writtenChanges = t.changeCount();
     if (p != L.written || q != L.writtenRotation) {
         // Moved by code, a tween or an agent since the body last wrote it.
         world_.setBodyPose(L.id, p, q);
@@ -237,6 +246,7 @@ void PhysicsService::writeBack() {
         t.setRotation(q);
         L.written = t.position();
         L.writtenRotation = t.rotation();
+        L.writtenChanges = t.changeCount();
     }
 }
 

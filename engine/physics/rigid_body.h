@@ -15,6 +15,7 @@ struct BodyLink {
     std::uint32_t slot = ~0u;
     Vec3 written{0}; // the object's pose as the service last saw or wrote it
     Quat writtenRotation{1, 0, 0, 0};
+    std::uint32_t writtenChanges = 0; // the transform's change count when `written` was taken
     Vec3 simulated{0};
     Quat simulatedRotation{1, 0, 0, 0};
     float mass = 0, drag = 0, angularDrag = 0;

@@ -18,6 +18,9 @@ struct VolumeLink {
     VolumeId id;
     std::uint32_t slot = ~0u; // in the service's list
     ObjectPose pushed;
+    // The transform's change count when `pushed` was taken: while it holds, the pose is
+    // not worked out again.
+    std::uint32_t pushedChanges = 0;
     VolumeDesc desc;
     const Transform* parent = nullptr;
     bool ownerStale = true;

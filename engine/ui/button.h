@@ -14,7 +14,7 @@
 
 namespace eng {
 
-class UiButton : public Cloneable<UiButton, Component> {
+class UiButton final : public Cloneable<UiButton, Component> {
 public:
     bool interactable = true;
     SceneEvent onPress;

@@ -29,7 +29,7 @@ enum class UiCanvasMode : std::uint8_t {
             // Its objects' world positions are not places in the world, so move them by offset.
 };
 
-class UiCanvas : public Cloneable<UiCanvas, Component> {
+class UiCanvas final : public Cloneable<UiCanvas, Component> {
 public:
     UiCanvasMode mode = UiCanvasMode::Screen;
     Vec2 referenceResolution{1080, 1920};
@@ -60,7 +60,7 @@ private:
     bool shown_ = false;
 };
 
-class UiRect : public Cloneable<UiRect, Component> {
+class UiRect final : public Cloneable<UiRect, Component> {
 public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
@@ -103,6 +103,6 @@ private:
 
 // Marks a UI object whose parent box is cut to the screen's safe area before its own anchors
 // apply (screen canvases). HUD panels sit under one; full-screen backgrounds do not.
-class UiSafeArea : public Cloneable<UiSafeArea, Component> {};
+class UiSafeArea final : public Cloneable<UiSafeArea, Component> {};
 
 } // namespace eng

@@ -13,7 +13,7 @@
 
 namespace eng {
 
-class UiLabel : public Cloneable<UiLabel, Component>, public ColorTweenable {
+class UiLabel final : public Cloneable<UiLabel, Component>, public ColorTweenable {
 public:
     std::string text;
     float fontSize = 36; // em height in canvas units
@@ -34,7 +34,7 @@ public:
     void setTweenColor(Color c) override { color = c; }
 };
 
-class UiImage : public Cloneable<UiImage, Component>, public ColorTweenable, public FillTweenable {
+class UiImage final : public Cloneable<UiImage, Component>, public ColorTweenable, public FillTweenable {
 public:
     Color color{1, 1, 1, 1};
     std::string sprite; // empty: the shape in plain colour
@@ -58,7 +58,7 @@ public:
     void setTweenFill(float amount) override { setFillAmount(amount); }
 };
 
-class UiSprite : public Cloneable<UiSprite, Component>, public ColorTweenable {
+class UiSprite final : public Cloneable<UiSprite, Component>, public ColorTweenable {
 public:
     std::string sprite;
     Color color{1, 1, 1, 1};

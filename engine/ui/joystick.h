@@ -19,7 +19,7 @@ Vec2 joystickAxes(Vec2 delta, float radius, float deadZone);
 // The axes for held direction keys: each axis -1, 0 or 1, diagonals cut to unit length.
 Vec2 keyAxes(bool left, bool right, bool up, bool down);
 
-class UiJoystick : public Cloneable<UiJoystick, Component> {
+class UiJoystick final : public Cloneable<UiJoystick, Component> {
 public:
     float radius = 150;    // canvas units from the base's centre to full deflection
     float deadZone = 0.1f; // fraction of the radius

@@ -225,10 +225,11 @@ void UiSystem::emit(Object& object, const UiBox& drawn, const Affine& affine, Wa
     const float lengthScale = std::min(std::abs(affine.scale.x), std::abs(affine.scale.y)) * u;
     const bool visible = rect.width > 0 && rect.height > 0;
 
+    // The UI types are final: each test below is a comparison, not a dynamic_cast.
     for (const auto& owned : object.components()) {
         Component* c = owned.get();
         if (!c->isActiveAndEnabled()) continue;
-        if (auto* image = dynamic_cast<UiImage*>(c)) {
+        if (auto* image = componentCast<UiImage>(c)) {
             if (walk.layer && visible && image->color.a > 0) {
                 UiDrawQuad q;
                 q.rect = rect;
@@ -244,7 +245,7 @@ void UiSystem::emit(Object& object, const UiBox& drawn, const Affine& affine, Wa
             }
             if (image->blocksPointers && walk.screen)
                 hits_.push_back({Ref<Component>(c), HitKind::Blocker, screenBox, walk.canvas});
-        } else if (auto* sprite = dynamic_cast<UiSprite*>(c)) {
+        } else if (auto* sprite = componentCast<UiSprite>(c)) {
             if (walk.layer && visible && sprite->color.a > 0) {
                 UiDrawQuad q;
                 q.rect = rect;
@@ -252,7 +253,7 @@ void UiSystem::emit(Object& object, const UiBox& drawn, const Affine& affine, Wa
                 q.sprite = sprite->sprite;
                 walk.layer->items.emplace_back(std::move(q));
             }
-        } else if (auto* label = dynamic_cast<UiLabel*>(c)) {
+        } else if (auto* label = componentCast<UiLabel>(c)) {
             if (walk.layer && !label->text.empty() && label->color.a > 0) {
                 UiDrawText text;
                 text.rect = rect;
@@ -266,9 +267,9 @@ void UiSystem::emit(Object& object, const UiBox& drawn, const Affine& affine, Wa
                 text.outlineWidth = std::max(0.0f, label->outlineWidth) * std::abs(affine.scale.y) * u;
                 walk.layer->items.emplace_back(std::move(text));
             }
-        } else if (dynamic_cast<UiButton*>(c)) {
+        } else if (componentCast<UiButton>(c)) {
             if (walk.screen) hits_.push_back({Ref<Component>(c), HitKind::Button, screenBox, walk.canvas});
-        } else if (auto* joystick = dynamic_cast<UiJoystick*>(c)) {
+        } else if (auto* joystick = componentCast<UiJoystick>(c)) {
             if (walk.screen) {
                 hits_.push_back({Ref<Component>(c), HitKind::Joystick, screenBox, walk.canvas});
                 joysticks_.emplace_back(*joystick);
