@@ -25,7 +25,7 @@ enum class AnimatorUpdate {
 
 void registerAnimTypes();
 
-class Animator : public Cloneable<Animator, Component> {
+class Animator final : public Cloneable<Animator, Component> {
 public:
     AnimatorUpdate updateMode = AnimatorUpdate::Normal;
 

@@ -21,7 +21,7 @@ struct CameraBlend {
     float time = 1; // seconds
 };
 
-class CameraBrain : public Cloneable<CameraBrain, Component> {
+class CameraBrain final : public Cloneable<CameraBrain, Component> {
 public:
     CameraBlend defaultBlend;
     BrainUpdate updateMode = BrainUpdate::LateUpdate;

@@ -10,7 +10,7 @@
 
 namespace eng {
 
-class CameraNoise : public Cloneable<CameraNoise, Component> {
+class CameraNoise final : public Cloneable<CameraNoise, Component> {
 public:
     float amplitudeGain = 0;
     float frequencyGain = 1;

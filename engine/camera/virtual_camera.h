@@ -13,7 +13,7 @@ namespace eng {
 class CameraNoise;
 void registerCameraTypes();
 
-class VirtualCamera : public Cloneable<VirtualCamera, Component> {
+class VirtualCamera final : public Cloneable<VirtualCamera, Component> {
 public:
     float fieldOfView = 60;
     // With a follow target, the camera's own object is kept at the target's position plus

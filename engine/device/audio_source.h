@@ -22,7 +22,7 @@ private:
 // destroyed. A clone gets the same settings and a source of its own, not playing.
 // Disabling the component or deactivating its object stops it, and play() is refused
 // (with a warning) while it isn't active and enabled.
-class AudioSource : public Cloneable<AudioSource, Component> {
+class AudioSource final : public Cloneable<AudioSource, Component> {
 public:
     AudioSource() = default;
     AudioSource(const AudioSource& other);

@@ -55,7 +55,7 @@ struct ParticleInstance {
     Color color;
 };
 
-class ParticleEffect : public Cloneable<ParticleEffect, Component> {
+class ParticleEffect final : public Cloneable<ParticleEffect, Component> {
 public:
     float duration = 1;
     bool looping = false;

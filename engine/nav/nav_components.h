@@ -18,7 +18,7 @@ class NavWorld;
 // Walks its object over the navigation mesh: put onto the mesh when enabled, heads for its destination
 // and writes the object's world position (and rotation) every frame. Moving the object from outside
 // while the agent is enabled puts the agent down at the new place, still bound for its destination.
-class NavAgent : public Cloneable<NavAgent, Component> {
+class NavAgent final : public Cloneable<NavAgent, Component> {
 public:
     // Scene-set.
     float speed = 3.5f;
@@ -83,7 +83,7 @@ public:
 };
 
 // A loop of road round a rectangular block centred on the object (x, z), at the object's height.
-class NavRoadLoop : public Cloneable<NavRoadLoop, NavMeshSource> {
+class NavRoadLoop final : public Cloneable<NavRoadLoop, NavMeshSource> {
 public:
     Vec2 blockSize{20, 20}; // x, z
     float width = 8;
@@ -92,7 +92,7 @@ public:
 };
 
 // One convex polygon, its corners in the object's local space.
-class NavSurface : public Cloneable<NavSurface, NavMeshSource> {
+class NavSurface final : public Cloneable<NavSurface, NavMeshSource> {
 public:
     std::vector<Vec3> points;
     int area = 0;

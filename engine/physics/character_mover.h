@@ -8,7 +8,7 @@
 
 namespace eng {
 
-class CharacterMover : public Cloneable<CharacterMover, Volume> {
+class CharacterMover final : public Cloneable<CharacterMover, Volume> {
 public:
     // Scene-set.
     float radius = 0.5f;

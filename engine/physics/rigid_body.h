@@ -26,7 +26,7 @@ struct BodyLink {
 };
 } // namespace detail
 
-class RigidBody : public Cloneable<RigidBody, Component> {
+class RigidBody final : public Cloneable<RigidBody, Component> {
 public:
     // Scene-set; code may change them at any time.
     float mass = 1;

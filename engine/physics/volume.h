@@ -63,7 +63,7 @@ private:
     detail::VolumeLink link_;
 };
 
-class BoxVolume : public Cloneable<BoxVolume, Volume> {
+class BoxVolume final : public Cloneable<BoxVolume, Volume> {
 public:
     Vec3 size{1}; // full edge lengths, in the object's frame
     ShapeKind shape() const override { return ShapeKind::Box; }
@@ -72,7 +72,7 @@ protected:
     void describeShape(VolumeDesc& d) const override;
 };
 
-class SphereVolume : public Cloneable<SphereVolume, Volume> {
+class SphereVolume final : public Cloneable<SphereVolume, Volume> {
 public:
     float radius = 0.5f;
     ShapeKind shape() const override { return ShapeKind::Sphere; }
@@ -81,7 +81,7 @@ protected:
     void describeShape(VolumeDesc& d) const override;
 };
 
-class CapsuleVolume : public Cloneable<CapsuleVolume, Volume> {
+class CapsuleVolume final : public Cloneable<CapsuleVolume, Volume> {
 public:
     float radius = 0.5f;
     float height = 2.0f; // end to end, caps included

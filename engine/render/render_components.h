@@ -26,7 +26,7 @@ struct RenderSlot {
 
 // Draws one of the built-in shapes, or a mesh registered with the render service by name,
 // with the object's world transform.
-class MeshRenderer : public Cloneable<MeshRenderer, Component> {
+class MeshRenderer final : public Cloneable<MeshRenderer, Component> {
 public:
     MeshKind mesh = MeshKind::Box;
     std::string meshName; // when set, a mesh registered with the render service instead of `mesh`
@@ -48,7 +48,7 @@ private:
 
 // The camera the scene is seen through. With several, the enabled one with the highest depth
 // draws. A camera brain on the same object moves it and sets its field of view.
-class Camera : public Cloneable<Camera, Component> {
+class Camera final : public Cloneable<Camera, Component> {
 public:
     float fieldOfView = 60; // vertical, degrees
     float nearPlane = 0.3f;
@@ -72,7 +72,7 @@ private:
 
 // The sun: a directional light shining along the object's forward, with soft shadows, and the
 // sky's ambient light. The first enabled one lights the scene.
-class Light : public Cloneable<Light, Component> {
+class Light final : public Cloneable<Light, Component> {
 public:
     Color color{1, 1, 1, 1};
     float intensity = 0.5f;

@@ -85,9 +85,10 @@ private:
 
     Object* owner_ = nullptr;
     Transform* parent_ = nullptr;
-    mutable std::vector<Transform*> children_;
-    mutable bool staleChildren_ = false; // children_ may still name destroyed objects
+    // Next to the parent: the physics step reads both for every volume.
     std::uint32_t changes_ = 0;
+    mutable bool staleChildren_ = false; // children_ may still name destroyed objects
+    mutable std::vector<Transform*> children_;
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
