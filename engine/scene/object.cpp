@@ -115,6 +115,7 @@ void Transform::detachFromParent() {
 
 void Transform::detachDestroyed() {
     Scene& scene = owner_->scene();
+    gone_ = true;
     if (!parent_) {
         scene.staleRoots_ = true;
     } else if (!parent_->staleChildren_) {
@@ -125,8 +126,8 @@ void Transform::detachDestroyed() {
 }
 
 void Transform::dropDestroyedChildren() const {
-    // Only an object that was destroyed leaves its entry behind, and it never comes back.
-    std::erase_if(children_, [](const Transform* c) { return c->owner_->destroyed_; });
+    // Only a destroyed object leaves its entry behind, and it never comes back.
+    std::erase_if(children_, [](const Transform* c) { return c->gone_; });
     staleChildren_ = false;
 }
 

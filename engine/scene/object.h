@@ -88,6 +88,7 @@ private:
     // Next to the parent: the physics step reads both for every volume.
     std::uint32_t changes_ = 0;
     mutable bool staleChildren_ = false; // children_ may still name destroyed objects
+    bool gone_ = false;                  // destroyed, and left its parent's list (or the roots)
     mutable std::vector<Transform*> children_;
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};

@@ -380,7 +380,7 @@ void Scene::destroyNow(Object& object) {
 }
 
 void Scene::dropDestroyedRoots() const {
-    std::erase_if(roots_, [](const Transform* t) { return t->object().destroyed_; });
+    std::erase_if(roots_, [](const Transform* t) { return t->gone_; });
     staleRoots_ = false;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,49 @@ TEST_F(ScenePhysics, FieldsChangedByCodeTakeEffect) {
     magnet.object().transform().setLocalScale(Vec3(0.2f));
     frames(1);
     EXPECT_EQ(take(), (Heard{"zone-magnet", "magnet-zone"}));
+}
+
+// The step pushes only volumes whose transform changed; every way of changing one counts.
+TEST_F(ScenePhysics, VolumesFollowEveryChangeOfTheirTransformOrAncestors) {
+    zone("zone", {0, 0, 0});
+    Object& truck = object("truck", {-10, 0, 0});
+    Object& arm = object("arm", {-10, 0, 0}, &truck.transform());
+    Object& magnet = object("magnet", {-10, 0, 0}, &arm.transform());
+    SphereVolume& volume = magnet.addComponent<SphereVolume>();
+    listen(magnet);
+    Object& dock = object("dock", {5, 0, 0});
+    frames(2);
+    ASSERT_TRUE(take().empty());
+
+    const Heard in{"zone+magnet", "magnet+zone"}, out{"zone-magnet", "magnet-zone"};
+    Transform& t = magnet.transform();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Heard expected;
+    };
+    const std::vector<Case> cases{
+        {"the grandparent moves in", [&] { truck.transform().setPosition({0, 0, 0}); }, in},
+        {"the parent moves it out", [&] { arm.transform().setLocalPosition({0, 0, -6}); }, out},
+        {"the parent moves back", [&] { arm.transform().setLocalPosition({0, 0, 0}); }, in},
+        {"taken off and moved away", [&] { t.setParent(nullptr); t.setPosition({20, 0, 0}); }, out},
+        {"put on the dock", [&] { t.setParent(&dock.transform(), false); t.setLocalPosition({-5, 0, 0}); }, in},
+        {"the dock turns half round", [&] { dock.transform().setEulerAngles({0, 180, 0}); }, out},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        frames(1);
+        EXPECT_EQ(take(), c.expected) << c.what;
+    }
+    // Moved while switched off: seen when it is switched on again.
+    volume.setEnabled(false);
+    frames(1);
+    dock.transform().setEulerAngles({0, 0, 0});
+    frames(1);
+    EXPECT_TRUE(take().empty());
+    volume.setEnabled(true);
+    frames(1);
+    EXPECT_EQ(take(), in);
 }
 
 TEST_F(ScenePhysics, ClonesGetVolumesOfTheirOwn) {

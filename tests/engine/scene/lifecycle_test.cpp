@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
 
@@ -250,4 +253,92 @@ TEST_F(LifecycleTest, ComponentsAddedWhileTheirObjectIsSwitchedOffOrDestroyedAre
     frame();
     EXPECT_FALSE(ref);
     EXPECT_EQ(only(".destroy"), std::vector<std::string>{"after.destroy"});
+}
+
+namespace {
+// Types that override some of the frame notifications, one of them out of sight.
+struct UpdatesOnly : Cloneable<UpdatesOnly, Behaviour> {
+    void update() override {}
+};
+struct Quiet : Cloneable<Quiet, Behaviour> {};
+class HiddenLate : public Cloneable<HiddenLate, Behaviour> {
+    void lateUpdate() override {}
+};
+struct UpdatesLater : Cloneable<UpdatesLater, UpdatesOnly> {};
+struct Steps : Cloneable<Steps, UpdatesOnly> {
+    void fixedUpdate() override {}
+};
+
+constexpr std::uint8_t bit(FrameWalk w) { return std::uint8_t(1u << static_cast<int>(w)); }
+static_assert(detail::walksOf<Quiet>() == 0);
+static_assert(detail::walksOf<UpdatesOnly>() == bit(FrameWalk::Update));
+static_assert(detail::walksOf<HiddenLate>() == bit(FrameWalk::LateUpdate), "a private override counts");
+static_assert(detail::walksOf<UpdatesLater>() == bit(FrameWalk::Update), "an inherited override counts");
+static_assert(detail::walksOf<Steps>() == (bit(FrameWalk::Update) | bit(FrameWalk::FixedUpdate)));
+
+// Changes the scene from inside its update; the test says what.
+struct Meddler : Cloneable<Meddler, Behaviour> {
+    std::function<void()> act;
+    void update() override {
+        if (act) std::exchange(act, nullptr)();
+    }
+};
+
+// Only its update is overridden: it joins the update walk and no other.
+struct UpdateNoter : Cloneable<UpdateNoter, Behaviour> {
+    std::string id;
+    void update() override {
+        if (journal) journal->push_back(id + ".update");
+    }
+};
+} // namespace
+
+TEST_F(LifecycleTest, EachWalkKeepsEnableOrderAmongTheComponentsThatJoinIt) {
+    Object& a = engine.scene().createObject("a");
+    add(a, "a1");
+    a.addComponent<Quiet>();
+    a.addComponent<UpdateNoter>().id = "a2";
+    Object& b = engine.scene().createObject("b");
+    b.addComponent<UpdateNoter>().id = "b1";
+    Recorder& b2 = add(b, "b2");
+    frame(0.02);
+    log.clear();
+    // Switched off and on again: it goes to the end of every walk it joins.
+    b2.setEnabled(false);
+    b2.setEnabled(true);
+    Recorder& a1 = *a.getComponent<Recorder>();
+    a1.setEnabled(false);
+    a1.setEnabled(true);
+    frame(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"b2.disable", "b2.enable", "a1.disable", "a1.enable", "b2.fixed",
+                                             "a1.fixed", "a2.update", "b1.update", "b2.update", "a1.update",
+                                             "b2.late", "a1.late"}));
+}
+
+TEST_F(LifecycleTest, ComponentsChangedDuringAWalkAreNeitherSkippedNorRepeated) {
+    Object& o = engine.scene().createObject("o");
+    Meddler& m = o.addComponent<Meddler>();
+    Recorder& later = add(o, "later");          // after the meddler in the walk
+    Recorder& paused = add(o, "paused");        // started, then switched off
+    Recorder& doomed = add(o, "doomed");        // destroyed during the walk
+    frame();
+    paused.setEnabled(false);
+    log.clear();
+    Recorder* added = nullptr;
+    m.act = [&] {
+        later.setEnabled(false);   // later in this walk: skipped now
+        paused.setEnabled(true);   // started before: joins the end of this walk
+        engine.scene().destroy(doomed); // goes at the end of the frame: still updated now
+        added = &add(o, "added");  // not started yet: first update next frame
+    };
+    frame();
+    EXPECT_EQ(only(".update"), (std::vector<std::string>{"doomed.update", "paused.update"}));
+    EXPECT_EQ(only(".destroy"), std::vector<std::string>{"doomed.destroy"});
+    log.clear();
+    later.setEnabled(true);
+    frame();
+    EXPECT_EQ(only(".update"), (std::vector<std::string>{"paused.update", "added.update", "later.update"}));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(only(".start"), std::vector<std::string>{"added.start"}) << "started before its first update";
+    EXPECT_EQ(engine.scene().liveComponentCount(), 4u);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/ref_list.h"
 #include "tests/engine/expect_vec.h"
@@ -212,4 +213,111 @@ TEST(RefList, MembersLeavingOrJoiningDuringAWalkAreNeitherSkippedNorRepeated) {
     engine.frame();
     EXPECT_EQ(list.size(), 1u) << "a destroyed member drops out";
     EXPECT_EQ(list.find([](const Holder&) { return true; }), &late);
+}
+
+namespace {
+std::vector<std::string> names(const std::vector<Transform*>& list) {
+    std::vector<std::string> out;
+    for (Transform* t : list) out.push_back(t->object().name());
+    return out;
+}
+
+// Reports the siblings it sees while it is being destroyed.
+struct SiblingWatcher : Cloneable<SiblingWatcher, Behaviour> {
+    std::vector<std::string>* seen = nullptr;
+    void onDestroy() override { *seen = names(transform().parent()->children()); }
+};
+} // namespace
+
+TEST(Destroy, SurvivorsKeepTheirOrderAndNoOneSeesADestroyedSibling) {
+    Engine engine;
+    Scene& scene = engine.scene();
+    Object& stack = scene.createObject("stack");
+    std::vector<Object*> items;
+    for (int i = 0; i < 8; ++i) items.push_back(&scene.createObject(std::to_string(i), &stack.transform()));
+    std::vector<std::string> seenByFive;
+    items[5]->addComponent<SiblingWatcher>().seen = &seenByFive;
+    for (int i : {1, 2, 3, 5, 7}) scene.destroy(*items[i]);
+    engine.frame();
+    EXPECT_EQ(seenByFive, (std::vector<std::string>{"0", "4", "5", "6", "7"})) << "1-3 went first";
+    EXPECT_EQ(names(stack.transform().children()), (std::vector<std::string>{"0", "4", "6"}));
+    EXPECT_EQ(items[6]->transform().siblingIndex(), 2);
+    scene.createObject("8", &stack.transform());
+    items[0]->transform().setSiblingIndex(2);
+    EXPECT_EQ(names(stack.transform().children()), (std::vector<std::string>{"4", "6", "0", "8"}));
+    EXPECT_EQ(scene.objectCount(), 5u);
+
+    // Roots likewise.
+    std::vector<Object*> roots;
+    for (const char* n : {"a", "b", "c"}) roots.push_back(&scene.createObject(n));
+    scene.destroy(*roots[1]);
+    engine.frame();
+    EXPECT_EQ(names(scene.roots()), (std::vector<std::string>{"stack", "a", "c"}));
+}
+
+TEST(Destroy, NothingHangsOnADestroyedParent) {
+    CaptureSink logs;
+    log::setStderrEnabled(false);
+    Engine engine;
+    Scene& scene = engine.scene();
+    Object& doomed = scene.createObject("doomed");
+    Object& kept = scene.createObject("kept");
+    Object& tmpl = scene.createTemplate("coin");
+    Ref<Object> late, copy;
+    // While it is destroyed, its behaviour tries to hang objects on it.
+    struct Spawner : Cloneable<Spawner, Behaviour> {
+        Object* kept = nullptr;
+        Object* tmpl = nullptr;
+        Ref<Object>* late = nullptr;
+        Ref<Object>* copy = nullptr;
+        void onDestroy() override {
+            *late = Ref<Object>(scene().createObject("late", &transform()));
+            *copy = Ref<Object>(scene().instantiate(*tmpl, &transform()));
+            kept->transform().setParent(&transform());
+            transform().setParent(&kept->transform());
+        }
+    };
+    Spawner& s = doomed.addComponent<Spawner>();
+    s.kept = &kept;
+    s.tmpl = &tmpl;
+    s.late = &late;
+    s.copy = &copy;
+    scene.destroy(doomed);
+    engine.frame();
+    log::setStderrEnabled(true);
+    ASSERT_TRUE(late && copy);
+    EXPECT_EQ(late->transform().parent(), nullptr);
+    EXPECT_EQ(copy->transform().parent(), nullptr);
+    EXPECT_EQ(kept.transform().parent(), nullptr);
+    EXPECT_EQ(kept.transform().childCount(), 0);
+    EXPECT_EQ(logs.count(LogLevel::Error), 4);
+}
+
+TEST(Destroy, UnloadingABigSceneDestroysEveryObjectOnce) {
+    Engine engine;
+    int destroyed = 0;
+    struct Counter : Cloneable<Counter, Behaviour> {
+        int* count = nullptr;
+        void onDestroy() override { ++*count; }
+    };
+    engine.registerScene(0, "empty", [](Scene&) -> std::optional<std::string> { return std::nullopt; });
+    engine.registerScene(1, "town", [&](Scene& s) -> std::optional<std::string> {
+        Object& keeper = s.createObject("keeper");
+        keeper.setKeepOnLoad(true);
+        for (int i = 0; i < 3000; ++i) {
+            Object& o = s.createObject("root");
+            o.addComponent<Counter>().count = &destroyed;
+            Object& c = s.createObject("child", &o.transform());
+            c.addComponent<Counter>().count = &destroyed;
+        }
+        return std::nullopt;
+    });
+    ASSERT_FALSE(engine.loadSceneNow(1));
+    engine.frame();
+    EXPECT_EQ(engine.scene().objectCount(), 6001u);
+    ASSERT_FALSE(engine.loadSceneNow(0));
+    EXPECT_EQ(destroyed, 6000);
+    EXPECT_EQ(names(engine.scene().roots()), std::vector<std::string>{"keeper"});
+    EXPECT_EQ(engine.scene().objectCount(), 1u);
+    EXPECT_EQ(engine.scene().liveComponentCount(), 0u);
 }
