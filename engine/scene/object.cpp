@@ -104,12 +104,19 @@ void Transform::lookAt(Vec3 worldTarget, Vec3 up) {
     setRotation(lookRotation(d, up));
 }
 
-void Transform::detachFromParent() {
+std::vector<Transform*>& Transform::siblingList() const {
+    // Tidied first, so that searching and inserting see only live entries.
+    if (parent_) {
+        parent_->children();
+        return parent_->children_;
+    }
     Scene& scene = owner_->scene();
-    if (parent_) parent_->children();
-    else scene.roots();
-    auto& siblings = parent_ ? parent_->children_ : scene.roots_;
-    std::erase(siblings, this);
+    scene.roots();
+    return scene.roots_;
+}
+
+void Transform::detachFromParent() {
+    std::erase(siblingList(), this);
     parent_ = nullptr;
 }
 
@@ -167,16 +174,14 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
 }
 
 int Transform::siblingIndex() const {
-    const auto& siblings = parent_ ? parent_->children() : owner_->scene().roots();
+    const auto& siblings = siblingList();
     auto it = std::find(siblings.begin(), siblings.end(), this);
     return static_cast<int>(it - siblings.begin());
 }
 
 void Transform::setSiblingIndex(int index) {
     if (owner_->destroyed_) return;
-    if (parent_) parent_->children();
-    else owner_->scene().roots();
-    auto& siblings = parent_ ? parent_->children_ : owner_->scene().roots_;
+    auto& siblings = siblingList();
     std::erase(siblings, this);
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);

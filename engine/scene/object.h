@@ -77,6 +77,7 @@ private:
     friend class Scene;
     void markDirty();
     void refresh() const;
+    std::vector<Transform*>& siblingList() const;
     void detachFromParent();
     // Leaves this transform's entry in its parent's list, marked stale, to be dropped in one
     // pass for all destroyed siblings: destroying many children of one parent stays linear.
