@@ -5,6 +5,7 @@
 
 #include "app/game/game_app.h"
 #include "engine/core/log.h"
+#include "engine/input/input_service.h"
 #include "engine/platform/headless/runner.h"
 #include "engine/scene/io/scene_list.h"
 #include "engine/store/memory_store.h"
@@ -33,9 +34,9 @@ static void BM_HeadlessTownFrame(benchmark::State& state) {
     eng::HeadlessRunner runner(engine);
     runner.stepSeconds(1.0); // starts, first routines
     // Hold the stick up and to the right so the truck drives and turns every frame.
-    auto& ui = engine.service<eng::UiSystem>();
-    ui.key({eng::Key::Up, true});
-    ui.key({eng::Key::Right, true});
+    auto& input = engine.service<eng::InputService>();
+    input.apply(eng::KeyEvent{eng::Key::Up, true});
+    input.apply(eng::KeyEvent{eng::Key::Right, true});
     auto* truck = game::TruckController::instance.get();
     const eng::Vec3 from = truck ? truck->transform().position() : eng::Vec3(0);
     for (auto _ : state) runner.stepFrame();

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/input/input_service.h"
 #include "engine/scene/engine.h"
 
 namespace eng {
@@ -39,7 +40,8 @@ UiBox UiSystem::Affine::apply(const UiBox& b) const {
     return {lo, glm::max(p, q) - lo};
 }
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
+// The input service is made first, so its input stage (the frame's events) comes before ours.
+UiSystem::UiSystem(Engine& engine) : engine_(engine), input_(engine.service<InputService>().state()) {}
 
 void UiSystem::onStage(Stage stage) {
     if (stage == Stage::Input) processInput();
@@ -317,22 +319,15 @@ Component* UiSystem::hitTest(Vec2 screenPoint) const {
 
 void UiSystem::processInput() {
     layout();
-    std::vector<std::variant<PointerEvent, KeyEvent>> events;
-    events.swap(queue_);
-    for (const auto& e : events)
-        std::visit([this](const auto& ev) { handle(ev); }, e);
+    for (const InputEvent& e : input_.events())
+        if (const auto* p = std::get_if<PointerEvent>(&e)) handle(*p);
 
-    auto held = [this](Key a, Key b) { return keyHeld(a) || keyHeld(b); };
+    auto held = [this](Key a, Key b) { return input_.keyHeld(a) || input_.keyHeld(b); };
     Vec2 keys = keyAxes(held(Key::Left, Key::A), held(Key::Right, Key::D), held(Key::Up, Key::W),
                         held(Key::Down, Key::S));
     if (stale_) layout();
     for (auto& j : joysticks_)
         if (j && j->isActiveAndEnabled()) j->setKeyAxes(keys);
-}
-
-void UiSystem::handle(const KeyEvent& event) {
-    auto i = static_cast<std::size_t>(event.key);
-    if (i < held_.size() && event.key != Key::Unknown) held_[i] = event.down;
 }
 
 void UiSystem::handle(const PointerEvent& event) {

@@ -1,20 +1,19 @@
 #pragma once
 // The UI service: lays out every canvas, routes pointer and key events to buttons and the
-// joystick, and lists what to draw. The platform tells it the screen's size and safe area
-// and hands it events; the renderer gives it a text measurer and a projector and reads the
-// draw list each frame.
+// joystick, and lists what to draw. The platform tells it the screen's size and safe area;
+// the renderer gives it a text measurer and a projector and reads the draw list each frame.
 //
-// Events are queued and handled at the start of the next frame (the input stage), after a
-// fresh layout, so button notifications run inside the frame like every other notification.
+// Events come from the engine's one input state (engine/input): the UI handles the frame's
+// events at the start of the frame (the input stage), after a fresh layout, so button
+// notifications run inside the frame like every other notification, and it reads the keys
+// held there for the joystick's key axes.
 // A pointer that goes down is held by what it landed on until it goes up: the topmost button
 // or pointer-blocking image under it (later in the hierarchy and higher canvases on top), or,
 // when there is none, the topmost joystick zone under it.
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "engine/scene/ref_list.h"
@@ -23,7 +22,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/graphics.h"
-#include "engine/core/input.h"
+#include "engine/input/input_state.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/text_measurer.h"
 
@@ -50,15 +49,6 @@ public:
     // The camera's world rotation, for world canvases and sprites that face the camera; until
     // it is set they keep their objects' own rotation.
     void setCameraRotation(Quat rotation) { cameraRotation_ = rotation; }
-
-    void pointer(const PointerEvent& event) { queue_.push_back(event); }
-    void key(const KeyEvent& event) { queue_.push_back(event); }
-    // Lays out and handles the queued events now; the input stage does this every frame.
-    void processInput();
-    bool keyHeld(Key key) const {
-        auto i = static_cast<std::size_t>(key);
-        return i < held_.size() && held_[i];
-    }
 
     // Recomputes every rectangle; hit tests and the draw list use the latest one.
     void layout();
@@ -101,8 +91,9 @@ private:
     void emit(Object& object, const UiBox& drawn, const Affine& affine, Walk& walk);
     void emitWorldSprite(UiSprite& sprite, UiDrawList& out);
     Mat4 worldLayerTransform(const Transform& t, bool faceCamera) const;
+    // Lays out and handles the frame's events from the input state.
+    void processInput();
     void handle(const PointerEvent& event);
-    void handle(const KeyEvent& event);
     const Hit* hitAt(Vec2 screenPoint) const;
     void endCapture(std::size_t index, const PointerEvent& event);
 
@@ -115,8 +106,7 @@ private:
     std::optional<Quat> cameraRotation_;
     RefList<UiCanvas> canvases_;
     RefList<UiSprite> sprites_;
-    std::vector<std::variant<PointerEvent, KeyEvent>> queue_;
-    std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};
+    const InputState& input_;
     std::vector<Capture> captures_;
 
     // From the latest layout.

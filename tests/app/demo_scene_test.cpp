@@ -6,6 +6,7 @@
 #include "app/game/demo_mover.h"
 #include "app/game/game_app.h"
 #include "engine/core/log.h"
+#include "engine/input/input_service.h"
 #include "engine/platform/headless/runner.h"
 #include "engine/scene/io/scene_list.h"
 #include "engine/ui/canvas.h"
@@ -39,9 +40,9 @@ struct DemoScene : ::testing::Test {
 TEST_F(DemoScene, KeysDriveTheCrateAwayFromTheCamera) {
     Object& crate = find("Crate");
     Vec3 from = crate.transform().position();
-    engine.service<UiSystem>().key({Key::Up, true});
+    engine.service<InputService>().apply(KeyEvent{Key::Up, true});
     runner.stepSeconds(1.0);
-    engine.service<UiSystem>().key({Key::Up, false});
+    engine.service<InputService>().apply(KeyEvent{Key::Up, false});
     Vec3 moved = crate.transform().position() - from;
     EXPECT_NEAR(moved.z, 6.0f, 0.3f) << "speed 6 for one second";
     EXPECT_NEAR(moved.x, 0.0f, 1e-4f);
@@ -53,9 +54,9 @@ TEST_F(DemoScene, ClickingTheButtonRunsItsSceneEvent) {
     EXPECT_EQ(engine.scene().find("Hat"), nullptr) << "hidden at start";
     const UiBox& box = find("HatButton").getComponent<UiRect>()->screenBox();
     Vec2 centre = box.min + box.size * 0.5f;
-    auto& ui = engine.service<UiSystem>();
-    ui.pointer({1, PointerPhase::Down, centre});
-    ui.pointer({1, PointerPhase::Up, centre});
+    auto& input = engine.service<InputService>();
+    input.apply(eng::PointerEvent{1, PointerPhase::Down, centre});
+    input.apply(eng::PointerEvent{1, PointerPhase::Up, centre});
     runner.stepFrame();
     EXPECT_NE(engine.scene().find("Hat"), nullptr);
     EXPECT_EQ(find("Title").getComponent<UiLabel>()->text, "Nice hat!");

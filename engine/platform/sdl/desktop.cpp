@@ -3,10 +3,9 @@
 #include "engine/core/log.h"
 #include "engine/platform/sdl/frame_pacer.h"
 #include "engine/render/gl.h"
-#include "engine/render/input_service.h"
+#include "engine/input/input_service.h"
 #include "engine/render/render_service.h"
 #include "engine/render/renderer.h"
-#include "engine/render/ui_input.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/ui_system.h"
 
@@ -65,11 +64,9 @@ int runDesktop(Engine& engine, const DesktopOptions& options, std::string* error
     while (!engine.quitRequested()) {
         if (!window->pollEvents(input.state())) break;
         const glm::ivec2 size = window->drawableSize();
-        if (auto* ui = engine.findService<UiSystem>()) {
-            // Also while paused: letting go of everything on focus loss must reach the UI.
-            ui->setScreen(Vec2(size), ui->safeArea());
-            forwardInputToUi(input.state(), *ui);
-        }
+        // Events that arrive while paused (letting go of everything on focus loss) wait in the
+        // input state for the next frame.
+        if (auto* ui = engine.findService<UiSystem>()) ui->setScreen(Vec2(size), ui->safeArea());
         if (window->paused()) {
             if (clock) clock->pause();
             window->waitForEvent(100);

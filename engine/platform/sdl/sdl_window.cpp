@@ -92,7 +92,6 @@ void SdlWindow::releaseTouch(long long fingerId) {
 void SdlWindow::waitForEvent(int timeoutMs) { SDL_WaitEventTimeout(nullptr, timeoutMs); }
 
 bool SdlWindow::pollEvents(InputState& input) {
-    input.beginFrame();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {

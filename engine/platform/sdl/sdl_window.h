@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/render/input.h"
+#include "engine/input/input_state.h"
 
 struct SDL_Window;
 
@@ -32,8 +32,8 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Starts a new input frame and feeds it every pending event. False once the window was
-    // asked to close.
+    // Applies every pending event to the input state (the frame's input stage makes them the
+    // frame's news). False once the window was asked to close.
     bool pollEvents(InputState& input);
     // Blocks until an event arrives or the timeout passes; the loop sleeps here while paused.
     void waitForEvent(int timeoutMs);

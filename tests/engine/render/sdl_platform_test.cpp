@@ -74,6 +74,7 @@ TEST_F(SdlWindowTest, MouseTouchAndKeysBecomeInputEvents) {
     k.key.keysym.sym = SDLK_a;
     push(k);
     ASSERT_TRUE(window_->pollEvents(input_));
+    input_.beginFrame();
 
     ASSERT_EQ(input_.pointers().size(), 2u);
     auto mouse = input_.pointer(kMousePointer);
@@ -87,6 +88,7 @@ TEST_F(SdlWindowTest, MouseTouchAndKeysBecomeInputEvents) {
     f.type = SDL_FINGERUP;
     push(f);
     ASSERT_TRUE(window_->pollEvents(input_));
+    input_.beginFrame();
     EXPECT_FALSE(input_.pointer(1));
     EXPECT_TRUE(input_.keyHeld(Key::A));
     EXPECT_FALSE(input_.keyPressed(Key::A));

@@ -3,7 +3,6 @@
 #include "engine/render/font_service.h"
 #include "engine/render/render_service.h"
 #include "engine/render/ui_draw.h"
-#include "engine/render/ui_input.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphics.h"
@@ -93,23 +92,6 @@ TEST(UiDraw, TheSceneDrawListEndsWithTheHud) {
     // The default 1080 x 1920 screen: the coin sits in the middle.
     EXPECT_NEAR(quads[0].rect.x + quads[0].rect.width / 2, 540, 1e-3);
     EXPECT_NEAR(quads[0].rect.y + quads[0].rect.height / 2, 960, 1e-3);
-}
-
-TEST(UiDraw, PointersAndKeysReachTheUi) {
-    Engine engine;
-    auto& ui = engine.service<UiSystem>();
-    InputState input;
-    input.beginFrame();
-    input.apply(KeyEvent{Key::W, true, false});
-    input.apply(KeyEvent{Key::Space, true, false});
-    forwardInputToUi(input, ui);
-    ui.processInput();
-    EXPECT_TRUE(ui.keyHeld(Key::W));
-    input.beginFrame();
-    input.apply(KeyEvent{Key::W, false, false});
-    forwardInputToUi(input, ui);
-    ui.processInput();
-    EXPECT_FALSE(ui.keyHeld(Key::W));
 }
 
 } // namespace

@@ -331,7 +331,7 @@ TEST_F(UiInput, HidingTheJoystickLetsGoAndZeroesIt) {
     key(Key::D, true);
     EXPECT_EQ(joystick->axes(), Vec2(0));
     zone.setActive(true);
-    ui.processInput();
+    engine.runStage(Stage::Input);
     EXPECT_EQ(joystick->axes(), Vec2(1, 0));
 }
 
@@ -349,12 +349,31 @@ TEST_F(UiInput, SecondFingerPressesAButtonWhileTheFirstSteers) {
 }
 
 TEST_F(UiInput, EventsWaitForTheFrame) {
-    ui.pointer({1, PointerPhase::Down, inside});
-    ui.pointer({1, PointerPhase::Up, inside});
+    input.apply(PointerEvent{1, PointerPhase::Down, inside});
+    input.apply(PointerEvent{1, PointerPhase::Up, inside});
     EXPECT_TRUE(log.empty());
     engine.virtualClock()->advance(0.016);
     engine.frame();
     EXPECT_EQ(log, (std::vector<std::string>{"press", "release", "click"}));
+}
+
+// The platform feeds the engine's one input state; the UI reads its events and held keys.
+// What arrives while no frame runs (a paused window letting go on focus loss) reaches the UI
+// in the next frame, in order.
+TEST_F(UiInput, WhatArrivesBetweenFramesReachesTheUiInTheNextFrame) {
+    input.apply(KeyEvent{Key::Right, true});
+    engine.virtualClock()->advance(0.016);
+    engine.frame();
+    EXPECT_EQ(joystick->axes(), Vec2(1, 0));
+
+    input.apply(PointerEvent{1, PointerPhase::Down, inside});
+    input.state().releaseAll(); // focus lost; no frame runs while paused
+    EXPECT_TRUE(log.empty());
+    engine.virtualClock()->advance(0.016);
+    engine.frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"press", "release"})) << "cancelled, not clicked";
+    EXPECT_FALSE(button->pressed());
+    EXPECT_EQ(joystick->axes(), Vec2(0));
 }
 
 TEST_F(UiInput, JoystickWithAnUnplaceableBaseSaysSoAndStillSteers) {

@@ -61,12 +61,13 @@ TEST(UiSceneFile, AHudLoadsAndWorks) {
     EXPECT_FALSE(engine.scene().find("Joystick")->transform().find("Base")->object().activeSelf());
 
     // The button's scene event writes the label.
-    ui.pointer({1, PointerPhase::Down, {540, 1920 - 120}});
-    ui.pointer({1, PointerPhase::Up, {540, 1920 - 120}});
+    InputService& input = engine.service<InputService>();
+    input.apply(PointerEvent{1, PointerPhase::Down, {540, 1920 - 120}});
+    input.apply(PointerEvent{1, PointerPhase::Up, {540, 1920 - 120}});
     // The joystick's references lead to its own base and knob.
-    ui.pointer({2, PointerPhase::Down, {300, 1000}});
-    ui.pointer({2, PointerPhase::Move, {300, 1000 - 120}});
-    ui.processInput();
+    input.apply(PointerEvent{2, PointerPhase::Down, {300, 1000}});
+    input.apply(PointerEvent{2, PointerPhase::Move, {300, 1000 - 120}});
+    engine.runStage(Stage::Input);
     EXPECT_EQ(money->getComponent<UiLabel>()->text, "MAX");
     auto* stick = engine.scene().find("Joystick")->getComponent<UiJoystick>();
     EXPECT_NEAR(stick->vertical(), 1, 1e-5f);

@@ -1,11 +1,12 @@
 #pragma once
 // A headless engine with a portrait screen canvas, and helpers to build UI trees and feed
-// pointer and key events.
+// pointer and key events through the engine's input state.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/input/input_service.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/ui_system.h"
 
@@ -29,7 +30,7 @@ inline void expectBox(const UiBox& b, Vec2 min, Vec2 size, const std::string& wh
 
 class UiTest : public ::testing::Test {
 protected:
-    UiTest() : ui(engine.service<UiSystem>()) {
+    UiTest() : ui(engine.service<UiSystem>()), input(engine.service<InputService>()) {
         ui.setScreen({1080, 1920});
         canvasObject = &engine.scene().createObject("Canvas");
         canvas = &canvasObject->addComponent<UiCanvas>();
@@ -42,20 +43,22 @@ protected:
     }
     UiRect& rect(Object& o) { return *o.getComponent<UiRect>(); }
 
+    // An event from the platform, handled at once by the input stage.
     void pointer(int id, PointerPhase phase, Vec2 p) {
-        ui.pointer({id, phase, p});
-        ui.processInput();
+        input.apply(PointerEvent{id, phase, p});
+        engine.runStage(Stage::Input);
     }
     void down(Vec2 p, int id = 1) { pointer(id, PointerPhase::Down, p); }
     void move(Vec2 p, int id = 1) { pointer(id, PointerPhase::Move, p); }
     void up(Vec2 p, int id = 1) { pointer(id, PointerPhase::Up, p); }
     void key(Key k, bool isDown) {
-        ui.key({k, isDown});
-        ui.processInput();
+        input.apply(KeyEvent{k, isDown});
+        engine.runStage(Stage::Input);
     }
 
     Engine engine;
     UiSystem& ui;
+    InputService& input;
     Object* canvasObject;
     UiCanvas* canvas;
 };

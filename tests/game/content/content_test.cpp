@@ -22,6 +22,7 @@
 #include "engine/device/vibration.h"
 #include "engine/fx/fx_types.h"
 #include "engine/fx/particle_effect.h"
+#include "engine/input/input_service.h"
 #include "engine/nav/nav_components.h"
 #include "engine/nav/nav_world.h"
 #include "engine/physics/character_mover.h"
@@ -391,8 +392,8 @@ TEST_F(GameContent, LeftAloneTheGameStandsStillQuietly) {
 }
 
 TEST_F(GameContent, TheTruckDrivesAndStopsAtTheTownsEdge) {
-    eng::UiSystem& ui = engine.service<eng::UiSystem>();
-    ui.setScreen({1080, 1920});
+    engine.service<eng::UiSystem>().setScreen({1080, 1920});
+    eng::InputService& input = engine.service<eng::InputService>();
     loadTown();
     // later: the truck boards the character at its start; until then the test puts the player in.
     TruckController::instance->controllingByPlayer = true;
@@ -400,8 +401,8 @@ TEST_F(GameContent, TheTruckDrivesAndStopsAtTheTownsEdge) {
     const eng::Vec3 start = truck.position();
 
     // A thumb lands low on the screen and pushes up for a second: away from the camera at a good clip.
-    ui.pointer({1, eng::PointerPhase::Down, {540, 1500}});
-    ui.pointer({1, eng::PointerPhase::Move, {540, 1250}});
+    input.apply(eng::PointerEvent{1, eng::PointerPhase::Down, {540, 1500}});
+    input.apply(eng::PointerEvent{1, eng::PointerPhase::Move, {540, 1250}});
     runner.stepSeconds(1);
     EXPECT_NEAR(UIController::instance->inGamePanel->joystick->vertical(), 1, 1e-4f);
     const float driven = glm::length(truck.position() - start);
@@ -411,7 +412,7 @@ TEST_F(GameContent, TheTruckDrivesAndStopsAtTheTownsEdge) {
     EXPECT_TRUE(TruckController::instance->mesh->getComponent<eng::Animator>()->getBool("Moving"));
 
     // Then down, long enough to cross the town: the truck ends up parked on the ground.
-    ui.pointer({1, eng::PointerPhase::Move, {540, 1750}});
+    input.apply(eng::PointerEvent{1, eng::PointerPhase::Move, {540, 1750}});
     runner.stepSeconds(20);
     const eng::Vec3 parked = truck.position();
     runner.stepSeconds(1);
@@ -422,7 +423,7 @@ TEST_F(GameContent, TheTruckDrivesAndStopsAtTheTownsEdge) {
         << "what stops it is the end of the ground, at " << parked.x << ", " << parked.z;
     EXPECT_NEAR(truck.position().y, start.y, 1e-3f);
 
-    ui.pointer({1, eng::PointerPhase::Up, {540, 1750}});
+    input.apply(eng::PointerEvent{1, eng::PointerPhase::Up, {540, 1750}});
     runner.stepSeconds(0.5);
     EXPECT_EQ(UIController::instance->inGamePanel->joystick->vertical(), 0);
     EXPECT_TRUE(problems().empty()) << problems().front();

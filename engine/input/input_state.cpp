@@ -1,14 +1,18 @@
-#include "engine/render/input.h"
+#include "engine/input/input_state.h"
 
 #include <algorithm>
 
 namespace eng {
 
 void InputState::beginFrame() {
-    std::fill(std::begin(pressed_), std::end(pressed_), false);
-    std::fill(std::begin(released_), std::end(released_), false);
-    events_.clear();
-    wheel_ = {0, 0};
+    std::copy(std::begin(nextPressed_), std::end(nextPressed_), std::begin(pressed_));
+    std::copy(std::begin(nextReleased_), std::end(nextReleased_), std::begin(released_));
+    std::fill(std::begin(nextPressed_), std::end(nextPressed_), false);
+    std::fill(std::begin(nextReleased_), std::end(nextReleased_), false);
+    events_.swap(nextEvents_);
+    nextEvents_.clear();
+    wheel_ = nextWheel_;
+    nextWheel_ = {0, 0};
 }
 
 void InputState::apply(const InputEvent& event) {
@@ -17,8 +21,12 @@ void InputState::apply(const InputEvent& event) {
         if (p->id == kMousePointer) mouse_ = p->position;
         switch (p->phase) {
         case PointerPhase::Down:
-            if (it != pointers_.end()) return; // already down: a duplicate from the platform
-            pointers_.push_back({p->id, p->position, p->position});
+            // Already down: its release was lost. The press starts over where it lands, and
+            // readers of the events (the UI) end the old press first.
+            if (it != pointers_.end())
+                *it = {p->id, p->position, p->position};
+            else
+                pointers_.push_back({p->id, p->position, p->position});
             break;
         case PointerPhase::Move:
             if (it == pointers_.end()) return;
@@ -33,13 +41,13 @@ void InputState::apply(const InputEvent& event) {
     } else if (const auto* k = std::get_if<KeyEvent>(&event)) {
         std::size_t i = index(k->key);
         if (i == 0) return;
-        if (k->down && !k->repeat && !held_[i]) pressed_[i] = true;
-        if (!k->down && held_[i]) released_[i] = true;
+        if (k->down && !k->repeat && !held_[i]) nextPressed_[i] = true;
+        if (!k->down && held_[i]) nextReleased_[i] = true;
         held_[i] = k->down;
     } else if (const auto* w = std::get_if<WheelEvent>(&event)) {
-        wheel_ += w->delta;
+        nextWheel_ += w->delta;
     }
-    events_.push_back(event);
+    nextEvents_.push_back(event);
 }
 
 void InputState::releaseAll() {

@@ -1,10 +1,11 @@
 #pragma once
-// The platform's input events gathered into keys and pointers held, frame by frame.
+// The platform's input events gathered into keys and pointers held, frame by frame. This is
+// the one record of what is held: the UI, the platform and the game all read it.
 
 #include <optional>
 #include <vector>
 
-#include "engine/core/input.h"
+#include "engine/input/input_event.h"
 
 namespace eng {
 
@@ -14,8 +15,10 @@ struct Pointer {
     Vec2 downPosition{0, 0};
 };
 
-// What is held now and what changed this frame. The platform calls beginFrame() once per frame,
-// then apply() for each event in order.
+// What is held now and what changed this frame. The platform calls apply() for each event as
+// it arrives; beginFrame() (the input service's input stage) makes everything that arrived
+// since the previous frame this frame's news. Events that come while no frame runs (a paused
+// window letting go of everything) are therefore never lost: the next frame sees them.
 class InputState {
 public:
     void beginFrame();
@@ -48,6 +51,11 @@ private:
     std::vector<InputEvent> events_;
     Vec2 mouse_{0, 0};
     Vec2 wheel_{0, 0};
+    // Arrived since the last beginFrame(), for the next frame.
+    bool nextPressed_[kKeys] = {};
+    bool nextReleased_[kKeys] = {};
+    std::vector<InputEvent> nextEvents_;
+    Vec2 nextWheel_{0, 0};
 };
 
 } // namespace eng
