@@ -11,7 +11,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/event.h"
 #include "engine/scene/io/scene_file.h"
-#include "tests/engine/sceneio/fixture_types.h"
+#include "tests/engine/scene/io/fixture_types.h"
 
 using namespace eng;
 

@@ -1,6 +1,6 @@
 #include "app/game/game_app.h"
 
-#include "app/game/demo_mover.h"
+#include "app/demo/demo_mover.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +20,8 @@
 #include "engine/platform/egl/offscreen_view.h"
 #include "engine/platform/headless/runner.h"
 #include "engine/platform/sdl/desktop.h"
-#include "engine/render/font_service.h"
-#include "engine/render/render_components.h"
+#include "engine/render/scene/font_service.h"
+#include "engine/render/scene/render_components.h"
 #include "engine/scene/io/scene_list.h"
 #include "engine/store/open_store.h"
 #include "engine/store/store.h"

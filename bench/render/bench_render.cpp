@@ -11,9 +11,9 @@
 #include "engine/platform/egl/headless_gl.h"
 #include "engine/render/font.h"
 #include "engine/render/gl.h"
-#include "engine/render/render_components.h"
-#include "engine/render/render_service.h"
 #include "engine/render/renderer.h"
+#include "engine/render/scene/render_components.h"
+#include "engine/render/scene/render_service.h"
 #include "engine/scene/engine.h"
 
 namespace {

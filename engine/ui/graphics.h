@@ -8,8 +8,8 @@
 
 #include "engine/scene/component.h"
 #include "engine/tween/tweenable.h"
-#include "engine/ui/draw_list.h"
 #include "engine/ui/text_measurer.h"
+#include "engine/ui/ui_draw_list.h"
 
 namespace eng {
 

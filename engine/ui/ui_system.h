@@ -16,15 +16,15 @@
 #include <optional>
 #include <vector>
 
+#include "engine/input/input_state.h"
 #include "engine/scene/ref_list.h"
 #include "engine/scene/service.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/draw_list.h"
 #include "engine/ui/graphics.h"
-#include "engine/input/input_state.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/text_measurer.h"
+#include "engine/ui/ui_draw_list.h"
 
 namespace eng {
 

@@ -1,8 +1,8 @@
 #include "engine/platform/egl/offscreen_view.h"
 
 #include "engine/platform/egl/headless_gl.h"
-#include "engine/render/render_service.h"
 #include "engine/render/renderer.h"
+#include "engine/render/scene/render_service.h"
 #include "engine/scene/engine.h"
 
 namespace eng {

@@ -1,11 +1,11 @@
 #include "engine/platform/sdl/desktop.h"
 
 #include "engine/core/log.h"
+#include "engine/input/input_service.h"
 #include "engine/platform/sdl/frame_pacer.h"
 #include "engine/render/gl.h"
-#include "engine/input/input_service.h"
-#include "engine/render/render_service.h"
 #include "engine/render/renderer.h"
+#include "engine/render/scene/render_service.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/ui_system.h"
 

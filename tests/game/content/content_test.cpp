@@ -29,7 +29,7 @@
 #include "engine/physics/physics_service.h"
 #include "engine/physics/volume.h"
 #include "engine/platform/headless/runner.h"
-#include "engine/render/render_components.h"
+#include "engine/render/scene/render_components.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/io/scene_list.h"
 #include "engine/store/memory_store.h"

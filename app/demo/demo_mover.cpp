@@ -1,4 +1,4 @@
-#include "app/game/demo_mover.h"
+#include "app/demo/demo_mover.h"
 
 #include "engine/core/time.h"
 #include "engine/scene/object.h"

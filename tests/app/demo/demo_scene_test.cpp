@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "app/game/demo_mover.h"
+#include "app/demo/demo_mover.h"
 #include "app/game/game_app.h"
 #include "engine/core/log.h"
 #include "engine/input/input_service.h"

@@ -1,7 +1,7 @@
-#include "engine/render/render_components.h"
+#include "engine/render/scene/render_components.h"
 
 #include "engine/camera/camera_brain.h"
-#include "engine/render/render_service.h"
+#include "engine/render/scene/render_service.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/registry.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/render/draw_list.h"
-#include "engine/ui/draw_list.h"
+#include "engine/ui/ui_draw_list.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "engine/render/render_service.h"
+#include "engine/render/scene/render_service.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include "engine/camera/camera_brain.h"
 #include "engine/core/log.h"
 #include "engine/fx/fx_service.h"
-#include "engine/render/font_service.h"
-#include "engine/render/render_components.h"
 #include "engine/render/renderer.h"
-#include "engine/render/ui_draw.h"
+#include "engine/render/scene/font_service.h"
+#include "engine/render/scene/render_components.h"
+#include "engine/render/scene/ui_draw.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/ui_system.h"
 

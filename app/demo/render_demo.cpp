@@ -1,14 +1,16 @@
-#include "engine/render/render_demo.h"
+#include "app/demo/render_demo.h"
 
 #include <cmath>
 
-#include "engine/render/render_components.h"
+#include "engine/render/scene/render_components.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphics.h"
 
-namespace eng {
+namespace app {
+
+using namespace eng;
 
 namespace {
 
@@ -221,4 +223,4 @@ void registerRenderDemoScene(Engine& engine, int buildIndex) {
     engine.registerScene(buildIndex, "render demo", [](Scene& s) { return buildRenderDemo(s); });
 }
 
-} // namespace eng
+} // namespace app

@@ -7,13 +7,15 @@
 #include <string>
 
 namespace eng {
-
 class Scene;
 class Engine;
+} // namespace eng
+
+namespace app {
 
 // Fills an empty scene; never fails (the optional fits a scene builder).
-std::optional<std::string> buildRenderDemo(Scene& scene);
+std::optional<std::string> buildRenderDemo(eng::Scene& scene);
 // Registers the demo under this build index.
-void registerRenderDemoScene(Engine& engine, int buildIndex);
+void registerRenderDemoScene(eng::Engine& engine, int buildIndex);
 
-} // namespace eng
+} // namespace app

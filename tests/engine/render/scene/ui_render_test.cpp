@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/font_service.h"
-#include "engine/render/render_service.h"
-#include "engine/render/ui_draw.h"
+#include "engine/render/scene/font_service.h"
+#include "engine/render/scene/render_service.h"
+#include "engine/render/scene/ui_draw.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphics.h"

@@ -1,4 +1,4 @@
-#include "engine/render/font_service.h"
+#include "engine/render/scene/font_service.h"
 
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"

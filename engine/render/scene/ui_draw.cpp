@@ -1,4 +1,4 @@
-#include "engine/render/ui_draw.h"
+#include "engine/render/scene/ui_draw.h"
 
 #include "engine/render/font.h"
 

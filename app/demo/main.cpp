@@ -5,11 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/demo/render_demo.h"
 #include "engine/platform/egl/offscreen_view.h"
 #include "engine/platform/sdl/desktop.h"
-#include "engine/render/render_demo.h"
 #include "engine/scene/engine.h"
-
 
 int main(int argc, char** argv) {
     std::string screenshot;
@@ -32,7 +31,7 @@ int main(int argc, char** argv) {
     eng::EngineOptions options;
     if (!headless) options.clock = std::make_unique<eng::PausableClock>();
     eng::Engine engine(std::move(options));
-    eng::registerRenderDemoScene(engine, 0);
+    app::registerRenderDemoScene(engine, 0);
     if (auto err = engine.loadSceneNow(0)) {
         std::fprintf(stderr, "render_demo: %s\n", err->c_str());
         return 1;
