@@ -3,6 +3,9 @@
 namespace game {
 
 void registerGameTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
     // Feedback and core first: later types refer to their enums and structs.
     registerFeedbackTypes();
     registerCoreTypes();

@@ -1,6 +1,7 @@
 #pragma once
 // Registers every game behaviour, its fields and its operations, so scene files can
-// build them and scene events can call them.
+// build them and scene events can call them. The engine's own types are registered by the
+// app (eng::registerEngineTypes) before these; calling again does nothing.
 
 namespace game {
 

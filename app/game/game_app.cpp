@@ -1,31 +1,23 @@
 #include "app/game/game_app.h"
 
-#include "app/demo/demo_mover.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include "app/demo/demo_mover.h"
 #include "engine/analytics/analytics.h"
 #include "engine/analytics/json_lines_sink.h"
-#include "engine/anim/anim_types.h"
-#include "engine/camera/camera_types.h"
 #include "engine/core/log.h"
-#include "engine/device/audio_source.h"
 #include "engine/device/vibration.h"
-#include "engine/fx/fx_types.h"
-#include "engine/nav/nav_components.h"
-#include "engine/physics/volume.h"
 #include "engine/platform/egl/offscreen_view.h"
 #include "engine/platform/headless/runner.h"
 #include "engine/platform/sdl/desktop.h"
 #include "engine/render/scene/font_service.h"
-#include "engine/render/scene/render_components.h"
 #include "engine/scene/io/scene_list.h"
 #include "engine/store/open_store.h"
 #include "engine/store/store.h"
-#include "engine/ui/ui_types.h"
+#include "engine/types/engine_types.h"
 #include "game/core/devices.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
@@ -75,14 +67,7 @@ std::string contentFolder() {
 }
 
 void registerAllTypes() {
-    eng::registerPhysicsTypes();
-    eng::registerNavTypes();
-    eng::registerCameraTypes();
-    eng::registerAnimTypes();
-    eng::registerFxTypes();
-    eng::registerUiTypes();
-    eng::registerRenderTypes();
-    eng::AudioSource::registerType();
+    eng::registerEngineTypes();
     game::registerGameTypes();
     registerDemoTypes();
 }
@@ -135,7 +120,6 @@ int runGame(const Options& options) {
     eng::registerScenes(engine, *list.list);
 
     auto& devices = engine.service<game::Devices>();
-    devices.store = store.get();
     devices.analytics = &analytics;
     devices.publisherKit = &publisherKit;
     devices.vibrator = vibrator.get();

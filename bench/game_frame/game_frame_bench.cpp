@@ -10,7 +10,6 @@
 #include "engine/scene/io/scene_list.h"
 #include "engine/store/memory_store.h"
 #include "engine/ui/ui_system.h"
-#include "game/core/devices.h"
 #include "game/core/save_system_manager.h"
 #include "game/truck/truck_controller.h"
 
@@ -25,7 +24,6 @@ static void BM_HeadlessTownFrame(benchmark::State& state) {
     }
     eng::registerScenes(engine, *list.list);
     eng::MemoryStore store;
-    engine.service<game::Devices>().store = &store;
     game::SaveSystemManager::Bind(&store);
     if (auto err = engine.loadSceneNow(1)) {
         state.SkipWithError(err->c_str());

@@ -141,7 +141,9 @@ std::optional<std::string> NavSurface::appendPolygons(std::vector<NavPolygon>& o
 }
 
 void registerNavTypes() {
-    if (registry().find(std::type_index(typeid(NavAgent)))) return;
+    static bool done = false;
+    if (done) return;
+    done = true;
     registry()
         .add<NavAgent>("NavAgent")
         .field("speed", &NavAgent::speed)

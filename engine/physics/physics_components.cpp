@@ -155,7 +155,9 @@ void RigidBody::wakeUp() {
 // ---------------------------------------------------------------- registry
 
 void registerPhysicsTypes() {
-    if (registry().find(std::type_index(typeid(Volume)))) return;
+    static bool done = false;
+    if (done) return;
+    done = true;
     registry()
         .add<Volume>("Volume")
         .field("isTrigger", &Volume::isTrigger)

@@ -36,7 +36,7 @@ void eraseSlot(std::vector<T*>& list, std::uint32_t slot) {
 
 } // namespace
 
-PhysicsService::PhysicsService(Engine& engine) : engine_(engine) { registerPhysicsTypes(); }
+PhysicsService::PhysicsService(Engine& engine) : engine_(engine) {}
 
 PhysicsService::~PhysicsService() {
     // The engine empties the scene first; anything left only loses its link.

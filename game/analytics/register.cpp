@@ -5,8 +5,10 @@
 namespace game {
 
 void registerAnalyticsTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
     using TE = TaviEventsManager;
-    if (eng::registry().find(std::type_index(typeid(TE)))) return;
     eng::registry()
         .add<TE>("TaviEventsManager")
         .field("playtimeProgressionStarted", &TE::playtimeProgressionStarted)

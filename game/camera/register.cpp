@@ -1,5 +1,4 @@
 #include "game/register.h"
-#include "engine/camera/camera_types.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/registry.h"
 #include "game/camera/camera_controller.h"
@@ -10,10 +9,10 @@
 namespace game {
 
 void registerCameraTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
     auto& r = eng::registry();
-    if (r.find(std::type_index(typeid(CinemachineController)))) return; // fields would be listed twice
-
-    eng::registerCameraTypes(); // the virtual cameras, noise and brain referred to below
 
     using CM = CinemachineController;
     r.add<CM>("CinemachineController")

@@ -9,8 +9,10 @@
 namespace game {
 
 void registerCoreTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
     auto& r = eng::registry();
-    if (r.find(std::type_index(typeid(GameManager)))) return; // fields would be listed twice
 
     using MT = GameController::MaterialTypes;
     using UT = GameController::UpgradeTypes;

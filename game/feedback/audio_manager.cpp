@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/device/audio_source.h"
+#include "engine/device/scene/audio_source.h"
 
 namespace game {
 

@@ -8,8 +8,10 @@ namespace game {
 
 // The registries are plain structs inside GameManager; the scene fills their entries there.
 void registerFeedbackTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
     auto& r = eng::registry();
-    if (r.findStruct(std::type_index(typeid(HapticManager)))) return;
 
     r.addStruct<Haptic>("Haptic").field("name", &Haptic::name).field("power", &Haptic::power);
     r.addStruct<HapticManager>("HapticManager")

@@ -1,5 +1,4 @@
 #include "game/register.h"
-#include "engine/fx/fx_types.h"
 #include "engine/fx/particle_effect.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/volume.h"
@@ -11,11 +10,10 @@
 namespace game {
 
 void registerTruckTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
     auto& r = eng::registry();
-    if (r.find(std::type_index(typeid(TruckController)))) return; // fields would be listed twice
-
-    eng::registerPhysicsTypes(); // the magnet and the mover
-    eng::registerFxTypes();      // the upgrade effect
 
     using SO = TruckController::StackOrder;
     r.addEnum<SO>("StackOrder", {{"xyz", SO::xyz}, {"xzy", SO::xzy}});

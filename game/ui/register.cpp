@@ -1,6 +1,5 @@
 #include "game/register.h"
 #include "engine/scene/registry.h"
-#include "engine/ui/ui_types.h"
 #include "game/ui/in_game_panel.h"
 #include "game/ui/indicator.h"
 #include "game/ui/material_hud_box.h"
@@ -12,10 +11,10 @@
 namespace game {
 
 void registerUiTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
     auto& r = eng::registry();
-    if (r.find(std::type_index(typeid(UIController)))) return;
-
-    eng::registerUiTypes(); // the labels, images and joystick the HUD refers to
 
     r.add<UIController>("UIController")
         .field("fpsTxt", &UIController::fpsTxt)

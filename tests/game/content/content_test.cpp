@@ -18,7 +18,7 @@
 #include "engine/camera/camera_types.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/log.h"
-#include "engine/device/audio_source.h"
+#include "engine/device/scene/audio_source.h"
 #include "engine/device/vibration.h"
 #include "engine/fx/fx_types.h"
 #include "engine/fx/particle_effect.h"
@@ -33,6 +33,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/io/scene_list.h"
 #include "engine/store/memory_store.h"
+#include "engine/types/engine_types.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/ui_system.h"
@@ -74,14 +75,7 @@ const std::vector<std::string> kEffectNames = {
     "MoneyOnBuilding", "SpawnBuilding", "CarUpgrade"};
 
 void registerEverything() {
-    eng::registerRenderTypes();
-    eng::registerPhysicsTypes();
-    eng::registerCameraTypes();
-    eng::registerAnimTypes();
-    eng::registerFxTypes();
-    eng::registerUiTypes();
-    eng::registerNavTypes();
-    eng::AudioSource::registerType();
+    eng::registerEngineTypes();
     registerGameTypes();
 }
 
@@ -104,7 +98,6 @@ protected:
         eng::log::setStderrEnabled(false);
         registerEverything();
         auto& devices = engine.service<Devices>();
-        devices.store = &store;
         devices.analytics = &analytics;
         devices.publisherKit = &kit;
         devices.vibrator = &vibrator;

@@ -46,7 +46,6 @@ public:
     GameScene() {
         eng::log::setStderrEnabled(false);
         auto& devices = engine.service<Devices>();
-        devices.store = &store;
         devices.analytics = &client;
         devices.publisherKit = &kit;
         devices.vibrator = &vibrator;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/device/audio_source.h"
+#include "engine/device/scene/audio_source.h"
 #include "engine/device/vibration.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/io/scene_file.h"

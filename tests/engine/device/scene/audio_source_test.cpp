@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/device/audio_source.h"
+#include "engine/device/scene/audio_source.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/registry.h"
 
@@ -111,8 +111,8 @@ TEST_F(AudioSourceTest, ClonesGetTheirOwnSourceAndDestroyGivesItBack) {
 }
 
 TEST_F(AudioSourceTest, SceneEventsCanPlayAndStopIt) {
-    AudioSource::registerType();
-    AudioSource::registerType();
+    registerAudioTypes();
+    registerAudioTypes();
     const TypeInfo* type = registry().find("AudioSource");
     ASSERT_NE(type, nullptr);
     ASSERT_NE(type->field("volume"), nullptr);

@@ -1,4 +1,4 @@
-#include "engine/device/audio_source.h"
+#include "engine/device/scene/audio_source.h"
 
 #include <typeindex>
 
@@ -17,8 +17,10 @@ AudioSource::~AudioSource() {
     release();
 }
 
-void AudioSource::registerType() {
-    if (registry().find(std::type_index(typeid(AudioSource)))) return; // fields would be listed twice
+void registerAudioTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
     registry()
         .add<AudioSource>("AudioSource")
         .field("volume", &AudioSource::volume_)

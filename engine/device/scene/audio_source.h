@@ -17,6 +17,9 @@ private:
     Mixer mixer_;
 };
 
+// Registers the audio source, its fields and its Play/Stop operations for scene files.
+void registerAudioTypes();
+
 // Its settings live on the component, so a scene or a template can set them before the
 // object wakes; from waking on it drives a source of the mixer, which it gives back when
 // destroyed. A clone gets the same settings and a source of its own, not playing.
@@ -27,9 +30,6 @@ public:
     AudioSource() = default;
     AudioSource(const AudioSource& other);
     ~AudioSource() override;
-
-    // Registers the type, its fields and its Play/Stop operations for scene files.
-    static void registerType();
 
     void setClip(AudioClipId clip);
     AudioClipId clip() const { return clip_; }
@@ -51,6 +51,7 @@ public:
     void onDestroy() override;
 
 private:
+    friend void registerAudioTypes();
     void release();
 
     AudioClipId clip_;
