@@ -1,8 +1,11 @@
 #include "app/demo/demo_mover.h"
 
+#include <cstdio>
+
 #include "engine/core/time.h"
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/scene.h"
 
 namespace app {
 
@@ -12,6 +15,17 @@ void DemoMover::update() {
     if (glm::dot(direction, direction) < 1e-6f) return;
     transform().translate(direction * speed * time().deltaTime);
     transform().setRotation(eng::lookRotation(direction));
+}
+
+std::optional<std::string> demoExitLine(const eng::Scene& scene) {
+    const DemoMover* mover = scene.findFirst<DemoMover>();
+    if (!mover) return std::nullopt;
+    const eng::Vec3 at = mover->transform().position();
+    const eng::Transform* hat = mover->transform().find("Hat");
+    char line[96];
+    std::snprintf(line, sizeof line, "demo: crate at (%.1f, %.1f), %s", at.x, at.z,
+                  hat && hat->object().activeSelf() ? "wearing the hat" : "no hat");
+    return std::string(line);
 }
 
 void registerDemoTypes() {

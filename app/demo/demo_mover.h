@@ -2,6 +2,9 @@
 // Moves its object over the ground with an on-screen joystick: the one behaviour of the demo
 // scene (content/scenes/demo.json), which shows the engine without the game.
 
+#include <optional>
+#include <string>
+
 #include "engine/scene/component.h"
 #include "engine/ui/joystick.h"
 
@@ -16,5 +19,9 @@ public:
 };
 
 void registerDemoTypes();
+
+// The line a run of the demo scene ends with (where the crate got to, whether it wears the
+// hat); nullopt when the scene has no demo mover, i.e. is not the demo.
+std::optional<std::string> demoExitLine(const eng::Scene& scene);
 
 } // namespace app

@@ -153,7 +153,9 @@ int runGame(const Options& options) {
     }
     if (!engine.fatalError().empty()) return fail(engine.fatalError());
 
-    std::printf("%s\n", formatSummary(summarize()).c_str());
+    // The demo scene has no game in it: it says where its crate got to instead.
+    std::optional<std::string> demoLine = demoExitLine(engine.scene());
+    std::printf("%s\n", demoLine ? demoLine->c_str() : formatSummary(summarize()).c_str());
     game::SaveSystemManager::Bind(nullptr);
     return code;
 }

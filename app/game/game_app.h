@@ -19,7 +19,8 @@ struct RunSummary {
     int wrecksCarried = 0;
 };
 
-// What the game state says right now (zeros for a manager that does not exist).
+// What the game state says right now (zeros for a manager that does not exist). A run of the
+// demo scene ends with the demo's own line instead.
 RunSummary summarize();
 std::string formatSummary(const RunSummary& summary);
 

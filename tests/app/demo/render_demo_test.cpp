@@ -38,7 +38,7 @@ struct ScreenshotTest : ::testing::Test {
     }
 };
 
-TEST_F(ScreenshotTest, TheTownShowsShowsTheOrangeTruckOnGreenGrassUnderTheHud) {
+TEST_F(ScreenshotTest, TheTownShowsTheOrangeTruckOnGreenGrassUnderTheHud) {
     registerRenderDemoScene(engine, 0);
     ASSERT_FALSE(engine.loadSceneNow(0));
     open(540, 960);
