@@ -3,13 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/analytics/analytics.h"
-#include "engine/core/log.h"
-#include "engine/platform/headless/runner.h"
-#include "engine/scene/engine.h"
 #include "game/analytics/tavi_events_manager.h"
-#include "game/core/devices.h"
 #include "game/core/game_controller.h"
+#include "tests/game/game_fixture.h"
 
 namespace game {
 namespace {
@@ -18,30 +14,16 @@ using eng::AnalyticsSource;
 using eng::LogLevel;
 using Names = std::vector<std::string>;
 
-class Analytics : public ::testing::Test {
+class Analytics : public ::testing::Test, public test::GameFixture {
 protected:
-    Analytics() {
-        eng::log::setStderrEnabled(false);
-        auto& devices = engine.service<Devices>();
-        devices.analytics = &client;
-        devices.publisherKit = &kit;
-    }
-    ~Analytics() override { eng::log::setStderrEnabled(true); }
-
     TaviEventsManager& addManager(const char* name = "Analytics") {
         return engine.scene().createObject(name).addComponent<TaviEventsManager>();
     }
-
-    eng::Engine engine;
-    eng::RecordingAnalyticsSink sink;
-    eng::AnalyticsClient client{sink, [] { return 0.0; }};
-    eng::PublisherKit kit{sink, [] { return 0.0; }};
-    eng::CaptureSink log;
 };
 
 TEST_F(Analytics, EachReportSendsItsEventsAndLogLines) {
     TaviEventsManager& events = addManager();
-    ASSERT_TRUE(client.initialised());
+    ASSERT_TRUE(analytics.initialised());
 
     events.CallGameplayStarted();
     events.CallTutorialStepStarted(3);
@@ -93,7 +75,7 @@ TEST_F(Analytics, ASecondManagerRemovesItsOwnObject) {
     eng::Ref<eng::Object> secondObject(&second.object());
     EXPECT_EQ(TaviEventsManager::instance.get(), &first);
 
-    eng::HeadlessRunner(engine).stepFrame();
+    runner.stepFrame();
     EXPECT_FALSE(secondObject);
     EXPECT_EQ(TaviEventsManager::instance.get(), &first);
     EXPECT_TRUE(first.object().keepOnLoad());
@@ -113,7 +95,6 @@ TEST_F(Analytics, PlayTimeCountsOnAcrossASecondLoadOfTheGameScene) {
         return std::nullopt;
     });
     ASSERT_FALSE(engine.loadSceneNow(1));
-    eng::HeadlessRunner runner(engine);
     engine.time().timeScale = 0; // play time is real time
 
     runner.stepSeconds(90);

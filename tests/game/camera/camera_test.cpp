@@ -6,16 +6,14 @@
 #include "engine/camera/camera_noise.h"
 #include "engine/camera/camera_service.h"
 #include "engine/camera/virtual_camera.h"
-#include "engine/core/log.h"
 #include "engine/routine/routine.h"
-#include "engine/platform/headless/runner.h"
-#include "engine/scene/engine.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_looker.h"
 #include "game/camera/camera_shaker.h"
 #include "game/camera/cinemachine_controller.h"
 #include "game/core/game_manager.h"
 #include "game/truck/truck_controller.h"
+#include "tests/game/game_fixture.h"
 
 namespace game::test {
 namespace {
@@ -28,14 +26,9 @@ void expectNear(eng::Vec3 actual, eng::Vec3 expected, float tolerance = 1e-4f) {
 
 // A director with its cameras, a truck (its own upkeep switched off) and the tuning sheet.
 // Frames are 0.02 s: one physics step each.
-struct CameraScene : ::testing::Test {
-    eng::CaptureSink logs;
-    eng::Engine engine;
+struct CameraScene : ::testing::Test, test::GameFixture {
     // Frames of one physics step each (50 a second), so a frame count is a step count.
-    eng::HeadlessRunner runner = [this] {
-        engine.time().targetFrameRate = 50;
-        return eng::HeadlessRunner(engine);
-    }();
+    CameraScene() : GameFixture(50) {}
     GameManager* manager = nullptr;
     eng::Object* truck = nullptr;
     CinemachineController* director = nullptr;
@@ -45,8 +38,6 @@ struct CameraScene : ::testing::Test {
     eng::VirtualCamera* upgradeCam = nullptr;
     eng::VirtualCamera* unlockerCam = nullptr;
 
-    eng::Scene& scene() { return engine.scene(); }
-
     eng::VirtualCamera& camera(const std::string& name, eng::Vec3 at = eng::Vec3(0)) {
         eng::Object& o = scene().createObject(name);
         o.transform().setPosition(at);
@@ -54,7 +45,6 @@ struct CameraScene : ::testing::Test {
     }
 
     void SetUp() override {
-        eng::log::setStderrEnabled(false);
         eng::Object& managers = scene().createObject("managers");
         manager = &managers.addComponent<GameManager>();
         manager->setEnabled(false);
@@ -79,7 +69,6 @@ struct CameraScene : ::testing::Test {
         director->truckUpgradeCams.emplace_back(truckCam);
         director->transitionSeconds = 2;
     }
-    void TearDown() override { eng::log::setStderrEnabled(true); }
 
     void frames(int n) { runner.stepFrames(n); }
     void seconds(double s) { frames(static_cast<int>(s / 0.02 + 0.5)); }
@@ -182,7 +171,7 @@ TEST_F(CameraScene, UnlockTourSkipsAPlaceRemovedWhileQueued) {
     scene().destroy(gone.object());
     seconds(3.1);
     EXPECT_FALSE(director->camTransitionInProgress);
-    EXPECT_EQ(logs.count(eng::LogLevel::Error), 0);
+    EXPECT_EQ(log.count(eng::LogLevel::Error), 0);
 }
 
 // ---- the follow camera --------------------------------------------------------
@@ -308,7 +297,7 @@ TEST_F(ShakeScene, OnlyTheSetCameraShakes) {
     EXPECT_EQ(gains(), (std::vector<float>{1, 0, 0}));
     seconds(0.32);
     EXPECT_EQ(gains(), (std::vector<float>{0, 0, 0}));
-    EXPECT_EQ(logs.count(eng::LogLevel::Error), 0);
+    EXPECT_EQ(log.count(eng::LogLevel::Error), 0);
 }
 
 } // namespace

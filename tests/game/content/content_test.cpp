@@ -11,16 +11,11 @@
 #include <vector>
 
 #include "engine/analytics/analytics.h"
-#include "engine/anim/anim_types.h"
 #include "engine/anim/animator.h"
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/camera_noise.h"
-#include "engine/camera/camera_types.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/log.h"
-#include "engine/device/scene/audio_source.h"
-#include "engine/device/vibration.h"
-#include "engine/fx/fx_types.h"
 #include "engine/fx/particle_effect.h"
 #include "engine/input/input_service.h"
 #include "engine/nav/nav_components.h"
@@ -32,22 +27,16 @@
 #include "engine/render/scene/render_components.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/io/scene_list.h"
-#include "engine/store/memory_store.h"
-#include "engine/types/engine_types.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/ui_system.h"
-#include "engine/ui/ui_types.h"
 #include "game/analytics/tavi_events_manager.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_shaker.h"
 #include "game/camera/cinemachine_controller.h"
-#include "game/core/devices.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
-#include "game/core/save_system_manager.h"
 #include "game/core/splash_screen_controller.h"
-#include "game/register.h"
 #include "game/truck/truck_controller.h"
 #include "game/truck/truck_movement.h"
 #include "game/ui/in_game_panel.h"
@@ -55,6 +44,7 @@
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/tutorial_point.h"
 #include "game/ui/ui_controller.h"
+#include "tests/game/game_fixture.h"
 
 namespace game {
 namespace {
@@ -74,11 +64,6 @@ const std::vector<std::string> kEffectNames = {
     "CarSpawn",      "CarThrowOnCarProcessingBuilding",   "PressPressing",   "MoneyPickup",
     "MoneyOnBuilding", "SpawnBuilding", "CarUpgrade"};
 
-void registerEverything() {
-    eng::registerEngineTypes();
-    registerGameTypes();
-}
-
 // Every object of the live scene, inactive ones included, depth first; templates left out.
 void collect(eng::Transform& t, std::vector<eng::Object*>& out) {
     if (t.object().isTemplate()) return;
@@ -92,26 +77,13 @@ std::vector<eng::Object*> allObjects(eng::Scene& scene) {
     return out;
 }
 
-class GameContent : public ::testing::Test {
+class GameContent : public ::testing::Test, public test::GameFixture {
 protected:
     void SetUp() override {
-        eng::log::setStderrEnabled(false);
-        registerEverything();
-        auto& devices = engine.service<Devices>();
-        devices.analytics = &analytics;
-        devices.publisherKit = &kit;
-        devices.vibrator = &vibrator;
-        SaveSystemManager::Bind(&store);
-
         eng::SceneListResult r = eng::loadSceneList(contentDir() / "scenes.json");
         ASSERT_TRUE(r.list) << r.error;
         eng::registerScenes(engine, *r.list);
     }
-    void TearDown() override {
-        SaveSystemManager::Bind(nullptr);
-        eng::log::setStderrEnabled(true);
-    }
-
     // The town, loaded directly; the first frame runs the starts.
     void loadTown() {
         auto error = engine.loadSceneNow(1);
@@ -125,15 +97,6 @@ protected:
             if (e.level != eng::LogLevel::Info) out.push_back(std::string(e.message));
         return out;
     }
-
-    eng::CaptureSink log;
-    eng::Engine engine;
-    eng::HeadlessRunner runner{engine};
-    eng::MemoryStore store;
-    eng::RecordingAnalyticsSink sink;
-    eng::AnalyticsClient analytics{sink, [] { return 0.0; }};
-    eng::PublisherKit kit{sink, [] { return 0.0; }};
-    eng::RecordingVibrator vibrator;
 };
 
 TEST_F(GameContent, TheStartUpScreenHandsOverToTheTown) {

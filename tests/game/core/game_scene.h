@@ -1,7 +1,8 @@
 #pragma once
 // A small game scene built in code: the managers, a truck with its bodies, anchors and
 // tutorial arrow, the camera director with three truck cameras, the HUD, tutorial markers
-// for steps 0 to 8 and the analytics manager, on a memory store and recording devices.
+// for steps 0 to 8 and the analytics manager, on the shared game fixture's memory store and
+// recording devices.
 //
 //   GameScene g;
 //   g.store.setInt("Level", 1);        // what an earlier session saved
@@ -12,23 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/analytics/analytics.h"
 #include "engine/camera/virtual_camera.h"
-#include "engine/core/log.h"
-#include "engine/device/vibration.h"
 #include "engine/physics/volume.h"
-#include "engine/platform/headless/runner.h"
-#include "engine/scene/engine.h"
-#include "engine/store/memory_store.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/joystick.h"
 #include "game/analytics/tavi_events_manager.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/cinemachine_controller.h"
-#include "game/core/devices.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
-#include "game/core/save_system_manager.h"
 #include "game/truck/truck_controller.h"
 #include "game/ui/in_game_panel.h"
 #include "game/ui/indicator.h"
@@ -36,25 +29,13 @@
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/tutorial_point.h"
 #include "game/ui/ui_controller.h"
+#include "tests/game/game_fixture.h"
 
-namespace game::testing {
+namespace game::test {
 
-class GameScene {
+class GameScene : public GameFixture {
 public:
     static constexpr int kMarkers = 9; // tutorial markers for steps 0..8
-
-    GameScene() {
-        eng::log::setStderrEnabled(false);
-        auto& devices = engine.service<Devices>();
-        devices.analytics = &client;
-        devices.publisherKit = &kit;
-        devices.vibrator = &vibrator;
-        SaveSystemManager::Bind(&store);
-    }
-    ~GameScene() {
-        SaveSystemManager::Bind(nullptr);
-        eng::log::setStderrEnabled(true);
-    }
 
     // Scene values; change them before load().
     bool tutorialOn = true;
@@ -80,16 +61,6 @@ public:
 
     std::string moneyText() const { return panel->money_MaterialHudBox->countTxt->text; }
     std::string wreckText() const { return panel->wood_MaterialHudBox->countTxt->text; }
-    std::vector<std::string> designEvents() const { return sink.names(eng::AnalyticsSource::Game); }
-
-    eng::Engine engine;
-    eng::HeadlessRunner runner{engine};
-    eng::MemoryStore store;
-    eng::RecordingAnalyticsSink sink;
-    eng::AnalyticsClient client{sink, [] { return 0.0; }};
-    eng::PublisherKit kit{sink, [] { return 0.0; }};
-    eng::RecordingVibrator vibrator;
-    eng::CaptureSink log;
 
     GameManager* gm = nullptr;
     GameController* gc = nullptr;
@@ -209,4 +180,4 @@ private:
     }
 };
 
-} // namespace game::testing
+} // namespace game::test

@@ -9,7 +9,7 @@
 namespace game {
 namespace {
 
-using testing::GameScene;
+using test::GameScene;
 
 bool near(eng::Vec3 a, eng::Vec3 b) {
     return glm::distance(a, b) < 1e-4f;

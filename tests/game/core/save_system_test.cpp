@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/log.h"
-#include "engine/store/memory_store.h"
 #include "game/core/game_controller.h"
 #include "game/core/save_system_manager.h"
+#include "tests/game/game_fixture.h"
 
 namespace game {
 namespace {
@@ -13,19 +12,9 @@ namespace {
 using eng::LogLevel;
 using eng::StoreValue;
 
-class SaveStore : public ::testing::Test {
+class SaveStore : public ::testing::Test, public test::GameFixture {
 protected:
-    void SetUp() override {
-        eng::log::setStderrEnabled(false);
-        SaveSystemManager::Bind(&store);
-    }
-    void TearDown() override {
-        SaveSystemManager::Bind(nullptr);
-        SaveSystemManager::saveSystemEnabled = true;
-        eng::log::setStderrEnabled(true);
-    }
-    eng::MemoryStore store;
-    eng::CaptureSink log;
+    void TearDown() override { SaveSystemManager::saveSystemEnabled = true; }
 };
 
 TEST_F(SaveStore, EachKindIsStoredAsItsStoreKindAndReadBack) {

@@ -3,13 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/analytics/analytics.h"
-#include "engine/core/log.h"
-#include "engine/platform/headless/runner.h"
-#include "engine/scene/engine.h"
 #include "game/analytics/tavi_events_manager.h"
-#include "game/core/devices.h"
 #include "game/core/splash_screen_controller.h"
+#include "tests/game/game_fixture.h"
 
 namespace game {
 namespace {
@@ -22,14 +18,11 @@ public:
 };
 
 TEST(SplashScreen, EntersTheGameSceneOneRealSecondLaterEvenWhenTimeStands) {
-    eng::log::setStderrEnabled(false);
-    eng::Engine engine;
-    eng::RecordingAnalyticsSink sink;
-    eng::AnalyticsClient analytics(sink, [] { return 0.0; });
-    eng::PublisherKit kit(sink, [] { return 0.0; });
-    auto& devices = engine.service<Devices>();
-    devices.analytics = &analytics;
-    devices.publisherKit = &kit;
+    test::GameFixture g;
+    eng::Engine& engine = g.engine;
+    eng::HeadlessRunner& runner = g.runner;
+    const eng::RecordingAnalyticsSink& sink = g.sink;
+    const eng::AnalyticsClient& analytics = g.analytics;
 
     engine.registerScene(0, "StartUp", [](eng::Scene& s) -> std::optional<std::string> {
         s.createObject("Probe").addComponent<FrameRateProbe>(); // first in scene order
@@ -44,7 +37,6 @@ TEST(SplashScreen, EntersTheGameSceneOneRealSecondLaterEvenWhenTimeStands) {
 
     engine.time().timeScale = 0;
     ASSERT_FALSE(engine.loadSceneNow(0));
-    eng::HeadlessRunner runner(engine);
     runner.stepFrame();
     const double started = runner.elapsed();
     EXPECT_EQ(FrameRateProbe::seenAtStart, 30);
@@ -59,7 +51,6 @@ TEST(SplashScreen, EntersTheGameSceneOneRealSecondLaterEvenWhenTimeStands) {
     // The analytics manager came along; the start-up screen did not.
     EXPECT_TRUE(TaviEventsManager::instance);
     EXPECT_EQ(engine.scene().find("Splash"), nullptr);
-    eng::log::setStderrEnabled(true);
 }
 
 } // namespace

@@ -3,37 +3,27 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/log.h"
 #include "engine/device/scene/audio_source.h"
-#include "engine/device/vibration.h"
-#include "engine/scene/engine.h"
 #include "engine/scene/io/scene_file.h"
-#include "game/core/devices.h"
 #include "game/core/game_manager.h"
 #include "game/feedback/audio_manager.h"
 #include "game/feedback/haptic_manager.h"
 #include "game/feedback/vfx_manager.h"
-#include "game/register.h"
+#include "tests/game/game_fixture.h"
 
 namespace game {
 namespace {
 
 using eng::LogLevel;
 
-class Feedback : public ::testing::Test {
+class Feedback : public ::testing::Test, public test::GameFixture {
 protected:
     Feedback() {
-        eng::log::setStderrEnabled(false);
-        engine.service<Devices>().vibrator = &vibrator;
         haptics.setHost(host);
         haptics.haptics = {{"Truck Attack", 40}, {"Money Pickup", 15}, {"Truck Attack", 99}};
     }
-    ~Feedback() override { eng::log::setStderrEnabled(true); }
 
-    eng::Engine engine;
     eng::Object& host = engine.scene().createObject("GameManager");
-    eng::RecordingVibrator vibrator;
-    eng::CaptureSink log;
     HapticManager haptics;
 };
 
@@ -118,7 +108,6 @@ TEST_F(Feedback, SoundsGetSourcesAndTheTogglesKeepMusicAndEffectsApart) {
 }
 
 TEST_F(Feedback, TheSceneFileFillsTheRegistriesInsideTheGameManager) {
-    registerGameTypes();
     const char* scene = R"({
       "templates": [ { "id": "blast", "name": "Blast" } ],
       "objects": [ { "name": "Managers", "components": [ { "type": "GameManager", "fields": {

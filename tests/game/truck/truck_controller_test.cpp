@@ -7,7 +7,6 @@
 #include "engine/scene/registry.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/cinemachine_controller.h"
-#include "game/register.h"
 #include "tests/game/truck/truck_fixture.h"
 
 namespace game::test {
@@ -57,7 +56,7 @@ TEST(TruckSlotGrid, PositionsByOrder) {
         t.stackOrder = c.order;
         t.stackerDimentions = c.dims;
         t.slotDimentions = c.slot;
-        SCOPED_TRACE(testing::Message() << "order " << static_cast<int>(c.order) << " slot " << c.index);
+        SCOPED_TRACE(::testing::Message() << "order " << static_cast<int>(c.order) << " slot " << c.index);
         expectNear(t.GetSlotPosition(c.index), c.expected);
     }
 }
@@ -299,7 +298,7 @@ TEST_F(TruckScene, ChangeCameraByIndexPicksTheCameraOfTheCapacityLevel) {
     // A level with no camera changes nothing and says so.
     manager->capacityUpgradeIndex = 3;
     truck->ChangeCameraByIndex();
-    EXPECT_TRUE(logs.contains(eng::LogLevel::Error, "truckUpgradeCams has no camera for capacity level 3"));
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error, "truckUpgradeCams has no camera for capacity level 3"));
     EXPECT_EQ(cm.truckCam.get(), cams[1]);
     EXPECT_EQ(cams[1]->priority(), 1);
 }
@@ -307,7 +306,6 @@ TEST_F(TruckScene, ChangeCameraByIndexPicksTheCameraOfTheCapacityLevel) {
 // ---- scene bindings -----------------------------------------------------------
 
 TEST_F(TruckScene, SceneBindingsReachTheTruck) {
-    registerGameTypes();
     const eng::TypeInfo* type = eng::registry().find("TruckController");
     ASSERT_NE(type, nullptr);
     for (const char* field :

@@ -1,19 +1,15 @@
 #pragma once
 // A small truck scene in code: the managers the truck reads, the HUD joystick, the truck
 // with its body, bag pile, alert, wheels, magnet, mover and ground probe, a main camera
-// and a ground slab. Frames are 0.02 s, so each frame runs exactly one physics step.
+// and a ground slab, on the shared game fixture. Frames are 0.02 s, so each frame runs exactly
+// one physics step.
 
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
 #include "engine/camera/camera_brain.h"
-#include "engine/core/log.h"
-#include "engine/device/vibration.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/volume.h"
-#include "engine/platform/headless/runner.h"
-#include "engine/scene/engine.h"
-#include "game/core/devices.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
 #include "game/truck/truck_controller.h"
@@ -21,6 +17,7 @@
 #include "game/ui/in_game_panel.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_types.h"
+#include "tests/game/game_fixture.h"
 
 namespace game::test {
 
@@ -32,15 +29,9 @@ struct StepCounter : eng::Cloneable<StepCounter, eng::Behaviour> {
     void fixedUpdate() override { ++steps; }
 };
 
-struct TruckScene : ::testing::Test {
-    eng::CaptureSink logs;
-    eng::RecordingVibrator vibrator;
-    eng::Engine engine;
+struct TruckScene : ::testing::Test, test::GameFixture {
     // Frames of one physics step each (50 a second), so a frame count is a step count.
-    eng::HeadlessRunner runner = [this] {
-        engine.time().targetFrameRate = 50;
-        return eng::HeadlessRunner(engine);
-    }();
+    TruckScene() : GameFixture(50) {}
 
     GameManager* manager = nullptr;
     GameController* flow = nullptr;
@@ -59,8 +50,6 @@ struct TruckScene : ::testing::Test {
     eng::SphereVolume* magnet = nullptr;
     StepCounter* counter = nullptr;
 
-    eng::Scene& scene() { return engine.scene(); }
-
     eng::Object& child(const char* name, eng::Object& parent, eng::Vec3 local = eng::Vec3(0)) {
         eng::Object& o = scene().createObject(name, &parent.transform());
         o.transform().setLocalPosition(local);
@@ -68,9 +57,6 @@ struct TruckScene : ::testing::Test {
     }
 
     void SetUp() override {
-        eng::log::setStderrEnabled(false);
-        engine.service<Devices>().vibrator = &vibrator;
-
         // The managers only hold values here; their own start sequences are not under test.
         eng::Object& managers = scene().createObject("managers");
         manager = &managers.addComponent<GameManager>();
@@ -136,8 +122,6 @@ struct TruckScene : ::testing::Test {
         movement->groundLayer = eng::LayerMask::of(kGroundLayer);
         movement->characterController = eng::Ref<eng::CharacterMover>(mover);
     }
-
-    void TearDown() override { eng::log::setStderrEnabled(true); }
 
     void frames(int n) { runner.stepFrames(n); }
     void seconds(double s) { frames(static_cast<int>(s / 0.02 + 0.5)); }

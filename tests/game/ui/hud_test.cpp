@@ -19,7 +19,7 @@ protected:
     eng::Object& moneyBox() { return g.panel->money_MaterialHudBox->object(); }
     eng::Object& wreckBox() { return g.panel->wood_MaterialHudBox->object(); }
     eng::UiLabel& moneyLabel() { return *g.panel->money_MaterialHudBox->countTxt; }
-    testing::GameScene g;
+    test::GameScene g;
 };
 
 TEST_F(Hud, TheWreckCounterShowsCountAndCapacityAndHidesWhenEmpty) {

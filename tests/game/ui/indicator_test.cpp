@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/headless/runner.h"
-#include "engine/scene/engine.h"
 #include "engine/tween/tween.h"
 #include "game/ui/indicator.h"
+#include "tests/game/game_fixture.h"
 
 namespace game {
 namespace {
@@ -28,7 +27,8 @@ class ArrowRule : public ::testing::TestWithParam<ArrowCase> {};
 
 TEST_P(ArrowRule, ShowsOrHides) {
     const ArrowCase& c = GetParam();
-    eng::Engine engine;
+    test::GameFixture g;
+    eng::Engine& engine = g.engine;
     eng::Object& host = engine.scene().createObject("Truck");
     host.transform().setPosition(eng::Vec3(1, 0, 1));
     auto& indicator = host.addComponent<Indicator>();
@@ -42,7 +42,7 @@ TEST_P(ArrowRule, ShowsOrHides) {
     indicator.target = eng::Ref<eng::Object>(&target);
 
     arrow.setActive(!c.shown); // start from the opposite state
-    eng::HeadlessRunner(engine).stepFrame();
+    g.runner.stepFrame();
     EXPECT_EQ(arrow.activeSelf(), c.shown) << c.what;
 }
 
@@ -59,8 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ArrowCase{"no far limit at any distance", {5000, 0, 0}, 3, false, 4, true}));
 
 TEST(Indicator, PopsInLookingAtItsTargetAndHidesWhenTheTargetGoes) {
-    eng::Engine engine;
-    eng::HeadlessRunner runner(engine);
+    test::GameFixture g;
+    eng::Engine& engine = g.engine;
+    eng::HeadlessRunner& runner = g.runner;
     eng::Object& host = engine.scene().createObject("Character");
     auto& indicator = host.addComponent<Indicator>();
     eng::Object& arrow = engine.scene().createObject("Arrow", &host.transform());

@@ -21,7 +21,7 @@ protected:
         return g.markers[static_cast<size_t>(step)]->tutorialView->activeSelf();
     }
     eng::Object* truckArrowTarget() const { return g.truck->tutorialIndicator->target.get(); }
-    testing::GameScene g;
+    test::GameScene g;
 };
 
 TEST_F(Tutorial, TheFirstSearchShowsTheLoadedStepAndPointsTheTruckArrowAtIt) {
@@ -93,7 +93,7 @@ TEST_F(Tutorial, ASearchThatFindsTheMarkerInPlaceChangesNothing) {
 }
 
 TEST_F(Tutorial, AStepWithoutAMarkerShowsNothingAndCannotBeCompleted) {
-    g.configure = [](testing::GameScene& s) { s.markers[1]->object().setActive(false); };
+    g.configure = [](test::GameScene& s) { s.markers[1]->object().setActive(false); };
     start();
     g.tutorial->OnCompleteTutorialStep(0, true, true);
     EXPECT_FALSE(g.tutorial->activeTutorialPoint);
