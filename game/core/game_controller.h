@@ -13,6 +13,7 @@
 namespace game {
 
 class CameraShaker;
+class CarSpawner;
 
 class GameController : public eng::Cloneable<GameController, eng::Behaviour> {
 public:
@@ -33,7 +34,7 @@ public:
     eng::Ref<eng::Object> tutorialMoney;
     // later: upgradeBtns (array of UpgradeBtn) once the upgrade buttons exist.
     eng::Ref<eng::Object> mainJumpOnPlane;
-    // later: firstEverCarSpawner (CarSpawner) once the car spawners exist.
+    eng::Ref<CarSpawner> firstEverCarSpawner; // the base's spawner, with the first batch
     bool enteredBase = false;
     eng::Ref<eng::Object> entrance;
     eng::Ref<eng::Object> tutorialCar;

@@ -33,8 +33,6 @@ void TruckController::start() {
     // the character driving.
 }
 
-// later: onTriggerEnter / onTriggerExit — the truck's reactions to the town's volumes.
-
 void TruckController::update() {
     const float steer = UIController::instance->inGamePanel->joystick->horizontal();
     for (const eng::Ref<eng::Object>& wheel : wheels) {

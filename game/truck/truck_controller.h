@@ -17,12 +17,15 @@
 namespace eng {
 class ParticleEffect;
 class SphereVolume;
+class Volume;
+class RigidBody;
 } // namespace eng
 
 namespace game {
 
 class TruckMovement;
 class TruckStopPoint;
+class Ramp;
 
 // Three whole numbers, for grid sizes.
 struct Vector3Int {
@@ -83,6 +86,9 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    // The town's tagged volumes meeting the truck's trigger volume.
+    void onTriggerEnter(eng::Volume& other) override;
+    void onTriggerExit(eng::Volume& other) override;
 
     // Local position of bag slot `pickupOrder` (0-based) in the pile.
     eng::Vec3 GetSlotPosition(int pickupOrder) const;
@@ -112,6 +118,15 @@ public:
 private:
     eng::Routine AlertBoxFlashRoutine();
     eng::Routine HeightChecker();
+
+    // Knocks the loose parts of one side off a smashed car.
+    void KnockOffParts(eng::Volume& side);
+    // Launches the truck from a ramp; it flies as a rigid body until it lands.
+    eng::Routine RampJump(eng::Ref<Ramp> ramp);
+    void Land();
+    // The truck's own rigid body, added if it has none.
+    eng::RigidBody& AddBody();
+    void SetDriving(bool driving);
 };
 
 } // namespace game

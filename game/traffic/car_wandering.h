@@ -1,0 +1,29 @@
+#pragma once
+// Drives a car around the navigation mesh: while the car allows it, the agent heads for a
+// random reachable point near the car and picks a new one on arrival.
+
+#include "engine/core/math.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+
+namespace eng {
+class NavAgent;
+} // namespace eng
+
+namespace game {
+
+class CarWandering : public eng::Cloneable<CarWandering, eng::Behaviour> {
+public:
+    eng::Ref<eng::NavAgent> agent; // the agent on this object, taken at start
+    float speed = 0;
+    float walkRadius = 0;
+    bool canDrive = false;
+
+    void start() override;
+    void update() override;
+
+    // A random point on the mesh's first area within `walkRadius`; the origin when none is near.
+    eng::Vec3 RandomNavMeshLocation();
+};
+
+} // namespace game
