@@ -9,6 +9,8 @@
 
 namespace eng {
 
+class PhysicsService;
+
 namespace detail {
 struct BodyLink {
     BodyId id;

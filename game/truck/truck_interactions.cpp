@@ -80,7 +80,8 @@ void TruckController::onTriggerEnter(eng::Volume& other) {
 void TruckController::onTriggerExit(eng::Volume& other) {
     // later: "TriggerPoint", "BuildingPort", "Construction" and "UpgradeBuilding", with the
     // economy's buildings.
-    if (other.object().compareTag("Base")) GameController::instance->enteredBase = false;
+    // Exits also come while the scene is being taken down, after the game controller is gone.
+    if (other.object().compareTag("Base") && GameController::instance) GameController::instance->enteredBase = false;
 }
 
 void TruckController::KnockOffParts(eng::Volume& sideVolume) {
