@@ -29,9 +29,11 @@ TEST_F(TrafficScene, MagnetTakesUpToCapacityAndAlertsOnlyWhenExactlyFull) {
     Magnet& pull = magnet->object().addComponent<Magnet>();
     manager->carMaxCapacity = 3;
     manager->playerCarAmount = 2;
-    CarRig notYet = makeCar(0);
-    CarRig a = makeCar(0);
-    CarRig b = makeCar(0);
+    CarRig notYet = makeCar(3);
+    CarRig a = makeCar(3);
+    CarRig b = makeCar(3);
+    auto& aTrigger = a.object->addComponent<eng::SphereVolume>(); // stays on after the box goes
+    aTrigger.isTrigger = true;
     frames(1);
 
     pull.onTriggerEnter(*notYet.box); // not collectable yet: ignored
@@ -55,8 +57,9 @@ TEST_F(TrafficScene, MagnetTakesUpToCapacityAndAlertsOnlyWhenExactlyFull) {
 
     // A wreck already on board touching the sphere again is not counted twice.
     manager->carMaxCapacity = 5;
-    pull.onTriggerEnter(*mover);
+    pull.onTriggerEnter(aTrigger);
     EXPECT_EQ(manager->playerCarAmount, 3);
+    EXPECT_EQ(a.object->transform().siblingIndex(), 0);
 
     manager->carMaxCapacity = 3;
     manager->playerCarAmount = 4; // above capacity: no alert
