@@ -81,10 +81,19 @@ TEST_F(TrafficScene, WreckLookHidesEarlierStagesAndExplodesOnce) {
     CarRig rig = makeCar(3);
     rig.stages[0]->setActive(true);
     rig.stages[1]->setActive(true);
+    eng::Object& hood = child("hood", *rig.object, eng::Vec3(0, 0.5f, 0.5f));
+    auto& hoodBody = hood.addComponent<eng::RigidBody>();
+    hoodBody.isKinematic = true;
+    auto& hoodBox = hood.addComponent<eng::BoxVolume>();
+    rig.car->partsAfterDestroyed = {eng::Ref<eng::Object>(), eng::Ref<eng::Object>(&hood)}; // gaps are skipped
     frames(1);
     ram(*rig.car);
     frames(1);
     EXPECT_EQ(shownStages(rig), (std::vector<bool>{false, false, true}));
+    EXPECT_FALSE(hoodBody.isKinematic);
+    EXPECT_FALSE(hoodBox.enabled());
+    EXPECT_EQ(hood.transform().parent(), nullptr);
+    const eng::Ref<eng::Object> thrown(&hood);
     EXPECT_TRUE(rig.car->destroyed);
     EXPECT_TRUE(rig.burn->getBool("Burnt"));
     EXPECT_FALSE(rig.wandering->canDrive);
@@ -94,6 +103,8 @@ TEST_F(TrafficScene, WreckLookHidesEarlierStagesAndExplodesOnce) {
     EXPECT_FALSE(rig.car->canBeStacked);
     seconds(1.0);
     EXPECT_TRUE(rig.car->canBeStacked);
+    seconds(3.2); // the thrown part sinks away
+    EXPECT_FALSE(thrown);
 }
 
 TEST_F(TrafficScene, HitAtNoHealthPlaysFeedbackButChangesNothing) {
