@@ -220,9 +220,10 @@ eng::Routine Car::Knockback(eng::Ref<eng::Object> obstacle) {
     co_await eng::WaitSeconds{0.3f};
 
     canHit = false;
-    setShown(GameController::instance->mainJumpOnPlane, true);
+    const eng::Ref<eng::Object> plane = GameController::instance ? GameController::instance->mainJumpOnPlane : nullptr;
+    setShown(plane, true);
     co_await eng::WaitSeconds{0.9f};
-    setShown(GameController::instance->mainJumpOnPlane, false);
+    setShown(plane, false);
 }
 
 // ---- each frame ----------------------------------------------------------------

@@ -67,7 +67,7 @@ void TruckController::onTriggerEnter(eng::Volume& other) {
             eng::log::error("Ramp volume " + v.name() + " has no Ramp");
     }
     if (v.compareTag("OnJump")) Land();
-    if (v.compareTag("Base")) {
+    if (v.compareTag("Base") && GameController::instance) {
         GameController& flow = *GameController::instance;
         CarSpawner* spawner = flow.firstEverCarSpawner.get();
         if (spawner && spawner->object().activeInHierarchy()) {
