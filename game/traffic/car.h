@@ -63,7 +63,7 @@ public:
     // Turns the car back onto its wheels and lets it drive; reached by a delayed call.
     void ResetRotation();
 
-    int maxHealthValue() const { return maxHealth; }
+    // The first 0.3 s of a knockback, while no new one starts.
     bool hitting() const { return canHit; }
 
 private:
