@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,13 @@ TEST_F(TownTraffic, RammingTheTutorialCarStacksItsWreckAndCompletesTheStep) {
         }
     }
     EXPECT_EQ(hits, startHealth / GameManager::instance->truckDamage) << "one hit per ram";
+    // Coming back at a smashed car, the truck brushed a side and tore that side's parts off.
+    const std::optional<int> torn = engine.service<eng::SceneCatalog>().layer("DestroyedCarParts");
+    ASSERT_TRUE(torn);
+    int tornOff = 0;
+    for (CarPart* part : engine.scene().findAll<CarPart>())
+        if (part->car.get() == car && part->object().layer() == *torn) ++tornOff;
+    EXPECT_GE(tornOff, 1);
     ASSERT_TRUE(car->destroyed);
     runner.stepFrames(3);
     shot("car_explosion");
