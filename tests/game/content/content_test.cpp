@@ -22,6 +22,7 @@
 #include "engine/nav/nav_world.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/physics_service.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/physics/volume.h"
 #include "engine/platform/headless/runner.h"
 #include "engine/render/scene/render_components.h"
@@ -37,6 +38,13 @@
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
 #include "game/core/splash_screen_controller.h"
+#include "game/register.h"
+#include "game/traffic/car.h"
+#include "game/traffic/car_spawner.h"
+#include "game/traffic/car_wandering.h"
+#include "game/traffic/magnet.h"
+#include "game/traffic/ramp.h"
+#include "game/traffic/wobblinger.h"
 #include "game/truck/truck_controller.h"
 #include "game/truck/truck_movement.h"
 #include "game/ui/in_game_panel.h"
@@ -258,6 +266,160 @@ TEST_F(GameContent, TheTownCarriesWhatTheGameReliesOn) {
         eng::NavPath path;
         EXPECT_EQ(nav.findPath(from->position, corner, path), eng::NavPathStatus::Complete)
             << "to the loop at " << c.x << ", " << c.z;
+    }
+    EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+// What a car needs from its scene: three looks that grow worse, a burnt look, the overturn box,
+// and side volumes the truck can brush without the brush counting as one more hit.
+void expectWreckableCar(const Car& car, const std::string& where) {
+    SCOPED_TRACE(where);
+    const eng::Object& self = car.object();
+    EXPECT_TRUE(self.compareTag("Car")) << "the magnet looks for the tag";
+    EXPECT_GE(car.health, 1);
+    EXPECT_GT(car.carValue, 0);
+    EXPECT_EQ(car.materialType, GameController::MaterialTypes::Car);
+    ASSERT_GE(car.carDamageStage.size(), 3u);
+    for (const auto& stage : car.carDamageStage) {
+        ASSERT_TRUE(stage);
+        EXPECT_FALSE(stage->activeSelf()) << stage->name() << " shows before the first hit";
+    }
+    EXPECT_EQ(self.getComponents<eng::BoxVolume>().size(), 1u) << "one box: the one the obstacle enters";
+    const eng::RigidBody* body = self.getComponent<eng::RigidBody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->isKinematic) << "a hit shoves it";
+    ASSERT_TRUE(car.carWandering);
+    EXPECT_EQ(&car.carWandering->object(), &self);
+    ASSERT_TRUE(car.burnAnimator);
+    EXPECT_TRUE(car.burnAnimator->hasParameter("Burnt"));
+    EXPECT_TRUE(car.amotrialebuliChecker && car.particlePos);
+    EXPECT_NE(car.groundChecker.bits, 0u);
+    const Wobblinger* wobble = self.getComponent<Wobblinger>();
+    ASSERT_NE(wobble, nullptr);
+    EXPECT_FALSE(wobble->enabled()) << "it wobbles only on the truck";
+    for (const auto* list : {&car.leftParts, &car.rightParts, &car.frontParts, &car.backParts})
+        EXPECT_FALSE(list->empty());
+
+    // Side volumes: three levels below the car, pointing back at it, carried by another body
+    // than the car's, and thrown off with the explosion so that no wreck on the truck keeps one.
+    const auto sides = self.getComponentsInChildren<CarPart>(true);
+    std::vector<std::string> tags;
+    for (const CarPart* part : sides) {
+        const eng::Object& v = part->object();
+        SCOPED_TRACE(v.name());
+        const eng::Transform* up = v.transform().parent();
+        for (int i = 0; i < 2 && up; ++i) up = up->parent();
+        ASSERT_NE(up, nullptr);
+        EXPECT_EQ(&up->object(), &self) << "three levels below the car";
+        EXPECT_EQ(part->car.get(), &car);
+        const eng::Volume* volume = v.getComponent<eng::Volume>();
+        ASSERT_NE(volume, nullptr);
+        EXPECT_TRUE(volume->isTrigger);
+        EXPECT_NE(volume->attachedRigidBody(), body) << "the car itself would hear the obstacle in it";
+        tags.push_back(v.tag());
+        EXPECT_NE(std::find_if(car.partsAfterDestroyed.begin(), car.partsAfterDestroyed.end(),
+                               [&](const eng::Ref<eng::Object>& p) { return p.get() == &v; }),
+                  car.partsAfterDestroyed.end());
+    }
+    for (const char* tag : {"CarLeft", "CarRight", "CarFront", "CarBack"})
+        EXPECT_NE(std::find(tags.begin(), tags.end(), tag), tags.end()) << "no " << tag << " volume";
+}
+
+TEST_F(GameContent, TheTownsTrafficHasWhatACarNeedsAndRoadsToDriveOn) {
+    store.setInt(TutorialController::kStepKey, 8); // free play: the traffic is out
+    loadTown();
+    const GameController& gc = *GameController::instance;
+    eng::NavWorld& nav = engine.service<eng::NavWorld>();
+    ASSERT_TRUE(engine.service<eng::SceneCatalog>().layer("DestroyedCarParts"));
+
+    // Every car of the scene, the tutorial car among them, and every template a spawner clones.
+    int cars = 0;
+    for (eng::Object* o : allObjects(engine.scene()))
+        if (const Car* car = o->getComponent<Car>()) {
+            expectWreckableCar(*car, o->name());
+            ++cars;
+        }
+    auto spawners = engine.scene().findAll<CarSpawner>();
+    ASSERT_GE(spawners.size(), 4u) << "spawners round the blocks";
+    for (const CarSpawner* spawner : spawners) {
+        SCOPED_TRACE(spawner->object().name());
+        ASSERT_TRUE(spawner->carPrefab);
+        EXPECT_TRUE(spawner->carPrefab->isTemplate());
+        const Car* prefab = spawner->carPrefab->getComponent<Car>();
+        ASSERT_NE(prefab, nullptr);
+        expectWreckableCar(*prefab, spawner->carPrefab->name());
+        EXPECT_NE(spawner->carPrefab->getComponent<eng::NavAgent>(), nullptr) << "a spawned car drives";
+        EXPECT_GE(spawner->carSpawnAmount, 1);
+        EXPECT_LE(static_cast<int>(spawner->spawnPoint.size()), 4) << "room in the spawner's allowance of 4";
+        ASSERT_FALSE(spawner->spawnPoint.empty());
+        // Spawn places and the cars placed under the spawner stand on the roads, where the
+        // cars' destinations are sampled (the first area).
+        for (const auto& place : spawner->spawnPoint) {
+            ASSERT_TRUE(place);
+            EXPECT_TRUE(nav.samplePosition(place->transform().position(), 0.5f, 1)) << place->name() << " off the road";
+        }
+        for (int i = 0; i < spawner->transform().childCount(); ++i) {
+            const eng::Object& child = spawner->transform().child(i).object();
+            if (child.getComponent<Car>()) {
+                EXPECT_TRUE(nav.samplePosition(child.transform().position(), 0.5f, 1)) << "a car off the road";
+            }
+        }
+    }
+
+    // The base's spawner: three places, no cars of its own, so the truck driving into the base
+    // brings the first batch; it stands inside the base volume.
+    ASSERT_TRUE(gc.firstEverCarSpawner);
+    const CarSpawner& first = *gc.firstEverCarSpawner;
+    EXPECT_EQ(first.spawnPoint.size(), 3u);
+    EXPECT_LE(first.transform().childCount(), 4) << "with more children it never delivers its batch";
+    EXPECT_GT(first.transform().childCount(), first.minCarAmountToStartSpawning + 4)
+        << "nor does it fill the base on its own";
+    std::vector<eng::Object*> bases;
+    for (eng::Object* o : allObjects(engine.scene()))
+        if (o->compareTag("Base")) bases.push_back(o);
+    ASSERT_EQ(bases.size(), 1u);
+    const eng::Volume* baseVolume = bases[0]->getComponent<eng::Volume>();
+    ASSERT_NE(baseVolume, nullptr);
+    EXPECT_TRUE(baseVolume->isTrigger);
+    const eng::Aabb base = baseVolume->bounds();
+    for (const auto& place : first.spawnPoint) {
+        const eng::Vec3 p = place->transform().position();
+        EXPECT_TRUE(p.x > base.min.x && p.x < base.max.x && p.z > base.min.z && p.z < base.max.z) << place->name();
+    }
+    EXPECT_TRUE(base.overlaps(TruckController::instance->object().getComponent<eng::BoxVolume>()->bounds()))
+        << "the truck starts in the base";
+
+    // About 25 cars once the base's batch is in.
+    const int batch = first.carSpawnAmount * static_cast<int>(first.spawnPoint.size());
+    EXPECT_GE(cars + batch, 22);
+    EXPECT_LE(cars + batch, 30);
+
+    // The magnet sits on the truck's sphere.
+    ASSERT_TRUE(TruckController::instance->magnet);
+    EXPECT_NE(TruckController::instance->magnet->object().getComponent<Magnet>(), nullptr);
+
+    // The ramp faces +z, as the jump pushes along the world's z axis; its landings are tagged
+    // volumes, the far one ahead by about a jump's length (a truck launched at 9 up and 14 ahead
+    // comes down some 26 m on).
+    auto ramps = engine.scene().findAll<Ramp>();
+    ASSERT_FALSE(ramps.empty());
+    for (const Ramp* ramp : ramps) {
+        SCOPED_TRACE(ramp->object().name());
+        EXPECT_TRUE(ramp->object().compareTag("Ramp"));
+        EXPECT_FALSE(ramp->jumpBack);
+        EXPECT_GT(glm::dot(ramp->transform().forward(), eng::Vec3(0, 0, 1)), 0.999f);
+        ASSERT_NE(ramp->object().getComponent<eng::Volume>(), nullptr);
+        EXPECT_TRUE(ramp->object().getComponent<eng::Volume>()->isTrigger);
+        ASSERT_TRUE(ramp->onJump && ramp->NextOnJump);
+        for (const eng::Object* landing : {ramp->onJump.get(), ramp->NextOnJump.get()}) {
+            EXPECT_TRUE(landing->compareTag("OnJump")) << landing->name();
+            ASSERT_NE(landing->getComponent<eng::Volume>(), nullptr) << landing->name();
+            EXPECT_TRUE(landing->getComponent<eng::Volume>()->isTrigger) << landing->name();
+        }
+        const float ahead = ramp->NextOnJump->transform().position().z - ramp->transform().position().z;
+        EXPECT_GT(ahead, 15);
+        EXPECT_LT(ahead, 40);
+        EXPECT_NEAR(ramp->NextOnJump->transform().position().x, ramp->transform().position().x, 1);
     }
     EXPECT_TRUE(problems().empty()) << problems().front();
 }
