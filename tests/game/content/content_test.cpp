@@ -270,6 +270,13 @@ TEST_F(GameContent, TheTownCarriesWhatTheGameReliesOn) {
     EXPECT_TRUE(problems().empty()) << problems().front();
 }
 
+// The object whose rigid body carries a volume on `o`: the nearest one up the tree with a body.
+const eng::Object* bodyCarrier(const eng::Object& o) {
+    for (const eng::Transform* t = &o.transform(); t; t = t->parent())
+        if (t->object().getComponent<eng::RigidBody>()) return &t->object();
+    return nullptr;
+}
+
 // What a car needs from its scene: three looks that grow worse, a burnt look, the overturn box,
 // and side volumes the truck can brush without the brush counting as one more hit.
 void expectWreckableCar(const Car& car, const std::string& where) {
@@ -315,7 +322,7 @@ void expectWreckableCar(const Car& car, const std::string& where) {
         const eng::Volume* volume = v.getComponent<eng::Volume>();
         ASSERT_NE(volume, nullptr);
         EXPECT_TRUE(volume->isTrigger);
-        EXPECT_NE(volume->attachedRigidBody(), body) << "the car itself would hear the obstacle in it";
+        EXPECT_NE(bodyCarrier(v), &self) << "the car itself would hear the obstacle in it";
         tags.push_back(v.tag());
         EXPECT_NE(std::find_if(car.partsAfterDestroyed.begin(), car.partsAfterDestroyed.end(),
                                [&](const eng::Ref<eng::Object>& p) { return p.get() == &v; }),
