@@ -170,13 +170,13 @@ static void BM_TrafficFrame(benchmark::State& state) {
     for (int i = 0; wanderingCars(engine.scene()) < kWanderingCars && i < 100; ++i) addCar(i);
     game::TruckController* truck0 = game::TruckController::instance.get();
 
-    // Let the cars set off and the column start wobbling, then circle for a while so every pool
-    // and list has grown to its working size.
+    // Let the cars set off and the column start wobbling, then play on for two minutes so every
+    // pool and list has grown to its working size (the physics grid meets new cells for a while).
     // The truck circles in the middle of the base, where no car drives.
     if (truck0) truck0->transform().setPosition(eng::Vec3(0, 0, 0));
     CirclingThumb thumb{ui};
     if (steering) thumb.press();
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 120 * 60; ++i) {
         if (steering) thumb.step(static_cast<float>(runner.frameSeconds()));
         runner.stepFrame();
     }

@@ -246,6 +246,8 @@ TEST_F(TownTraffic, RammingTheTutorialCarStacksItsWreckAndCompletesTheStep) {
         [&] { return carObject->getComponent<Wobblinger>() && carObject->getComponent<Wobblinger>()->enabled(); },
         2.0))
         << "the wreck lands on the stack";
+    runner.stepFrames(2);
+    shot("wreck_lands");
     ASSERT_TRUE(carObject);
     EXPECT_EQ(carObject->transform().parent(), &truck().carStacker->transform());
     EXPECT_EQ(GameManager::instance->playerCarAmount, 1);
@@ -263,7 +265,10 @@ TEST_F(TownTraffic, AThreeWreckColumnRidesOverTheRampAndLands) {
     // Free play: the town's traffic is out.
     store.setInt(TutorialController::kStepKey, 8);
     loadTown();
-    runner.stepSeconds(2);
+    // The truck starts in the base: the base's spawner brings its first car.
+    runner.stepSeconds(0.85);
+    shot("car_spawn");
+    runner.stepSeconds(1.15);
     GameManager& gm = *GameManager::instance;
     std::vector<Car*> cars;
     for (Car* c : engine.scene().findAll<Car>())
@@ -326,6 +331,8 @@ TEST_F(TownTraffic, AThreeWreckColumnRidesOverTheRampAndLands) {
     ASSERT_TRUE(runner.stepUntil([&] { return truck().truckMovement->enabled(); }, 4.0))
         << "the truck lands, at " << truckAt().x << ", " << truckAt().y << ", " << truckAt().z;
     EXPECT_GT(truckAt().z, rampAt.z + 12) << "it came down beyond the ramp";
+    runner.stepFrames(3);
+    shot("ramp_landing");
     EXPECT_LT(truckAt().y, 1.5f);
     EXPECT_EQ(truck().object().getComponent<eng::RigidBody>(), nullptr);
     // The thumb comes down again and the truck drives on.
