@@ -85,15 +85,21 @@ void UiSystem::buildDrawList(UiDrawList& out) {
 void UiSystem::run(UiDrawList* out) {
     hits_.clear();
     joysticks_.clear();
-    std::vector<UiCanvas*> world, screen;
+    std::vector<UiCanvas*>& world = worldCanvases_;
+    std::vector<UiCanvas*>& screen = screenCanvases_;
+    world.clear();
+    screen.clear();
     canvases_.forEach([&](UiCanvas& c) {
         c.shown_ = false;
         // A canvas inside another one is laid out as part of it.
         if (!c.isActiveAndEnabled() || underCanvas(c.transform().parent())) return;
         (c.mode == UiCanvasMode::World ? world : screen).push_back(&c);
     });
-    std::stable_sort(screen.begin(), screen.end(),
-                     [](const UiCanvas* a, const UiCanvas* b) { return a->sortOrder < b->sortOrder; });
+    // Stable, in place and without a buffer (std::stable_sort takes one each call); a screen
+    // has a handful of canvases.
+    for (std::size_t i = 1; i < screen.size(); ++i)
+        for (std::size_t j = i; j > 0 && screen[j]->sortOrder < screen[j - 1]->sortOrder; --j)
+            std::swap(screen[j], screen[j - 1]);
 
     for (UiCanvas* c : world)
         layoutCanvas(*c, out);

@@ -109,6 +109,9 @@ private:
     const InputState& input_;
     std::vector<Capture> captures_;
 
+    // Scratch of each layout pass, kept so a pass allocates nothing once warm.
+    std::vector<UiCanvas*> worldCanvases_, screenCanvases_;
+
     // From the latest layout.
     std::vector<Hit> hits_;
     std::vector<Ref<UiJoystick>> joysticks_;
