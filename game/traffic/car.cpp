@@ -64,7 +64,13 @@ eng::Routine Car::CheckIfCarCanDrive() {
 
 void Car::setCanDrive(bool canDrive) {
     // A car without wandering (a parked one) simply never drives.
-    if (CarWandering* w = carWandering.get()) w->canDrive = canDrive;
+    CarWandering* w = carWandering.get();
+    if (!w) return;
+    w->canDrive = canDrive;
+    // Its body rode kinematic with the agent; a stopped car can be shoved and fall again. A car
+    // on the truck keeps the kinematic body the flight gave it.
+    if (!canDrive && !onTruck)
+        if (eng::RigidBody* body = liveBody(object())) body->isKinematic = false;
 }
 
 // ---- contacts ------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include "engine/nav/nav_components.h"
 #include "engine/nav/nav_world.h"
+#include "engine/physics/volume.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/scene/engine.h"
 
 namespace game {
@@ -12,6 +14,7 @@ constexpr std::uint32_t kRoadArea = 1; // destinations only on the first area
 
 void CarWandering::start() {
     agent = eng::Ref<eng::NavAgent>(object().getComponent<eng::NavAgent>());
+    body_ = eng::Ref<eng::RigidBody>(object().getComponent<eng::RigidBody>());
 }
 
 void CarWandering::update() {
@@ -19,6 +22,7 @@ void CarWandering::update() {
     if (!a) return; // a car without an agent stays where it is
     if (canDrive) {
         if (!a->enabled()) a->setEnabled(true);
+        if (eng::RigidBody* b = body_.get(); b && !b->isKinematic) b->isKinematic = true;
         a->speed = speed;
         if (a->remainingDistance() <= a->stoppingDistance) a->setDestination(RandomNavMeshLocation());
     } else if (a->enabled()) {

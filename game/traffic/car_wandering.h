@@ -8,6 +8,7 @@
 
 namespace eng {
 class NavAgent;
+class RigidBody;
 } // namespace eng
 
 namespace game {
@@ -24,6 +25,12 @@ public:
 
     // A random point on the mesh's first area within `walkRadius`; the origin when none is near.
     eng::Vec3 RandomNavMeshLocation();
+
+private:
+    // While the agent drives, the car's body follows it as a kinematic body: a dynamic one would
+    // keep falling into the road it is put back on every frame. The car makes it dynamic again
+    // when it stops the car (a hit, a wreck).
+    eng::Ref<eng::RigidBody> body_;
 };
 
 } // namespace game

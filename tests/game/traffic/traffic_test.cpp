@@ -312,7 +312,10 @@ TEST_F(TrafficScene, WanderingPicksMeshPointsOnTheFirstAreaOrTheOrigin) {
     EXPECT_TRUE(agent.enabled());
     EXPECT_FLOAT_EQ(agent.speed, 6);
     EXPECT_TRUE(agent.hasPath());
-    rig.wandering->canDrive = false;
+    EXPECT_TRUE(rig.body->isKinematic); // the agent carries the body while driving
+    ram(*rig.car);
+    EXPECT_FALSE(rig.body->isKinematic); // shoved by the hit
+    EXPECT_FALSE(rig.wandering->canDrive);
     frames(1);
     EXPECT_FALSE(agent.enabled());
 
