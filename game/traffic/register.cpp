@@ -19,13 +19,10 @@
 namespace game {
 
 void registerTrafficTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
     auto& r = eng::registry();
-    if (r.find(std::type_index(typeid(Car)))) return; // fields would be listed twice
-
-    eng::registerPhysicsTypes(); // volumes and bodies of cars and parts
-    eng::registerNavTypes();     // the cars' agents
-    eng::registerAnimTypes();    // the burnt look
-    eng::registerCameraTypes();  // the jump's camera
 
     r.add<Car>("Car")
         .field("destroyed", &Car::destroyed)

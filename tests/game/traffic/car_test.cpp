@@ -10,8 +10,8 @@
 namespace game::test {
 namespace {
 
-bool logged(const eng::CaptureSink& logs, eng::LogLevel level, const std::string& part) {
-    for (const eng::LogEntry& e : logs.entries())
+bool logged(const eng::CaptureSink& log, eng::LogLevel level, const std::string& part) {
+    for (const eng::LogEntry& e : log.entries())
         if (e.level == level && e.message.find(part) != std::string::npos) return true;
     return false;
 }
@@ -137,7 +137,7 @@ TEST_F(TrafficScene, StageOutsideTheListLogsOnceAndChangesNoLook) {
     EXPECT_EQ(shownStages(badStart), (std::vector<bool>{false, false, false}));
 
     int shortErrors = 0, badErrors = 0;
-    for (const eng::LogEntry& e : logs.entries()) {
+    for (const eng::LogEntry& e : log.entries()) {
         if (e.level != eng::LogLevel::Error) continue;
         shortErrors += e.message.find("Car car0 ") != std::string::npos;
         badErrors += e.message.find("Car car1 ") != std::string::npos;
@@ -251,7 +251,7 @@ TEST_F(TrafficScene, KnockbackWithoutTruckAboveDoesNothingAndLogs) {
     EXPECT_EQ(truckObject->getComponent<eng::RigidBody>(), nullptr);
     EXPECT_TRUE(mover->enabled());
     EXPECT_EQ(spawned("Knockback"), 0);
-    EXPECT_TRUE(logged(logs, eng::LogLevel::Error, "no truck two levels above looseObstacle"));
+    EXPECT_TRUE(logged(log, eng::LogLevel::Error, "no truck two levels above looseObstacle"));
 }
 
 TEST_F(TrafficScene, WreckingCarDestroysACpiTruckAtHealthTwo) {

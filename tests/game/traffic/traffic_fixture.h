@@ -12,7 +12,6 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/scene/io/scene_list.h"
 #include "game/camera/camera_shaker.h"
-#include "game/register.h"
 #include "game/traffic/car.h"
 #include "game/traffic/car_wandering.h"
 #include "game/traffic/wobblinger.h"
@@ -47,7 +46,6 @@ struct TrafficScene : TruckScene {
                                               "CarSpawn", "CarFallsOnGround"};
 
     void SetUp() override {
-        registerGameTypes(); // delayed calls find their operations by name
         TruckScene::SetUp();
         eng::Object& managers = *scene().find("managers");
         manager->truckDamage = 1;

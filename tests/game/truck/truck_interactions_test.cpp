@@ -66,7 +66,7 @@ TEST_F(TrafficScene, SidePartOfASmashedCarFliesOffAndSinks) {
 
     // The volume is used once: a second contact finds no car above it.
     truck->onTriggerEnter(*d.sideVolume);
-    EXPECT_EQ(logs.count(eng::LogLevel::Error), 0);
+    EXPECT_EQ(log.count(eng::LogLevel::Error), 0);
 }
 
 TEST_F(TrafficScene, RampJumpBackwardsAndLanding) {
