@@ -16,6 +16,7 @@
 
 #include "app/game/game_app.h"
 #include "engine/core/log.h"
+#include "engine/input/input_service.h"
 #include "engine/nav/nav_components.h"
 #include "engine/nav/nav_world.h"
 #include "engine/platform/headless/runner.h"
@@ -92,12 +93,13 @@ int wanderingCars(eng::Scene& scene) {
 
 // A thumb held on the joystick, its push turning slowly round: the truck drives in a circle.
 struct CirclingThumb {
-    eng::UiSystem& ui;
+    eng::InputService& input;
     float angle = 0;
-    void press() { ui.pointer({1, eng::PointerPhase::Down, {540, 1500}}); }
+    void press() { input.apply(eng::PointerEvent{1, eng::PointerPhase::Down, {540, 1500}}); }
     void step(float dt) {
         angle -= 2.4f * dt;
-        ui.pointer({1, eng::PointerPhase::Move, {540 + 140 * std::cos(angle), 1500 - 140 * std::sin(angle)}});
+        input.apply(
+            eng::PointerEvent{1, eng::PointerPhase::Move, {540 + 140 * std::cos(angle), 1500 - 140 * std::sin(angle)}});
     }
 };
 
@@ -119,7 +121,6 @@ static void BM_TrafficFrame(benchmark::State& state) {
     eng::MemoryStore store;
     store.setInt(game::TutorialController::kStepKey, 8); // free play: the town's traffic is out
     store.setInt("carMaxCapacity", kStackedWrecks + 2);
-    engine.service<game::Devices>().store = &store;
     game::SaveSystemManager::Bind(&store);
     if (auto err = engine.loadSceneNow(1)) {
         state.SkipWithError(err->c_str());
@@ -174,7 +175,7 @@ static void BM_TrafficFrame(benchmark::State& state) {
     // pool and list has grown to its working size (the physics grid meets new cells for a while).
     // The truck circles in the middle of the base, where no car drives.
     if (truck0) truck0->transform().setPosition(eng::Vec3(0, 0, 0));
-    CirclingThumb thumb{ui};
+    CirclingThumb thumb{engine.service<eng::InputService>()};
     if (steering) thumb.press();
     for (int i = 0; i < 120 * 60; ++i) {
         if (steering) thumb.step(static_cast<float>(runner.frameSeconds()));

@@ -20,9 +20,9 @@
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/camera_types.h"
 #include "engine/core/log.h"
-#include "engine/device/audio_source.h"
 #include "engine/device/vibration.h"
 #include "engine/fx/fx_types.h"
+#include "engine/input/input_service.h"
 #include "engine/nav/nav_components.h"
 #include "engine/physics/physics_service.h"
 #include "engine/physics/rigid_body.h"
@@ -31,10 +31,11 @@
 #include "engine/platform/egl/offscreen_view.h"
 #endif
 #include "engine/platform/headless/runner.h"
-#include "engine/render/render_components.h"
+#include "engine/render/scene/render_components.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/io/scene_list.h"
 #include "engine/store/memory_store.h"
+#include "engine/types/engine_types.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
@@ -71,17 +72,9 @@ protected:
 
     void SetUp() override {
         eng::log::setStderrEnabled(false);
-        eng::registerRenderTypes();
-        eng::registerPhysicsTypes();
-        eng::registerCameraTypes();
-        eng::registerAnimTypes();
-        eng::registerFxTypes();
-        eng::registerUiTypes();
-        eng::registerNavTypes();
-        eng::AudioSource::registerType();
+        eng::registerEngineTypes();
         registerGameTypes();
         auto& devices = engine.service<Devices>();
-        devices.store = &store;
         devices.analytics = &analytics;
         devices.publisherKit = &kit;
         devices.vibrator = &vibrator;
@@ -110,6 +103,7 @@ protected:
     }
 
     eng::UiSystem& ui() { return engine.service<eng::UiSystem>(); }
+    eng::InputService& input() { return engine.service<eng::InputService>(); }
     TruckController& truck() { return *TruckController::instance; }
     eng::Vec3 truckAt() { return truck().transform().position(); }
 
@@ -131,13 +125,13 @@ protected:
         const float k = ui().screenSize().x / 1080.0f;
         const eng::Vec2 at = (kThumb + eng::Vec2(h, -v) * 140.0f) * k;
         if (!thumbDown) {
-            ui().pointer({1, eng::PointerPhase::Down, kThumb * k});
+            input().apply(eng::PointerEvent{1, eng::PointerPhase::Down, kThumb * k});
             thumbDown = true;
         }
-        ui().pointer({1, eng::PointerPhase::Move, at});
+        input().apply(eng::PointerEvent{1, eng::PointerPhase::Move, at});
     }
     void release() {
-        if (thumbDown) ui().pointer({1, eng::PointerPhase::Up, kThumb * (ui().screenSize().x / 1080.0f)});
+        if (thumbDown) input().apply(eng::PointerEvent{1, eng::PointerPhase::Up, kThumb * (ui().screenSize().x / 1080.0f)});
         thumbDown = false;
     }
 
