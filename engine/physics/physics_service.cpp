@@ -269,6 +269,12 @@ void PhysicsService::deliverAll() {
 }
 
 void PhysicsService::deliver(const TriggerEvent& e) {
+    const std::size_t level = deliverDepth_;
+    if (level == deliverScratch_.size()) deliverScratch_.push_back(std::make_unique<std::vector<Ref<Component>>>());
+    struct Nesting {
+        std::size_t& depth;
+        ~Nesting() { --depth; }
+    } nesting{++deliverDepth_};
     Ref<Volume> a = unpack(e.userA), b = unpack(e.userB);
     bool enter = e.kind == TriggerEventKind::Enter;
     for (int side = 0; side < 2; ++side) {
@@ -283,8 +289,8 @@ void PhysicsService::deliver(const TriggerEvent& e) {
         for (const Ref<Object>& ro : receivers) {
             Object* o = ro.get();
             if (!o) continue;
-            std::vector<Ref<Component>> comps;
-            comps.reserve(o->components().size());
+            std::vector<Ref<Component>>& comps = *deliverScratch_[level];
+            comps.clear();
             for (const auto& c : o->components()) comps.emplace_back(c.get());
             for (const Ref<Component>& rc : comps) {
                 Component* c = rc.get();

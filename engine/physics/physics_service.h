@@ -8,6 +8,7 @@
 // pushed since); objects moved in between are seen at the next step. They count trigger
 // volumes unless told not to.
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/layer.h"
@@ -72,6 +73,10 @@ private:
     PhysicsWorld world_;
     std::vector<Volume*> volumes_;
     std::vector<RigidBody*> bodies_;
+    // The receiving components of a trigger delivery, one list per nesting level (a handler that
+    // switches a volume off delivers its exits from inside), kept so delivering allocates nothing.
+    std::vector<std::unique_ptr<std::vector<Ref<Component>>>> deliverScratch_;
+    std::size_t deliverDepth_ = 0;
 };
 
 } // namespace eng

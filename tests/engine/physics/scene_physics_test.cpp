@@ -130,6 +130,33 @@ TEST_F(ScenePhysics, SwitchedOffVolumesReportExitOnce) {
     }
 }
 
+// Switches a volume off from inside an enter, which delivers that volume's exits at once.
+struct Switcher : Cloneable<Switcher, Behaviour> {
+    Volume* victim = nullptr;
+    void onTriggerEnter(Volume&) override {
+        if (victim) victim->setEnabled(false);
+        victim = nullptr;
+    }
+};
+
+TEST_F(ScenePhysics, ExitsDeliveredFromInsideAHandlerLeaveTheOuterDeliveryWhole) {
+    zone("zone", {0, 0, 0});
+    SphereVolume& resting = ball("resting", {0.5f, 0, 0});
+    frames(1);
+    take();
+    // The arriving ball's switcher comes before its recorder: the recorder must still hear it.
+    Object& arriving = object("arriving", {-4, 0, 0});
+    arriving.addComponent<SphereVolume>().radius = 0.5f;
+    arriving.addComponent<Switcher>().victim = &resting;
+    listen(arriving);
+    frames(1);
+    arriving.transform().setPosition({-0.5f, 0, 0});
+    frames(1);
+    Heard h = take();
+    std::sort(h.begin(), h.end());
+    EXPECT_EQ(h, (Heard{"arriving+zone", "resting-zone", "zone+arriving", "zone-resting"}));
+}
+
 TEST_F(ScenePhysics, SwitchedBackOnEntersAgain) {
     BoxVolume& z = zone("zone", {0, 0, 0});
     SphereVolume& b = ball("ball", {0, 0, 0});
