@@ -15,35 +15,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/analytics/analytics.h"
-#include "engine/anim/anim_types.h"
 #include "engine/camera/camera_brain.h"
-#include "engine/camera/camera_types.h"
-#include "engine/core/log.h"
-#include "engine/device/vibration.h"
-#include "engine/fx/fx_types.h"
 #include "engine/input/input_service.h"
-#include "engine/nav/nav_components.h"
 #include "engine/physics/physics_service.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/volume.h"
 #ifdef SCRAP_HAVE_OFFSCREEN
 #include "engine/platform/egl/offscreen_view.h"
 #endif
-#include "engine/platform/headless/runner.h"
-#include "engine/render/scene/render_components.h"
-#include "engine/scene/engine.h"
 #include "engine/scene/io/scene_list.h"
-#include "engine/store/memory_store.h"
-#include "engine/types/engine_types.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/ui_system.h"
-#include "engine/ui/ui_types.h"
-#include "game/core/devices.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
-#include "game/core/save_system_manager.h"
-#include "game/register.h"
 #include "game/traffic/car.h"
 #include "game/traffic/car_spawner.h"
 #include "game/traffic/wobblinger.h"
@@ -53,6 +37,7 @@
 #include "game/ui/material_hud_box.h"
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/ui_controller.h"
+#include "tests/game/game_fixture.h"
 
 namespace game {
 namespace {
@@ -66,27 +51,15 @@ fs::path contentDir() {
 
 float flatDistance(eng::Vec3 a, eng::Vec3 b) { return glm::length(eng::Vec2(a.x - b.x, a.z - b.z)); }
 
-class TownTraffic : public ::testing::Test {
+class TownTraffic : public ::testing::Test, public test::GameFixture {
 protected:
     static constexpr eng::Vec2 kThumb{540, 1500}; // where the thumb rests, low on a 1080 x 1920 screen
 
     void SetUp() override {
-        eng::log::setStderrEnabled(false);
-        eng::registerEngineTypes();
-        registerGameTypes();
-        auto& devices = engine.service<Devices>();
-        devices.analytics = &analytics;
-        devices.publisherKit = &kit;
-        devices.vibrator = &vibrator;
-        SaveSystemManager::Bind(&store);
         eng::SceneListResult r = eng::loadSceneList(contentDir() / "scenes.json");
         ASSERT_TRUE(r.list) << r.error;
         eng::registerScenes(engine, *r.list);
         ui().setScreen({1080, 1920});
-    }
-    void TearDown() override {
-        SaveSystemManager::Bind(nullptr);
-        eng::log::setStderrEnabled(true);
     }
 
     void loadTown() {
@@ -163,14 +136,6 @@ protected:
         return out;
     }
 
-    eng::CaptureSink log;
-    eng::Engine engine;
-    eng::HeadlessRunner runner{engine};
-    eng::MemoryStore store;
-    eng::RecordingAnalyticsSink sink;
-    eng::AnalyticsClient analytics{sink, [] { return 0.0; }};
-    eng::PublisherKit kit{sink, [] { return 0.0; }};
-    eng::RecordingVibrator vibrator;
 #ifdef SCRAP_HAVE_OFFSCREEN
     std::unique_ptr<eng::OffscreenView> view;
 #endif
