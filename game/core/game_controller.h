@@ -14,6 +14,7 @@ namespace game {
 
 class CameraShaker;
 class CarSpawner;
+class UpgradeBtn;
 
 class GameController : public eng::Cloneable<GameController, eng::Behaviour> {
 public:
@@ -32,7 +33,7 @@ public:
     eng::Ref<eng::Object> carUpgradePlace;
     eng::Ref<eng::Object> resourceCars;
     eng::Ref<eng::Object> tutorialMoney;
-    // later: upgradeBtns (array of UpgradeBtn) once the upgrade buttons exist.
+    std::vector<eng::Ref<UpgradeBtn>> upgradeBtns; // every upgrade button, refreshed after a purchase
     eng::Ref<eng::Object> mainJumpOnPlane;
     eng::Ref<CarSpawner> firstEverCarSpawner; // the base's spawner, with the first batch
     bool enteredBase = false;

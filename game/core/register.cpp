@@ -5,6 +5,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/save_system_manager.h"
 #include "game/core/splash_screen_controller.h"
+#include "game/economy/upgrade_btn.h"
 #include "game/traffic/car_spawner.h"
 
 namespace game {
@@ -89,6 +90,7 @@ void registerCoreTypes() {
         .field("carUpgradePlace", &GC::carUpgradePlace)
         .field("resourceCars", &GC::resourceCars)
         .field("tutorialMoney", &GC::tutorialMoney)
+        .field("upgradeBtns", &GC::upgradeBtns)
         .field("mainJumpOnPlane", &GC::mainJumpOnPlane)
         .field("firstEverCarSpawner", &GC::firstEverCarSpawner)
         .field("enteredBase", &GC::enteredBase)

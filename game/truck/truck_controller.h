@@ -23,6 +23,7 @@ class RigidBody;
 
 namespace game {
 
+class Construction;
 class TruckMovement;
 class TruckStopPoint;
 class Ramp;
@@ -82,6 +83,17 @@ public:
     bool control = false;    // the upgrade station has taken the controls
     eng::RoutineHandle payingRoutine;
     int perReceiveBoxCount = 0;
+
+    // The truck in the town's economy (truck_economy.cpp): waiting areas, docks, sites,
+    // money items and the upgrade station, called from the trigger dispatch.
+    void economyEnter(eng::Volume& other);
+    void economyExit(eng::Volume& other);
+    void StartBuildingConstruction(Construction& construction);
+    void StopBuildingConstruction();
+    eng::Routine IncreasePerMoneyCountRoutine();
+    eng::Routine StartBuildingConstructionRoutine(eng::Ref<Construction> construction);
+    // Glides the truck onto the upgrade station, without control for a second.
+    eng::Routine PlaceCarOnUpgrade();
 
     void awake() override;
     void start() override;

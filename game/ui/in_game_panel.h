@@ -13,6 +13,8 @@
 
 namespace game {
 
+class UpgradePanel;
+
 class InGamePanel : public eng::Cloneable<InGamePanel, eng::Behaviour> {
 public:
     eng::Ref<eng::UiJoystick> joystick;
@@ -21,7 +23,7 @@ public:
     eng::Ref<eng::Object> levelProgressFiller;
     eng::Ref<MaterialHudBox> money_MaterialHudBox;
     eng::Ref<MaterialHudBox> wood_MaterialHudBox;
-    // later: upgradePanel (UpgradePanel) once the upgrade panel exists.
+    eng::Ref<UpgradePanel> upgradePanel; // opened and closed by the upgrade station
 
     void UpdateMoneyCountTxt(int _value);
     void UpdateMaterialCountTxt(int _value, bool _targetIsMoneyBox,

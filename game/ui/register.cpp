@@ -1,5 +1,6 @@
 #include "game/register.h"
 #include "engine/scene/registry.h"
+#include "game/economy/upgrade_panel.h"
 #include "game/ui/in_game_panel.h"
 #include "game/ui/indicator.h"
 #include "game/ui/material_hud_box.h"
@@ -27,6 +28,7 @@ void registerUiTypes() {
         .field("levelProgressFiller", &InGamePanel::levelProgressFiller)
         .field("money_MaterialHudBox", &InGamePanel::money_MaterialHudBox)
         .field("wood_MaterialHudBox", &InGamePanel::wood_MaterialHudBox)
+        .field("upgradePanel", &InGamePanel::upgradePanel)
         .op("UpdateMoneyCountTxt", &InGamePanel::UpdateMoneyCountTxt);
 
     r.add<MaterialHudBox>("MaterialHudBox").field("countTxt", &MaterialHudBox::countTxt);

@@ -4,6 +4,7 @@
 
 #include "engine/scene/scene.h"
 #include "game/analytics/tavi_events_manager.h"
+#include "game/character/player_controller.h"
 #include "game/core/save_system_manager.h"
 #include "game/truck/truck_controller.h"
 #include "game/ui/indicator.h"
@@ -30,7 +31,8 @@ void TutorialController::FindActiveTutorialPoint() {
     if (activeTutorialPoint && activeTutorialPoint->tutorialPointIndex == activeTutorialIndex) return;
 
     activeTutorialPoint = {};
-    // later: PlayerController.instance.tutorialIndicator.target = empty, once the character exists.
+    Indicator* playerArrow = PlayerController::instance ? PlayerController::instance->tutorialIndicator.get() : nullptr;
+    if (playerArrow) playerArrow->target = {};
     TruckController::instance->tutorialIndicator->target = {};
 
     allTutorialPoints.clear();
@@ -41,7 +43,7 @@ void TutorialController::FindActiveTutorialPoint() {
         if (point->tutorialPointIndex != activeTutorialIndex) continue;
         activeTutorialPoint = point;
         const eng::Ref<eng::Object> marker(&point->object());
-        // later: PlayerController.instance.tutorialIndicator.target = marker for playerTutorialIndexes.
+        if (playerArrow && contains(playerTutorialIndexes, activeTutorialIndex)) playerArrow->target = marker;
         if (contains(busTutorialIndexes, activeTutorialIndex))
             TruckController::instance->tutorialIndicator->target = marker;
         point->tutorialView->setActive(true);

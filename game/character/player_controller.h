@@ -1,0 +1,66 @@
+#pragma once
+// The character on foot, and the one road every change of the player's money takes:
+// UpdateMoneyCount changes the balance, the HUD counter and the saved amount in one step.
+// It also throws wrecks off the truck's stack (the exchange building takes every wreck
+// through it), pays into construction sites the character stands in, opens the upgrade
+// panel at the station, and shows the floating texts.
+
+#include <string>
+
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "engine/scene/ref.h"
+#include "game/core/game_controller.h"
+#include "game/ui/indicator.h"
+
+namespace game {
+
+class Construction;
+
+class PlayerController : public eng::Cloneable<PlayerController, eng::Behaviour> {
+public:
+    static constexpr const char* kMoneyKey = "playerMoneyAmount";
+    static constexpr const char* kNoMaterialInfo = "[DEVELOPER ALERT] - Can not find target material item";
+    static constexpr float kDropWreckSeconds = 2; // a wreck thrown nowhere goes after this
+
+    static eng::Ref<PlayerController> instance;
+
+    eng::Ref<eng::Object> vacuum;
+    eng::Ref<eng::Object> moneyReceivePoint; // where collected money flies while on foot
+    eng::Ref<eng::Object> bagControlPoint;
+    eng::Ref<eng::Object> bagControlPointTwo;
+    eng::Ref<eng::Object> fullTextSpawnPoint;
+    eng::Ref<eng::Object> randTextPopUpPointPlayer;
+    eng::Ref<eng::Object> randTextPopUpPointTruck;
+    eng::Ref<eng::Object> randTextPopUpPrefab; // its first child carries a text label
+    eng::Ref<eng::Object> randTextGarbagePopUpPoint;
+    eng::Ref<eng::Object> randTextGarbagePopUpPrefab;
+    eng::Ref<Indicator> tutorialIndicator;
+    eng::RoutineHandle payingRoutine;
+    int perReceiveBoxCount = 0; // money per paying step
+
+    void awake() override;
+    void onTriggerEnter(eng::Volume& other) override;
+    void onTriggerExit(eng::Volume& other) override;
+
+    // Adds `value` (negative to spend) to the player's money; no lower bound here.
+    void UpdateMoneyCount(int value);
+    // Shows the wreck counter of one material after a change of `value` (its sign only).
+    void UpdateMaterialsCount(int value, GameController::MaterialTypes _materialType);
+    // Takes one wreck off the truck's stack (the top one with `randomBox`, else the
+    // highest of `_materialType`) and throws it to `desPoint`; with no `desPoint` it goes
+    // away after 2 s. `ShredderRightPlace` is not used.
+    void RemoveBoxFromCargo(eng::Ref<eng::Object> desPoint, eng::Ref<eng::Object> ShredderRightPlace, bool randomBox,
+                            GameController::MaterialTypes _materialType);
+    void SpawnRandTextPopup(const std::string& text);
+    void SpawnRandGarbageTextPopup(const std::string& text);
+
+private:
+    void StartBuildingConstruction(Construction& construction);
+    void StopBuildingConstruction();
+    eng::Routine IncreasePerMoneyCountRoutine();
+    eng::Routine StartBuildingConstructionRoutine(eng::Ref<Construction> construction);
+};
+
+} // namespace game

@@ -1,0 +1,32 @@
+#include "game/economy/upgrade_building.h"
+
+#include "engine/core/log.h"
+#include "game/economy/upgrade_panel.h"
+#include "game/ui/in_game_panel.h"
+#include "game/ui/tutorial_controller.h"
+#include "game/ui/ui_controller.h"
+
+namespace game {
+
+void UpgradeBuilding::onEnable() {
+    if (TutorialController::instance) TutorialController::instance->OnCompleteTutorialStep(5, true, true);
+}
+
+void UpgradeBuilding::ShowUpgradePanel() {
+    UpgradePanel* panel = UIController::instance->inGamePanel->upgradePanel.get();
+    if (!panel) {
+        eng::log::error("InGamePanel.upgradePanel is not set: the upgrade station cannot open it");
+        return;
+    }
+    panel->object().setActive(true);
+    panel->SetUpUpgradePanel();
+    TutorialController::instance->OnCompleteTutorialStep(6, true, true);
+    if (sprite) sprite->setActive(false);
+}
+
+void UpgradeBuilding::HideUpgradePanel() {
+    if (animator) animator->setTrigger("Leave");
+    if (sprite) sprite->setActive(true);
+}
+
+} // namespace game
