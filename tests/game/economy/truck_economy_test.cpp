@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "engine/anim/animator.h"
+#include "game/economy/construction.h"
+#include "game/economy/upgrade_building.h"
+#include "game/economy/upgrade_panel.h"
+#include "tests/game/economy/economy_scene.h"
+
+namespace game::test {
+namespace {
+
+struct TruckEconomyScene : EconomyScene {
+    eng::BoxVolume& volume(const char* name, const char* tag) {
+        eng::Object& o = make(name);
+        o.setTag(tag);
+        eng::BoxVolume& v = o.addComponent<eng::BoxVolume>();
+        v.isTrigger = true;
+        return v;
+    }
+};
+
+TEST_F(TruckEconomyScene, MoneyTouchedByTheTruckIsCollected) {
+    gm->playerMoneyAmount = 0;
+    eng::Object& item = scene().instantiate(*moneyTemplate);
+    truck->economyEnter(*item.getComponent<eng::Volume>());
+    EXPECT_EQ(gm->playerMoneyAmount, 5);
+
+    eng::BoxVolume& plain = volume("Coin", "Money"); // tagged, but no money item: nothing
+    truck->economyEnter(plain);
+    EXPECT_EQ(gm->playerMoneyAmount, 5);
+}
+
+TEST_F(TruckEconomyScene, SitePaymentsStartAtOnceAndGrowWithEachVisit) {
+    eng::BoxVolume& v = volume("Site", "Construction");
+    v.transform().setParent(&make("Park").transform());
+    Construction& site = v.object().addComponent<Construction>();
+    site.constructionPrice = 100000;
+    gm->playerMoneyAmount = 100;
+    gm->sendMoneyEverySeconds = 10; // one step per visit here
+
+    truck->economyEnter(v);
+    EXPECT_EQ(gm->playerMoneyAmount, 95);
+    seconds(1.02);
+    EXPECT_EQ(truck->perReceiveBoxCount, 10);
+    eng::BoxVolume& other = volume("Other", "Construction");
+    other.object().addComponent<Construction>().constructionPrice = 100;
+    truck->economyEnter(other); // already paying: the first site keeps the payments
+    EXPECT_EQ(gm->playerMoneyAmount, 95);
+
+    for (int visit = 2; visit <= 3; ++visit) {
+        truck->economyExit(v);
+        truck->economyEnter(v);
+    }
+    EXPECT_EQ(truck->perReceiveBoxCount, 5);
+    seconds(1.0);
+    EXPECT_EQ(truck->perReceiveBoxCount, 20); // three ramps add 5 each
+}
+
+TEST_F(TruckEconomyScene, UpgradeStationParksTheTruckForASecond) {
+    eng::Object& placeObject = make("UpgradePlace", nullptr, eng::Vec3(10, 0, 4));
+    placeObject.transform().setLocalEulerAngles(eng::Vec3(0, 90, 0));
+    gc->carUpgradePlace = ref(placeObject);
+    eng::Object& panelObject = make("UpgradePanel", &panel->object());
+    panelObject.setActive(false);
+    panel->upgradePanel = ref(panelObject.addComponent<UpgradePanel>());
+    eng::BoxVolume& v = volume("Station", "UpgradeBuilding");
+    UpgradeBuilding& station = v.object().addComponent<UpgradeBuilding>();
+    station.collider = ref(make("Collider", &v.object()).addComponent<eng::BoxVolume>());
+    station.collider->setEnabled(false);
+
+    truck->economyEnter(v);
+    EXPECT_TRUE(truck->control);
+    EXPECT_FALSE(truck->controllingByPlayer);
+    EXPECT_FALSE(mover->enabled());
+    EXPECT_TRUE(panelObject.activeSelf());
+    EXPECT_TRUE(station.collider->enabled());
+    seconds(1.02);
+    EXPECT_TRUE(truck->controllingByPlayer);
+    EXPECT_TRUE(mover->enabled());
+    EXPECT_NEAR(truckObject->transform().position().x, 10, 1e-4f);
+    EXPECT_NEAR(truckObject->transform().eulerAngles().y, 90, 1e-3f);
+
+    truck->economyEnter(v); // again without leaving: moved, but control stays with the player
+    EXPECT_TRUE(truck->controllingByPlayer);
+    seconds(1.02);
+
+    truck->economyExit(v);
+    EXPECT_FALSE(truck->control); // leaving flips it
+    EXPECT_FALSE(station.collider->enabled());
+}
+
+} // namespace
+} // namespace game::test
