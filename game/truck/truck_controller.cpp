@@ -13,6 +13,7 @@
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
 #include "game/ui/in_game_panel.h"
+#include "game/ui/text_popup.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_types.h"
 
@@ -122,21 +123,8 @@ void TruckController::BoardingPulse() {
 }
 
 void TruckController::SpawnRandTextPopup(const std::string& text) {
-    eng::Object& popup = scene().instantiate(*randTextPopUpPrefab, &randTextPopUpPoint->transform());
-    TextLabel* label = popup.transform().childCount() > 0
-                           ? popup.transform().child(0).object().getComponent<TextLabel>()
-                           : nullptr;
-    if (label)
-        label->setText(text);
-    else
-        eng::log::error("randTextPopUpPrefab has no text label on its first child");
-
-    eng::Random& random = engine().random();
-    const float a = random.range(-0.5f, 0.5f);
-    const float b = random.range(1.0f, 1.5f);
-    popup.transform().setLocalPosition(eng::kLeft * a + eng::kUp * b);
     // Left where it appeared while the truck drives on.
-    popup.transform().setParent(nullptr, true);
+    spawnTextPopup(*randTextPopUpPrefab, *randTextPopUpPoint, text);
 }
 
 void TruckController::ShowFullText() {
