@@ -85,7 +85,7 @@ TEST_F(MoneyScene, PickupCountsFiveOnceAndFliesToTheTruck) {
     seconds(0.52);
     expectNear(item.transform().position(), truckObject->transform().position(), 1e-4f);
     frames(1);
-    EXPECT_FALSE(item.object().scene().find("Money")); // destroyed half a second after the pickup
+    EXPECT_FALSE(scene().find("Money")); // destroyed half a second after the pickup
 }
 
 TEST_F(MoneyScene, OnFootTheMoneyFliesToTheCharacter) {
