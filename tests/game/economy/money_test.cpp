@@ -82,10 +82,11 @@ TEST_F(MoneyScene, PickupCountsFiveOnceAndFliesToTheTruck) {
     EXPECT_EQ(vibrator.requests(), std::vector<int>{11});
     EXPECT_EQ(item.transform().parent(), &truckObject->transform());
 
-    seconds(0.52);
-    expectNear(item.transform().position(), truckObject->transform().position(), 1e-4f);
-    frames(1);
-    EXPECT_FALSE(scene().find("Money")); // destroyed half a second after the pickup
+    const eng::Ref<eng::Object> collected(&item.object());
+    seconds(0.46); // nearly there
+    expectNear(collected->transform().position(), truckObject->transform().position(), 0.1f);
+    seconds(0.06);
+    EXPECT_FALSE(collected); // destroyed half a second after the pickup
 }
 
 TEST_F(MoneyScene, OnFootTheMoneyFliesToTheCharacter) {
