@@ -36,6 +36,7 @@ void PlayerController::awake() {
 }
 
 void PlayerController::onTriggerEnter(eng::Volume& other) {
+    if (!contacts.enter(other)) return;
     eng::Object& o = other.object();
     if (o.compareTag("TriggerPoint"))
         if (auto* point = behaviourOn<TriggerPoint>(other, "TriggerPoint")) point->StartPreparing(true);
@@ -49,6 +50,7 @@ void PlayerController::onTriggerEnter(eng::Volume& other) {
 }
 
 void PlayerController::onTriggerExit(eng::Volume& other) {
+    if (!contacts.exit(other)) return;
     eng::Object& o = other.object();
     if (o.compareTag("TriggerPoint"))
         if (auto* point = behaviourOn<TriggerPoint>(other, "TriggerPoint")) point->StopPreparing(true);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/physics/contact_counter.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
@@ -39,6 +40,9 @@ public:
     eng::Ref<Indicator> tutorialIndicator;
     eng::RoutineHandle payingRoutine;
     int perReceiveBoxCount = 0; // money per paying step
+    // The character's mover and trigger both meet each volume: react to the first enter and
+    // the last exit only.
+    eng::ContactCounter contacts;
 
     void awake() override;
     void onTriggerEnter(eng::Volume& other) override;

@@ -8,6 +8,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/math.h"
+#include "engine/physics/contact_counter.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
@@ -85,7 +86,10 @@ public:
     int perReceiveBoxCount = 0;
 
     // The truck in the town's economy (truck_economy.cpp): waiting areas, docks, sites,
-    // money items and the upgrade station, called from the trigger dispatch.
+    // money items and the upgrade station, called from the trigger dispatch. The truck's
+    // mover and trigger both meet each volume, and parking switches the mover off: the
+    // economy hears the first enter and the last exit of each volume only.
+    eng::ContactCounter economyContacts;
     void economyEnter(eng::Volume& other);
     void economyExit(eng::Volume& other);
     void StartBuildingConstruction(Construction& construction);

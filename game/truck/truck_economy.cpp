@@ -38,6 +38,7 @@ void enableMover(TruckController& truck, bool on) {
 } // namespace
 
 void TruckController::economyEnter(eng::Volume& other) {
+    if (!economyContacts.enter(other)) return;
     eng::Object& o = other.object();
     if (o.compareTag("TriggerPoint"))
         if (auto* point = required<TriggerPoint>(other, "TriggerPoint")) point->StartPreparing(false);
@@ -62,6 +63,7 @@ void TruckController::economyEnter(eng::Volume& other) {
 }
 
 void TruckController::economyExit(eng::Volume& other) {
+    if (!economyContacts.exit(other)) return;
     eng::Object& o = other.object();
     if (o.compareTag("TriggerPoint"))
         if (auto* point = required<TriggerPoint>(other, "TriggerPoint")) point->StopPreparing(false);

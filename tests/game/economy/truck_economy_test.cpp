@@ -80,13 +80,36 @@ TEST_F(TruckEconomyScene, UpgradeStationParksTheTruckForASecond) {
     EXPECT_NEAR(truckObject->transform().position().x, 10, 1e-4f);
     EXPECT_NEAR(truckObject->transform().eulerAngles().y, 90, 1e-3f);
 
-    truck->economyEnter(v); // again without leaving: moved, but control stays with the player
-    EXPECT_TRUE(truck->controllingByPlayer);
+    eng::startRoutine(*truck, truck->PlaceCarOnUpgrade()); // parked again without leaving:
+    EXPECT_TRUE(truck->controllingByPlayer);                 // moved, but the player keeps control
     seconds(1.02);
 
     truck->economyExit(v);
     EXPECT_FALSE(truck->control); // leaving flips it
     EXPECT_FALSE(station.collider->enabled());
+}
+
+TEST_F(TruckEconomyScene, BothTruckVolumesAndTheParkedMoverMakeOneVisit) {
+    eng::Object& panelObject = make("UpgradePanel", &panel->object());
+    panelObject.setActive(false);
+    panel->upgradePanel = ref(panelObject.addComponent<UpgradePanel>());
+    gc->carUpgradePlace = ref(make("UpgradePlace"));
+    eng::BoxVolume& v = volume("Station", "UpgradeBuilding");
+    eng::Object& marking = make("Marking", &v.object());
+    v.object().addComponent<UpgradeBuilding>().sprite = ref(marking);
+
+    truck->economyEnter(v); // the mover meets the station...
+    truck->economyEnter(v); // ...and the truck's trigger
+    EXPECT_TRUE(truck->control);
+    truck->economyExit(v); // parking switched the mover off: the trigger is still inside
+    EXPECT_TRUE(truck->control);
+    EXPECT_FALSE(marking.activeSelf()); // the panel stays open
+    seconds(1.02);
+    truck->economyEnter(v); // the mover back on
+    truck->economyExit(v);
+    truck->economyExit(v); // driving off
+    EXPECT_FALSE(truck->control);
+    EXPECT_TRUE(marking.activeSelf());
 }
 
 } // namespace

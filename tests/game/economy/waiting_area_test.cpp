@@ -81,12 +81,12 @@ TEST_F(WaitingAreaScene, PortFiresOnceAndItsLeaveEventFollowsEveryVisit) {
     truck->economyEnter(v);
     seconds(1.02);
     EXPECT_EQ(fired, 1);
-    truck->economyEnter(v); // still docked: a second entry starts nothing
+    dock.StartPreparing(); // still docked: a second entry starts nothing
     seconds(1.1);
     EXPECT_EQ(fired, 1);
     truck->economyExit(v); // after the wait: the leave event fires
     EXPECT_EQ(left, 1);
-    truck->economyExit(v);
+    dock.StopPreparing();
     EXPECT_EQ(left, 1);
 
     truck->economyEnter(v);
