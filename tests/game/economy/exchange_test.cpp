@@ -47,6 +47,17 @@ struct ExchangeScene : EconomyScene {
     }
 };
 
+TEST_F(ExchangeScene, BuildingAppearsWithAPunchAndCompletesItsStep) {
+    seconds(0.6); // the punch of its first appearance is over
+    tutorialAt(1);
+    building->object().setActive(false);
+    building->object().setActive(true);
+    EXPECT_EQ(tutorial->activeTutorialIndex, 2);
+    EXPECT_TRUE(eng::tween::isTweening(building->object()));
+    seconds(0.52);
+    EXPECT_NEAR(building->transform().localScale().x, 1, 1e-5f);
+}
+
 TEST_F(ExchangeScene, IntakeAlertsOnlyAfterTheStackHadWrecks) {
     frames(1);
     building->StartExchanging();

@@ -140,6 +140,16 @@ TEST_F(UpgradeScene, StationOpensThePanelAndABuyRefreshesEveryButton) {
     EXPECT_TRUE(marking.activeSelf());
 }
 
+TEST_F(UpgradeScene, StationAppearingCompletesItsStep) {
+    tutorialAt(5);
+    eng::Object& stationObject = make("Station");
+    stationObject.setActive(false);
+    stationObject.addComponent<UpgradeBuilding>();
+    EXPECT_EQ(tutorial->activeTutorialIndex, 5);
+    stationObject.setActive(true);
+    EXPECT_EQ(tutorial->activeTutorialIndex, 6);
+}
+
 TEST_F(UpgradeScene, StaleButtonChecksTheBalanceAgainAtTheClick) {
     gm->playerMoneyAmount = 120;
     capacity->SetUpBtn();
