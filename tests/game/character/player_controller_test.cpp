@@ -78,7 +78,7 @@ TEST_F(PlayerScene, EmptyStackOrMissingMaterialChangesNothing) {
 
     wrecks(2); // wrecks without a car carry no material
     player->RemoveBoxFromCargo({}, {}, false, MT::Car);
-    EXPECT_TRUE(logs.contains(eng::LogLevel::Info, "[DEVELOPER ALERT] - Can not find target material item"));
+    EXPECT_TRUE(log.contains(eng::LogLevel::Info, "[DEVELOPER ALERT] - Can not find target material item"));
     EXPECT_EQ(gm->playerCarAmount, 2);
     frames(1);
     seconds(2.1);

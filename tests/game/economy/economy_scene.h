@@ -2,7 +2,7 @@
 // A small town economy built in code: the managers (values only; their own start
 // sequences are not under test), the HUD counters, the truck with its wreck stack, bag
 // pile, body and mover, the character, the camera director, the tutorial with markers for
-// steps 0 to 8, and a money template, on a memory store and a recording vibrator.
+// steps 0 to 8, and a money template, on the shared game fixture's store and devices.
 // Frames are 0.02 s, so each frame runs exactly one physics step.
 
 #include <gtest/gtest.h>
@@ -11,24 +11,16 @@
 #include <vector>
 
 #include "engine/camera/virtual_camera.h"
-#include "engine/core/log.h"
-#include "engine/device/vibration.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/volume.h"
-#include "engine/platform/headless/runner.h"
-#include "engine/scene/engine.h"
-#include "engine/store/memory_store.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/joystick.h"
 #include "game/camera/cinemachine_controller.h"
 #include "game/character/player_controller.h"
-#include "game/core/devices.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
-#include "game/core/save_system_manager.h"
 #include "game/economy/money_item.h"
-#include "game/register.h"
 #include "game/truck/truck_controller.h"
 #include "game/ui/in_game_panel.h"
 #include "game/ui/indicator.h"
@@ -36,18 +28,13 @@
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/tutorial_point.h"
 #include "game/ui/ui_controller.h"
+#include "tests/game/game_fixture.h"
 
 namespace game::test {
 
-struct EconomyScene : ::testing::Test {
-    eng::CaptureSink logs;
-    eng::MemoryStore store;
-    eng::RecordingVibrator vibrator;
-    eng::Engine engine;
-    eng::HeadlessRunner runner = [this] {
-        engine.time().targetFrameRate = 50;
-        return eng::HeadlessRunner(engine);
-    }();
+struct EconomyScene : ::testing::Test, test::GameFixture {
+    // Frames of one physics step each (50 a second).
+    EconomyScene() : GameFixture(50) {}
 
     GameManager* gm = nullptr;
     GameController* gc = nullptr;
@@ -63,7 +50,6 @@ struct EconomyScene : ::testing::Test {
     TutorialController* tutorial = nullptr;
     eng::Object* moneyTemplate = nullptr;
 
-    eng::Scene& scene() { return engine.scene(); }
     eng::Object& make(const std::string& name, eng::Object* parent = nullptr, eng::Vec3 local = eng::Vec3(0)) {
         eng::Object& o = scene().createObject(name, parent ? &parent->transform() : nullptr);
         o.transform().setLocalPosition(local);
@@ -75,11 +61,6 @@ struct EconomyScene : ::testing::Test {
     }
 
     void SetUp() override {
-        eng::log::setStderrEnabled(false);
-        registerGameTypes(); // delayed calls and scene events find operations by name
-        engine.service<Devices>().vibrator = &vibrator;
-        SaveSystemManager::Bind(&store);
-
         eng::Object& managers = make("Managers");
         gm = &managers.addComponent<GameManager>();
         gm->setEnabled(false);
@@ -162,11 +143,6 @@ struct EconomyScene : ::testing::Test {
             point.tutorialView = ref(make("View", &marker));
             point.tutorialView->setActive(false);
         }
-    }
-
-    void TearDown() override {
-        SaveSystemManager::Bind(nullptr);
-        eng::log::setStderrEnabled(true);
     }
 
     // Puts the tutorial on `step`, with its marker shown.

@@ -62,7 +62,7 @@ TEST_F(ExchangeScene, IntakeAlertsOnlyAfterTheStackHadWrecks) {
     frames(1);
     building->StartExchanging();
     building->StartExchanging(); // running: no second log, no reset
-    EXPECT_EQ(logs.count(eng::LogLevel::Info, "Exchanging..."), 1);
+    EXPECT_EQ(log.count(eng::LogLevel::Info, "Exchanging..."), 1);
     frames(5);
     EXPECT_TRUE(events.empty()); // an empty truck gets no alert
 

@@ -201,7 +201,7 @@ TEST_F(UpgradeScene, LevelPastTheTrucksBodiesIsRefused) {
     ASSERT_TRUE(level->interactable);
 
     level->OnClickUpgrade();
-    EXPECT_TRUE(logs.contains(eng::LogLevel::Error,
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error,
                               "Level upgrade 2: TruckController.truckUpgrades has no entry for it; nothing bought"));
     EXPECT_EQ(gm->levelUpgradeIndex, 1);
     EXPECT_EQ(gm->truckDamage, 1);
@@ -234,7 +234,7 @@ TEST_F(UpgradeScene, UnknownLineIsReportedAndNeverInteractable) {
     gm->playerMoneyAmount = 1000;
     speed->upgradeType = static_cast<UT>(7);
     speed->SetUpBtn();
-    EXPECT_TRUE(logs.contains(eng::LogLevel::Error, "Unknown upgrade type on Upgrade Button!"));
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error, "Unknown upgrade type on Upgrade Button!"));
     EXPECT_FALSE(speed->interactable);
     speed->OnClickUpgrade();
     EXPECT_EQ(gm->playerMoneyAmount, 1000);
