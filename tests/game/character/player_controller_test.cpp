@@ -5,6 +5,7 @@
 #include "engine/nav/nav_components.h"
 #include "engine/tween/tween.h"
 #include "game/economy/construction.h"
+#include "game/traffic/car.h"
 #include "tests/game/economy/economy_scene.h"
 
 namespace game::test {
@@ -83,6 +84,24 @@ TEST_F(PlayerScene, EmptyStackOrMissingMaterialChangesNothing) {
     frames(1);
     seconds(2.1);
     EXPECT_EQ(stack->transform().childCount(), 2);
+}
+
+TEST_F(PlayerScene, MaterialCounterAndTheChosenWreckFollowTheCars) {
+    std::vector<eng::Object*> cargo = wrecks(4);
+    for (int i = 0; i < 4; ++i) {
+        Car& car = cargo[i]->addComponent<Car>();
+        car.setEnabled(false); // a wreck on board: nothing of its own to do here
+        car.materialType = i == 3 ? MT::None : MT::Car;
+    }
+    const eng::UiLabel& wreckText = *panel->wood_MaterialHudBox->countTxt;
+    player->UpdateMaterialsCount(5, MT::Car);
+    EXPECT_EQ(wreckText.text, "4 / 10"); // three car wrecks and the sign of +5
+
+    eng::Object& dest = make("Dest");
+    player->RemoveBoxFromCargo(ref(dest), {}, false, MT::Car);
+    EXPECT_EQ(cargo[2]->transform().parent(), &dest.transform()); // the upper car wreck, not the top one
+    EXPECT_EQ(wreckText.text, "2 / 10");                          // counted before it left
+    EXPECT_EQ(gm->playerCarAmount, 3);
 }
 
 TEST_F(PlayerScene, StandingInASiteWithNoMoneyPaysNothingUntilTheCharacterLeaves) {

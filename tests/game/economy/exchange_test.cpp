@@ -8,6 +8,7 @@
 #include "game/economy/cash_place.h"
 #include "game/economy/exchange_building.h"
 #include "game/economy/press_animation_controller.h"
+#include "game/traffic/car.h"
 #include "tests/game/economy/economy_scene.h"
 
 namespace game::test {
@@ -124,6 +125,19 @@ TEST_F(ExchangeScene, PressTakesWrecksOneAtATimeEarliestFirst) {
     EXPECT_EQ(building->car.get(), &second);
     seconds(0.8);
     EXPECT_FALSE(scene().find("First")); // gone 1 s after the press opened
+}
+
+TEST_F(ExchangeScene, PressedWreckPaysItsCarValue) {
+    frames(1);
+    eng::Object& wreck = make("Wreck", receive);
+    Car& car = wreck.addComponent<Car>();
+    car.setEnabled(false);
+    car.carValue = 3;
+    frames(1);
+    seconds(1.3); // 0.2 s before the press, 1 s in it, 0.1 s after
+    EXPECT_LE(cash->transform().childCount(), 1);
+    seconds(0.4); // one item each 0.1 s
+    EXPECT_EQ(cash->transform().childCount(), 3);
 }
 
 TEST_F(ExchangeScene, WreckValueOfThreePaysThreeItemsApart) {
