@@ -57,8 +57,7 @@ void setWobble(const eng::Ref<eng::Object>& stacker, bool on) {
 
 void TruckController::onTriggerEnter(eng::Volume& other) {
     eng::Object& v = other.object();
-    // later: "TriggerPoint", "BuildingPort", "Construction", "Money" and "UpgradeBuilding", with
-    // the economy's buildings.
+    economyEnter(other); // waiting areas, docks, sites, money and the upgrade station come first
     if (isSideTag(v)) KnockOffParts(other);
     if (v.compareTag("Ramp")) {
         if (Ramp* ramp = v.getComponent<Ramp>())
@@ -78,8 +77,7 @@ void TruckController::onTriggerEnter(eng::Volume& other) {
 }
 
 void TruckController::onTriggerExit(eng::Volume& other) {
-    // later: "TriggerPoint", "BuildingPort", "Construction" and "UpgradeBuilding", with the
-    // economy's buildings.
+    economyExit(other);
     // Exits also come while the scene is being taken down, after the game controller is gone.
     if (other.object().compareTag("Base") && GameController::instance) GameController::instance->enteredBase = false;
 }

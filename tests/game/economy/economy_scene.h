@@ -32,6 +32,9 @@
 
 namespace game::test {
 
+// Far enough from the truck and the character that no volume there meets theirs.
+inline constexpr eng::Vec3 kAway{0, 0, -60};
+
 struct EconomyScene : ::testing::Test, test::GameFixture {
     // Frames of one physics step each (50 a second).
     EconomyScene() : GameFixture(50) {}

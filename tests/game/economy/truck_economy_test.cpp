@@ -11,7 +11,7 @@ namespace {
 
 struct TruckEconomyScene : EconomyScene {
     eng::BoxVolume& volume(const char* name, const char* tag) {
-        eng::Object& o = make(name);
+        eng::Object& o = make(name, nullptr, kAway); // out of the truck's reach: the test does the meeting
         o.setTag(tag);
         eng::BoxVolume& v = o.addComponent<eng::BoxVolume>();
         v.isTrigger = true;
@@ -28,6 +28,29 @@ TEST_F(TruckEconomyScene, MoneyTouchedByTheTruckIsCollected) {
     eng::BoxVolume& plain = volume("Coin", "Money"); // tagged, but no money item: nothing
     truck->economyEnter(plain);
     EXPECT_EQ(gm->playerMoneyAmount, 5);
+}
+
+TEST_F(TruckEconomyScene, TheTrucksVolumesMeetingTheTownGoThroughItsDispatch) {
+    truckObject->addComponent<eng::BoxVolume>().isTrigger = true; // the truck's own trigger, by its mover
+    gm->playerMoneyAmount = 100;
+    eng::Object& item = scene().instantiate(*moneyTemplate, kAway, eng::Quat(1, 0, 0, 0));
+    item.getComponent<eng::BoxVolume>()->setEnabled(true);
+    eng::BoxVolume& v = volume("Site", "Construction");
+    v.transform().setParent(&make("Lot").transform());
+    v.size = eng::Vec3(6);
+    Construction& site = v.object().addComponent<Construction>();
+    site.constructionPrice = 1000;
+    frames(1);
+
+    truckObject->transform().setPosition(kAway);
+    frames(1);
+    EXPECT_EQ(gm->playerMoneyAmount, 100 + 5 - 5); // collected once, whichever it met first
+    EXPECT_TRUE(item.getComponent<MoneyItem>()->pickedUp);
+    EXPECT_EQ(site.constructionHaveItems, 5);
+    EXPECT_TRUE(truck->payingRoutine);
+    truckObject->transform().setPosition(eng::Vec3(0));
+    frames(1);
+    EXPECT_FALSE(truck->payingRoutine);
 }
 
 TEST_F(TruckEconomyScene, SitePaymentsStartAtOnceAndGrowWithEachVisit) {

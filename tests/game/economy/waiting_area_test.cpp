@@ -13,7 +13,7 @@ struct WaitingAreaScene : EconomyScene {
     eng::Volume* truckVolume = nullptr;
 
     eng::BoxVolume& area(const char* tag) {
-        eng::Object& o = make(tag);
+        eng::Object& o = make(tag, nullptr, kAway); // out of the truck's reach: the test does the meeting
         o.setTag(tag);
         eng::BoxVolume& v = o.addComponent<eng::BoxVolume>();
         v.isTrigger = true;
