@@ -1,12 +1,14 @@
 #include "game/traffic/cars_road.h"
 
 #include "engine/scene/engine.h"
+#include "game/character/player_controller.h"
 #include "game/truck/truck_controller.h"
 
 namespace game {
 
 namespace {
-constexpr float kTruckAway = 30; // units from the road start
+constexpr float kTruckAway = 30;     // units from the road start
+constexpr float kCharacterAway = 20; // units from the road start
 } // namespace
 
 void CarsRoad::start() {
@@ -22,7 +24,8 @@ bool CarsRoad::FarFromStart() const {
     const eng::Object* start = roadStartPoint.get();
     if (!start) return false;
     const eng::Vec3 from = start->transform().position();
-    // later: the character must be more than 20 units away too, once the character exists.
+    const PlayerController* character = PlayerController::instance.get();
+    if (character && glm::distance(character->transform().position(), from) <= kCharacterAway) return false;
     const TruckController* truck = TruckController::instance.get();
     return !truck || glm::distance(truck->transform().position(), from) > kTruckAway;
 }
