@@ -6,6 +6,7 @@
 #include "engine/tween/tween.h"
 #include "game/economy/construction.h"
 #include "game/traffic/car.h"
+#include "game/traffic/wobblinger.h"
 #include "tests/game/economy/economy_scene.h"
 
 namespace game::test {
@@ -44,7 +45,10 @@ TEST_F(PlayerScene, EveryMoneyChangeReachesTheHudAndTheStore) {
 
 TEST_F(PlayerScene, TopWreckIsThrownToThePointAndTheRestRideRigidly) {
     std::vector<eng::Object*> cargo = wrecks(3);
-    for (eng::Object* w : cargo) w->addComponent<eng::RigidBody>();
+    for (eng::Object* w : cargo) {
+        w->addComponent<eng::RigidBody>();
+        w->addComponent<Wobblinger>().setEnabled(false);
+    }
     eng::Object& dest = make("Dest", nullptr, eng::Vec3(0, 0, 20));
 
     player->RemoveBoxFromCargo(ref(dest), {}, true, MT::None);
@@ -53,6 +57,8 @@ TEST_F(PlayerScene, TopWreckIsThrownToThePointAndTheRestRideRigidly) {
     EXPECT_EQ(gm->playerCarAmount, 2);
     EXPECT_EQ(vibrator.requests(), std::vector<int>{13});
     for (eng::Object* w : cargo) EXPECT_TRUE(w->getComponent<eng::RigidBody>()->isKinematic);
+    frames(1);
+    for (eng::Object* w : cargo) EXPECT_FALSE(w->getComponent<Wobblinger>()); // the whole stack rides rigidly
 
     seconds(0.52);
     const eng::Vec3 landed = cargo[2]->transform().position();
