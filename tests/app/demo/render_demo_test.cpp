@@ -8,35 +8,14 @@
 #include "engine/render/renderer.h"
 #include "engine/render/scene/render_service.h"
 #include "engine/scene/engine.h"
+#include "tests/engine/render/scene/offscreen_fixture.h"
 
 namespace app {
 namespace {
 
 using namespace eng;
 
-struct ScreenshotTest : ::testing::Test {
-    Engine engine;
-    std::unique_ptr<OffscreenView> view;
-
-    void open(int w, int h) {
-        std::string error;
-        view = OffscreenView::create(engine, w, h, &error, 0);
-        if (!view) GTEST_SKIP() << "no GL context can be created here: " << error;
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine.virtualClock()->advance(1.0 / 60);
-            engine.frame();
-        }
-    }
-    Image capture() {
-        Image img = view->capture();
-        if (const char* dir = std::getenv("SCRAP_SCREENSHOT_DIR"))
-            writePng(img, std::string(dir) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                              ".png");
-        return img;
-    }
-};
+using ScreenshotTest = eng::test::OffscreenTest;
 
 TEST_F(ScreenshotTest, TheTownShowsTheOrangeTruckOnGreenGrassUnderTheHud) {
     registerRenderDemoScene(engine, 0);
