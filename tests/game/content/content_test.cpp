@@ -452,6 +452,12 @@ TEST_F(GameContent, EveryTutorialStepFindsItsMarkerWhenItComes) {
     const Indicator& arrow = *TruckController::instance->tutorialIndicator;
     for (int step = 0; step <= 7; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
+        if (step == 5) {
+            // The station completes step 5 itself the moment it appears.
+            EXPECT_TRUE(gc.upgradeBuilding->activeSelf());
+            EXPECT_EQ(tutorial.activeTutorialIndex, 6);
+            continue;
+        }
         ASSERT_TRUE(tutorial.activeTutorialPoint);
         EXPECT_EQ(tutorial.activeTutorialPoint->tutorialPointIndex, step);
         EXPECT_TRUE(tutorial.activeTutorialPoint->tutorialView->activeInHierarchy());
