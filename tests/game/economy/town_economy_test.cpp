@@ -1,0 +1,366 @@
+// A fresh game in the real town from content/, played the way a player plays it: the thumb on the
+// on-screen joystick follows the tutorial's arrows, collects the money pile, pays for the exchange,
+// wrecks the tutorial car, unloads it at the intake, collects the cash and taps an upgrade on the
+// station's panel. A restart from that save resumes in free play. A second game pays for the first
+// expansion and watches the camera tour it.
+//
+// With SCRAP_SHOTS_DIR set the tests also leave pictures of those moments there.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/analytics/analytics.h"
+#include "engine/camera/camera_brain.h"
+#include "engine/core/log.h"
+#include "engine/device/vibration.h"
+#include "engine/input/input_service.h"
+#ifdef SCRAP_HAVE_OFFSCREEN
+#include "engine/platform/egl/offscreen_view.h"
+#endif
+#include "engine/platform/headless/runner.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/io/scene_list.h"
+#include "engine/store/memory_store.h"
+#include "engine/types/engine_types.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_system.h"
+#include "game/camera/cinemachine_controller.h"
+#include "game/core/devices.h"
+#include "game/core/game_controller.h"
+#include "game/core/game_manager.h"
+#include "game/core/save_system_manager.h"
+#include "game/economy/construction.h"
+#include "game/register.h"
+#include "game/traffic/car.h"
+#include "game/truck/truck_controller.h"
+#include "game/truck/truck_movement.h"
+#include "game/ui/tutorial_controller.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path contentDir() {
+    const char* root = std::getenv("SCRAP_SOURCE_DIR");
+    return (root ? fs::path(root) : fs::path(SCRAP_SOURCE_DIR)) / "content";
+}
+
+float flatDistance(eng::Vec3 a, eng::Vec3 b) { return glm::length(eng::Vec2(a.x - b.x, a.z - b.z)); }
+
+class TownEconomy : public ::testing::Test {
+protected:
+    static constexpr eng::Vec2 kThumb{540, 1500}; // where the thumb rests, low on a 1080 x 1920 screen
+
+    void SetUp() override {
+        eng::log::setStderrEnabled(false);
+        eng::registerEngineTypes();
+        registerGameTypes();
+        auto& devices = engine.service<Devices>();
+        devices.analytics = &analytics;
+        devices.publisherKit = &kit;
+        devices.vibrator = &vibrator;
+        SaveSystemManager::Bind(&store);
+        eng::SceneListResult r = eng::loadSceneList(contentDir() / "scenes.json");
+        ASSERT_TRUE(r.list) << r.error;
+        eng::registerScenes(engine, *r.list);
+        ui().setScreen({1080, 1920});
+    }
+    void TearDown() override {
+        SaveSystemManager::Bind(nullptr);
+        eng::log::setStderrEnabled(true);
+    }
+
+    void loadTown() {
+        auto error = engine.loadSceneNow(1);
+        ASSERT_FALSE(error) << *error;
+        runner.stepFrame();
+#ifdef SCRAP_HAVE_OFFSCREEN
+        if (const char* dir = std::getenv("SCRAP_SHOTS_DIR"); dir && *dir && !view) {
+            shotsDir = dir;
+            fs::create_directories(shotsDir);
+            view = eng::OffscreenView::create(engine, 540, 960);
+        }
+#endif
+    }
+
+    eng::UiSystem& ui() { return engine.service<eng::UiSystem>(); }
+    eng::InputService& input() { return engine.service<eng::InputService>(); }
+    TruckController& truck() { return *TruckController::instance; }
+    eng::Vec3 truckAt() { return truck().transform().position(); }
+    eng::Object& find(const char* name) {
+        eng::Object* o = engine.scene().find(name);
+        if (!o) ADD_FAILURE() << "no " << name << " in the town";
+        return *o;
+    }
+
+    // The thumb pushes the stick so that the truck heads for `target` on the ground: the truck
+    // drives along the camera's axes, so the push is the target's direction in those axes.
+    void steerTowards(eng::Vec3 target) {
+        const eng::Vec3 d = target - truckAt();
+        const eng::Vec3 f = eng::mainCameraForward(engine);
+        const eng::Vec3 r = eng::mainCameraRight(engine);
+        const float det = r.x * f.z - r.z * f.x;
+        float h = (d.x * f.z - d.z * f.x) / det;
+        float v = (r.x * d.z - r.z * d.x) / det;
+        const float len = std::sqrt(h * h + v * v);
+        if (len < 1e-4f) return release();
+        h /= len;
+        v /= len;
+        const float k = ui().screenSize().x / 1080.0f;
+        const eng::Vec2 at = (kThumb + eng::Vec2(h, -v) * 140.0f) * k;
+        if (!thumbDown) {
+            input().apply(eng::PointerEvent{1, eng::PointerPhase::Down, kThumb * k});
+            thumbDown = true;
+        }
+        input().apply(eng::PointerEvent{1, eng::PointerPhase::Move, at});
+    }
+    void release() {
+        if (thumbDown) input().apply(eng::PointerEvent{1, eng::PointerPhase::Up, kThumb * (ui().screenSize().x / 1080.0f)});
+        thumbDown = false;
+    }
+    template <class Target, class Done>
+    bool driveUntil(Target target, Done done, double seconds) {
+        return runner.stepUntil(
+            [&] {
+                if (done()) return true;
+                steerTowards(target());
+                return false;
+            },
+            seconds);
+    }
+    // Drives onto a point and lets go of the stick there.
+    bool driveTo(eng::Vec3 at, float within = 1.2f, double seconds = 20) {
+        const bool there = driveUntil([&] { return at; }, [&] { return flatDistance(truckAt(), at) < within; }, seconds);
+        release();
+        return there;
+    }
+    // A finger taps the middle of a HUD button.
+    void tap(const eng::Object& button) {
+        const eng::UiRect* rect = button.getComponent<eng::UiRect>();
+        ASSERT_NE(rect, nullptr) << button.name();
+        const eng::Vec2 at = rect->screenBox().center();
+        input().apply(eng::PointerEvent{2, eng::PointerPhase::Down, at});
+        runner.stepFrame();
+        input().apply(eng::PointerEvent{2, eng::PointerPhase::Up, at});
+        runner.stepFrame();
+    }
+
+    // The step is done, saved, reported, and the next one has begun.
+    // `now` is later than the next step where that one passes on its own at once.
+    void expectStepPassed(int step, int now = -1) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        if (now < 0) now = step + 1;
+        EXPECT_EQ(TutorialController::instance->activeTutorialIndex, now);
+        EXPECT_EQ(store.getInt(TutorialController::kStepKey, -1), now);
+        const std::vector<std::string> names = sink.names(eng::AnalyticsSource::Game);
+        const auto completed = std::find(names.begin(), names.end(), "TutorialStepCompleted: " + std::to_string(step));
+        ASSERT_NE(completed, names.end());
+        if (step + 1 <= 7) {
+            EXPECT_NE(std::find(completed, names.end(), "TutorialStepStarted: " + std::to_string(step + 1)), names.end());
+        }
+    }
+    void expectMoney(int amount) {
+        EXPECT_EQ(GameManager::instance->playerMoneyAmount, amount);
+        EXPECT_EQ(store.getInt("playerMoneyAmount", -1), amount);
+    }
+
+    void shot([[maybe_unused]] const std::string& name) {
+#ifdef SCRAP_HAVE_OFFSCREEN
+        if (!view) return;
+        std::string error;
+        EXPECT_TRUE(view->saveScreenshot((shotsDir / (name + ".png")).string(), &error)) << error;
+#endif
+    }
+
+    std::vector<std::string> problems() const {
+        std::vector<std::string> out;
+        for (const eng::LogEntry& e : log.entries())
+            if (e.level != eng::LogLevel::Info) out.push_back(std::string(e.message));
+        return out;
+    }
+
+    eng::CaptureSink log;
+    eng::Engine engine;
+    eng::HeadlessRunner runner{engine};
+    eng::MemoryStore store;
+    eng::RecordingAnalyticsSink sink;
+    eng::AnalyticsClient analytics{sink, [] { return 0.0; }};
+    eng::PublisherKit kit{sink, [] { return 0.0; }};
+    eng::RecordingVibrator vibrator;
+#ifdef SCRAP_HAVE_OFFSCREEN
+    std::unique_ptr<eng::OffscreenView> view;
+#endif
+    fs::path shotsDir;
+    bool thumbDown = false;
+};
+
+TEST_F(TownEconomy, AFreshGameFollowsTheArrowsToTheFirstUpgradeAndResumesThere) {
+    loadTown();
+    runner.stepFrames(3);
+    const double started = runner.elapsed();
+    GameManager& gm = *GameManager::instance;
+    GameController& gc = *GameController::instance;
+    TutorialController& tutorial = *TutorialController::instance;
+    ASSERT_EQ(tutorial.activeTutorialIndex, 0);
+    EXPECT_EQ(gm.playerMoneyAmount, 0);
+
+    // Step 0: over the money pile in the base, 12 items of 5.
+    ASSERT_EQ(gc.tutorialMoney->transform().childCount(), 12);
+    const eng::Vec3 pile = gc.tutorialMoney->transform().position() + eng::Vec3(0, 0, 4.8f);
+    ASSERT_TRUE(driveUntil([&] { return pile + eng::Vec3(0, 0, 3); }, [&] { return gm.playerMoneyAmount >= 60; }, 10));
+    release();
+    runner.stepSeconds(0.5);
+    expectMoney(60);
+    expectStepPassed(0);
+
+    // Step 1: stand in the exchange's site until its 50 is paid; the building rises.
+    eng::Object& site = find("ExchangeSite");
+    ASSERT_TRUE(driveTo(site.transform().position()));
+    Construction* exchangeSite = site.getComponent<Construction>();
+    ASSERT_NE(exchangeSite, nullptr);
+    ASSERT_TRUE(runner.stepUntil([&] { return exchangeSite->constructionHaveItems >= 20; }, 5));
+    shot("site_mid_payment");
+    ASSERT_TRUE(runner.stepUntil([&] { return find("Exchange").transform().child(1).object().activeSelf(); }, 10))
+        << "the exchange building rises";
+    runner.stepSeconds(0.5);
+    expectMoney(10);
+    EXPECT_EQ(store.getInt("ExchangeconstructionHaveItems", -1), 50);
+    expectStepPassed(1);
+
+    // Step 2: the tutorial car is out; ram it until it bursts, then let the magnet take the wreck.
+    ASSERT_TRUE(gc.tutorialCar->activeInHierarchy());
+    Car* car = gc.tutorialCar->getComponent<Car>();
+    const eng::Ref<eng::Object> carObject(gc.tutorialCar.get());
+    for (int rams = 0; !car->destroyed && rams < 8; ++rams) {
+        const eng::Vec3 at = carObject->transform().position();
+        const eng::Vec3 runUp(at.x + 11, 0, at.z - 2);
+        driveUntil([&] { return runUp; }, [&] { return flatDistance(truckAt(), runUp) < 2.5f; }, 12);
+        const int health = car->health;
+        ASSERT_TRUE(driveUntil([&] { return carObject->transform().position(); },
+                               [&] { return car->health < health || car->destroyed; }, 8));
+    }
+    ASSERT_TRUE(car->destroyed);
+    ASSERT_TRUE(runner.stepUntil([&] { return car->canBeStacked; }, 3));
+    const eng::Vec3 wreckAt = carObject->transform().position();
+    const eng::Vec3 away = truckAt() + (truckAt() - wreckAt) * 4.0f;
+    driveUntil([&] { return eng::Vec3(away.x, 0, away.z); },
+               [&] { return flatDistance(truckAt(), wreckAt) > gm.magnetRange + 4; }, 4);
+    ASSERT_TRUE(driveUntil([&] { return carObject->transform().position(); }, [&] { return car->onTruck; }, 8));
+    release();
+    runner.stepSeconds(1);
+    EXPECT_EQ(gm.playerCarAmount, 1);
+    expectStepPassed(2);
+
+    // Step 3: wait in the intake; the wreck goes in and the press pays 8 items onto the cash place.
+    eng::Object& cash = find("CashStack");
+    ASSERT_TRUE(driveTo(find("Intake").transform().position()));
+    ASSERT_TRUE(runner.stepUntil([&] { return truck().carStacker->transform().childCount() == 0; }, 8));
+    expectStepPassed(3);
+    EXPECT_EQ(gm.playerCarAmount, 0);
+    ASSERT_TRUE(runner.stepUntil([&] { return cash.transform().childCount() >= 3; }, 8));
+    shot("press_pays_out");
+    ASSERT_TRUE(runner.stepUntil([&] { return cash.transform().childCount() == 8; }, 8)) << "the wreck pays 8 items";
+
+    // Step 4: collect the cash; once the place stays empty the station appears (step 5 passes itself).
+    double affordable = -1;
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            return cash.transform().childCount() ? cash.transform().child(0).position() : cash.transform().position();
+        },
+        [&] {
+            if (affordable < 0 && gm.playerMoneyAmount >= gm.speedUpgradePrices[0]) affordable = runner.elapsed() - started;
+            return cash.transform().childCount() == 0 && gm.playerMoneyAmount == 50;
+        },
+        15));
+    release();
+    expectMoney(50);
+    ASSERT_TRUE(runner.stepUntil([&] { return tutorial.activeTutorialIndex >= 6; }, 5));
+    expectStepPassed(4, 6);
+    expectStepPassed(5);
+    EXPECT_TRUE(gc.upgradeBuilding->activeSelf());
+    std::printf("[ tuning ] first upgrade affordable %.1f s into a fresh game\n", affordable);
+    RecordProperty("firstUpgradeAffordableSeconds", std::to_string(affordable));
+
+    // Step 6: drive into the station; it parks the truck and opens the panel.
+    const eng::Vec3 station = find("StationTrigger").transform().position();
+    ASSERT_TRUE(driveTo(station + eng::Vec3(9, 0, 0), 2));
+    ASSERT_TRUE(driveUntil([&] { return station; }, [&] { return engine.scene().find("UpgradePanel") != nullptr; }, 10));
+    release();
+    runner.stepSeconds(0.6);
+    expectStepPassed(6);
+    eng::Object* panel = engine.scene().find("UpgradePanel");
+    ASSERT_TRUE(panel && panel->activeInHierarchy());
+    shot("upgrade_panel");
+
+    // Step 7: a finger taps Speed; the truck gets faster, town traffic comes out.
+    const float speedBefore = gm.truckMoveSpeed;
+    tap(find("SpeedButton"));
+    expectMoney(0);
+    EXPECT_EQ(gm.speedUpgradeIndex, 0);
+    EXPECT_EQ(store.getInt("Speed", -9), 0);
+    EXPECT_FLOAT_EQ(gm.truckMoveSpeed, speedBefore + gm.speedUpgradeValues[0]);
+    EXPECT_FLOAT_EQ(store.getFloat("truckMoveSpeed", -1), gm.truckMoveSpeed);
+    expectStepPassed(7);
+    runner.stepSeconds(2);
+    EXPECT_EQ(tutorial.activeTutorialIndex, 8);
+    EXPECT_TRUE(gc.resourceCars->activeInHierarchy()) << "town traffic is out";
+    // Out of the station: the panel closes and the stick drives again.
+    ASSERT_TRUE(driveTo(station + eng::Vec3(14, 0, 0), 2)) << truckAt().x << "," << truckAt().z;
+    runner.stepSeconds(1);
+    EXPECT_FALSE(engine.scene().find("UpgradePanel"));
+    EXPECT_TRUE(problems().empty()) << problems().front();
+
+    // The game starts again from that save: free play, the same money and levels.
+    loadTown();
+    runner.stepFrames(3);
+    EXPECT_EQ(TutorialController::instance->activeTutorialIndex, 8);
+    EXPECT_EQ(GameManager::instance->playerMoneyAmount, 0);
+    EXPECT_EQ(GameManager::instance->speedUpgradeIndex, 0);
+    EXPECT_EQ(GameManager::instance->capacityUpgradeIndex, -1);
+    EXPECT_FLOAT_EQ(GameManager::instance->truckMoveSpeed, speedBefore + GameManager::instance->speedUpgradeValues[0]);
+    EXPECT_TRUE(find("Exchange").transform().child(1).object().activeSelf()) << "the paid exchange stands";
+    EXPECT_FALSE(GameController::instance->tutorialMoney->activeSelf());
+    EXPECT_TRUE(GameController::instance->upgradeBuilding->activeSelf());
+    EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+TEST_F(TownEconomy, TheFirstExpansionRaisesItsHousesAndToursThem) {
+    store.setInt(TutorialController::kStepKey, 8);
+    store.setInt("playerMoneyAmount", 320);
+    loadTown();
+    runner.stepFrames(3);
+    eng::Object& lot = find("Expansion1Site");
+    Construction* site = lot.getComponent<Construction>();
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(site->constructionPrice, 300);
+    // From the lot's front edge, clear of the traffic on the base's northern road.
+    truck().transform().setPosition(lot.transform().position() + eng::Vec3(0, 0, -9));
+    runner.stepFrame();
+    ASSERT_TRUE(driveTo(lot.transform().position(), 1.5f, 10)) << truckAt().x << "," << truckAt().z;
+    ASSERT_TRUE(site->builtObject);
+    ASSERT_FALSE(site->builtObject->activeSelf());
+    ASSERT_TRUE(runner.stepUntil([&] { return site->builtObject->activeSelf(); }, 20));
+    EXPECT_EQ(GameManager::instance->playerMoneyAmount, 20);
+    EXPECT_EQ(GameController::instance->levelIndex, 1);
+    EXPECT_EQ(store.getInt("ExpansionLot1constructionHaveItems", -1), 300);
+    ASSERT_EQ(site->unhideObjectsListAfterBuilt.size(), 1u);
+    EXPECT_TRUE(site->unhideObjectsListAfterBuilt[0]->activeSelf()) << "the district opens";
+    const std::vector<std::string> names = sink.names(eng::AnalyticsSource::Game);
+    EXPECT_NE(std::find(names.begin(), names.end(), "LevelReached: 1"), names.end());
+    runner.stepSeconds(1.0);
+    shot("expansion_tour");
+    runner.stepSeconds(6);
+    EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+} // namespace
+} // namespace game
