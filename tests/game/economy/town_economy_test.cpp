@@ -266,7 +266,9 @@ TEST_F(TownEconomy, AFreshGameFollowsTheArrowsToTheFirstUpgradeAndResumesThere) 
     ASSERT_TRUE(runner.stepUntil([&] { return truck().carStacker->transform().childCount() == 0; }, 8));
     expectStepPassed(3);
     EXPECT_EQ(gm.playerCarAmount, 0);
-    ASSERT_TRUE(runner.stepUntil([&] { return cash.transform().childCount() >= 3; }, 8));
+    // Off the intake towards the cash place while the press is still paying out.
+    ASSERT_TRUE(runner.stepUntil([&] { return cash.transform().childCount() >= 1; }, 8));
+    driveTo(cash.transform().position() + eng::Vec3(-3, 0, -7), 1.5f, 4);
     shot("press_pays_out");
     ASSERT_TRUE(runner.stepUntil([&] { return cash.transform().childCount() == 8; }, 8)) << "the wreck pays 8 items";
 
