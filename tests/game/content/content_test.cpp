@@ -38,6 +38,14 @@
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
 #include "game/core/splash_screen_controller.h"
+#include "game/economy/building_port.h"
+#include "game/economy/cash_place.h"
+#include "game/economy/construction.h"
+#include "game/economy/exchange_building.h"
+#include "game/economy/press_animation_controller.h"
+#include "game/economy/upgrade_btn.h"
+#include "game/economy/upgrade_building.h"
+#include "game/economy/upgrade_panel.h"
 #include "game/register.h"
 #include "game/traffic/car.h"
 #include "game/traffic/car_spawner.h"
@@ -428,6 +436,66 @@ TEST_F(GameContent, TheTownsTrafficHasWhatACarNeedsAndRoadsToDriveOn) {
         EXPECT_LT(ahead, 40);
         EXPECT_NEAR(ramp->NextOnJump->transform().position().x, ramp->transform().position().x, 1);
     }
+    EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+TEST_F(GameContent, TheTownsBuildingsAreWiredToTheEconomy) {
+    loadTown();
+    const GameController& gc = *GameController::instance;
+    std::vector<const Construction*> sites;
+    for (const Construction* c : engine.scene().findAll<Construction>()) sites.push_back(c);
+    auto exchangeSite = std::find_if(sites.begin(), sites.end(), [](const Construction* c) { return !c->isExpandConstruction; });
+    ASSERT_NE(exchangeSite, sites.end());
+    EXPECT_EQ((*exchangeSite)->constructionPrice, 50);
+    ASSERT_TRUE((*exchangeSite)->builtObject);
+    const eng::Object& exchange = *(*exchangeSite)->builtObject;
+    const ExchangeBuilding* building = exchange.getComponent<ExchangeBuilding>();
+    ASSERT_NE(building, nullptr);
+    ASSERT_NE(exchange.getComponent<PressAnimationController>(), nullptr) << "the press's events reach its dressing";
+    EXPECT_TRUE(building->cashPlace && building->moneyPrefab && building->moneySpawnPoint && building->materialReceivePoint);
+
+    // The press clip's events fire the dressing's three calls, in that order, within the clip.
+    ASSERT_TRUE(building->anim);
+    std::vector<std::string> events;
+    for (const eng::AnimClip& clip : building->anim->controller().clips)
+        for (const eng::AnimEvent& e : clip.events) {
+            EXPECT_LE(e.time, clip.length) << e.operation;
+            events.push_back(e.operation);
+        }
+    EXPECT_EQ(events, (std::vector<std::string>{"SpawnDachechyiliCar", "SpawnPressParticle", "ChangeDachechyilCarParent"}));
+
+    // The intake starts the exchange when the truck has waited in it and stops it when it leaves.
+    const BuildingPort* port = exchange.getComponentInChildren<BuildingPort>(true);
+    ASSERT_NE(port, nullptr);
+    EXPECT_TRUE(port->object().compareTag("BuildingPort"));
+    ASSERT_EQ(port->actionAfterStopOnPort.calls.size(), 1u);
+    EXPECT_EQ(port->actionAfterStopOnPort.calls[0].operation, "StartExchanging");
+    EXPECT_EQ(port->actionAfterStopOnPort.calls[0].target.get(), building);
+    ASSERT_EQ(port->actionAfterLeavePort.calls.size(), 1u);
+    EXPECT_EQ(port->actionAfterLeavePort.calls[0].operation, "StopExchanging");
+
+    // The station west of the base, its view, and a panel with one button per upgrade line.
+    const UpgradeBuilding* station = gc.upgradeBuilding->getComponentInChildren<UpgradeBuilding>(true);
+    ASSERT_NE(station, nullptr);
+    EXPECT_TRUE(station->object().compareTag("UpgradeBuilding"));
+    EXPECT_LT(gc.upgradeBuilding->transform().position().x, 0);
+    EXPECT_GT(exchange.transform().position().x, 0);
+    EXPECT_TRUE(CinemachineController::instance->truckUpgrade_CM);
+    EXPECT_TRUE(UIController::instance->inGamePanel->upgradePanel);
+    std::vector<GameController::UpgradeTypes> lines;
+    for (const eng::Ref<UpgradeBtn>& b : gc.upgradeBtns) {
+        ASSERT_TRUE(b);
+        lines.push_back(b->upgradeType);
+    }
+    using UT = GameController::UpgradeTypes;
+    EXPECT_EQ(lines, (std::vector<UT>{UT::Speed, UT::Capacity, UT::Level}));
+
+    // The first expansion north of the base, and the tutorial's money pile.
+    auto expansion = std::find_if(sites.begin(), sites.end(), [](const Construction* c) { return c->isExpandConstruction; });
+    ASSERT_NE(expansion, sites.end());
+    EXPECT_EQ((*expansion)->constructionPrice, 300);
+    EXPECT_TRUE((*expansion)->builtObject && (*expansion)->unlockerCM);
+    EXPECT_EQ(gc.tutorialMoney->transform().childCount(), 12);
     EXPECT_TRUE(problems().empty()) << problems().front();
 }
 
