@@ -50,7 +50,10 @@ void Transform::setPosition(Vec3 world) {
     }
 }
 
+// Writing the value a transform already has changes nothing, so it marks nothing: the cash place
+// and other layouts set every child's pose each frame, and a moved mark costs a pose push per volume.
 void Transform::setLocalPosition(Vec3 local) {
+    if (local == localPosition_) return;
     localPosition_ = local;
     markDirty();
 }
@@ -65,11 +68,14 @@ void Transform::setRotation(Quat world) {
 }
 
 void Transform::setLocalRotation(Quat local) {
-    localRotation_ = glm::normalize(local);
+    local = glm::normalize(local);
+    if (local == localRotation_) return;
+    localRotation_ = local;
     markDirty();
 }
 
 void Transform::setLocalScale(Vec3 scale) {
+    if (scale == localScale_) return;
     localScale_ = scale;
     markDirty();
 }
