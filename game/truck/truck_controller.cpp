@@ -155,6 +155,7 @@ eng::Routine TruckController::HeightChecker() {
 }
 
 void TruckController::ChangeCameraByIndex() {
+    if (!GameManager::instance || !CinemachineController::instance) return; // the town is being taken down
     const int index = GameManager::instance->capacityUpgradeIndex;
     if (index < 0) return;
     CinemachineController& director = *CinemachineController::instance;

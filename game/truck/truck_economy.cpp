@@ -77,7 +77,9 @@ void TruckController::economyExit(eng::Volume& other) {
     if (o.compareTag("UpgradeBuilding"))
         if (auto* station = required<UpgradeBuilding>(other, "UpgradeBuilding")) {
             station->HideUpgradePanel();
-            if (station->isUpgradePlace) CinemachineController::instance->RemoveCameraFromTarget();
+            // Exits also come while the town is taken down, after the camera director has gone.
+            if (station->isUpgradePlace && CinemachineController::instance)
+                CinemachineController::instance->RemoveCameraFromTarget();
             if (station->collider) station->collider->setEnabled(false);
             ChangeCameraByIndex();
             control = !control;

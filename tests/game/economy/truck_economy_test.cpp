@@ -135,5 +135,25 @@ TEST_F(TruckEconomyScene, BothTruckVolumesAndTheParkedMoverMakeOneVisit) {
     EXPECT_TRUE(marking.activeSelf());
 }
 
+TEST_F(TruckEconomyScene, LeavingTheStationWhileTheTownGoesNeedsNoCameraDirector) {
+    // Taking the town down reports the truck's exits after the camera director has gone.
+    eng::Object& panelObject = make("UpgradePanel", &panel->object());
+    panelObject.setActive(false);
+    panel->upgradePanel = ref(panelObject.addComponent<UpgradePanel>());
+    gc->carUpgradePlace = ref(make("UpgradePlace"));
+    gm->capacityUpgradeIndex = 0;
+    eng::BoxVolume& v = volume("Station", "UpgradeBuilding");
+    v.object().addComponent<UpgradeBuilding>().isUpgradePlace = true;
+    truck->economyEnter(v);
+    seconds(1.02);
+
+    director->object().scene().destroy(director->object());
+    frames(1);
+    ASSERT_FALSE(CinemachineController::instance);
+    truck->economyExit(v);
+    EXPECT_EQ(log.count(eng::LogLevel::Error), 0);
+    EXPECT_FALSE(truck->control);
+}
+
 } // namespace
 } // namespace game::test
