@@ -1,10 +1,15 @@
 #include "game/register.h"
+#include "engine/camera/camera_noise.h"
+#include "engine/camera/virtual_camera.h"
+#include "engine/routine/routine.h"
 #include "engine/scene/event.h"
 #include "engine/scene/registry.h"
 #include "game/economy/building_port.h"
 #include "game/economy/cash_place.h"
 #include "game/economy/construction.h"
+#include "game/economy/district_opening.h"
 #include "game/economy/exchange_building.h"
+#include "game/economy/houses.h"
 #include "game/economy/money_box.h"
 #include "game/economy/money_item.h"
 #include "game/economy/press_animation_controller.h"
@@ -154,6 +159,19 @@ void registerEconomyTypes() {
         .op("OnPointerDown", &UBt::OnPointerDown)
         .op("OnPointerUp", &UBt::OnPointerUp)
         .op("OnClickUpgrade", &UBt::OnClickUpgrade);
+    r.add<HousesController>("HousesController");
+    r.add<HouseRandomizer>("HouseRandomizer")
+        .field("ShakeAmplitude", &HouseRandomizer::ShakeAmplitude)
+        .field("VirtualCamera", &HouseRandomizer::VirtualCamera)
+        .field("virtualCameraNoise", &HouseRandomizer::virtualCameraNoise)
+        // Bound in the scene (a house's rise); runs on the house.
+        .op("Shake", eng::ArgKind::None,
+            [](HouseRandomizer& h, const eng::OpArg&) { eng::startRoutine(h, h.Shake()); });
+    r.add<BuiltExpand>("BuiltExpand").field("expandFences", &BuiltExpand::expandFences);
+    r.add<BuiltUban>("BuiltUban")
+        .field("uban", &BuiltUban::uban)
+        .field("tutorialMoney", &BuiltUban::tutorialMoney)
+        .field("tutorialMoneybool", &BuiltUban::tutorialMoneybool);
 }
 
 } // namespace game

@@ -2,6 +2,7 @@
 #include "engine/anim/animator.h"
 #include "engine/camera/camera_noise.h"
 #include "engine/camera/virtual_camera.h"
+#include "engine/fx/particle_effect.h"
 #include "engine/nav/nav_components.h"
 #include "engine/physics/volume.h"
 #include "engine/routine/routine.h"
@@ -12,8 +13,10 @@
 #include "game/traffic/car_spawner.h"
 #include "game/traffic/car_wandering.h"
 #include "game/traffic/cars_road.h"
+#include "game/traffic/garbage.h"
 #include "game/traffic/magnet.h"
 #include "game/traffic/ramp.h"
+#include "game/traffic/ubani_cleaner.h"
 #include "game/traffic/wobblinger.h"
 
 namespace game {
@@ -113,6 +116,37 @@ void registerTrafficTypes() {
         .field("virtualCameraNoise", &CarJump::virtualCameraNoise)
         // Bound in the scene (an animation event at the landing); runs on the CarJump.
         .op("Shake", eng::ArgKind::None, [](CarJump& j, const eng::OpArg&) { eng::startRoutine(j, j.Shake()); });
+    r.add<GarbageItem>("GarbageItem")
+        .field("pickedUp", &GarbageItem::pickedUp)
+        .field("garbageAmount", &GarbageItem::garbageAmount)
+        .field("garbageScript", &GarbageItem::garbageScript);
+
+    r.add<Garbage>("Garbage")
+        .field("pickedUp", &Garbage::pickedUp)
+        .field("garbageAmount", &Garbage::garbageAmount)
+        .field("materialType", &Garbage::materialType)
+        .field("meshes", &Garbage::meshes)
+        .field("garbageItems", &Garbage::garbageItems)
+        .op("GoToPlayer", &Garbage::GoToPlayer);
+
+    r.add<GarbagePlace>("GarbagePlace")
+        .field("garbagePrefab", &GarbagePlace::garbagePrefab)
+        .field("randomNumber", &GarbagePlace::randomNumber);
+
+    using UC = UbaniCleaner;
+    r.add<UC>("UbaniCleaner")
+        .field("garbagePlace", &UC::garbagePlace)
+        .field("garbagePlace1", &UC::garbagePlace1)
+        .field("garbagePlace2", &UC::garbagePlace2)
+        .field("garbagePlaceGoDownTime", &UC::garbagePlaceGoDownTime)
+        .field("cleanParticle", &UC::cleanParticle)
+        .field("cleanerCM", &UC::cleanerCM)
+        .field("nextUbani", &UC::nextUbani)
+        .field("cleaned", &UC::cleaned)
+        .field("ubanOpened", &UC::ubanOpened)
+        .field("oneGarbagePlace", &UC::oneGarbagePlace)
+        .field("twoGarbagePlace", &UC::twoGarbagePlace)
+        .field("threeGarbagePlace", &UC::threeGarbagePlace);
 }
 
 } // namespace game

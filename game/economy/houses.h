@@ -1,0 +1,35 @@
+#pragma once
+// A district's houses coming up once its site is built: a group raises its houses one after
+// another, and each house wears one of its looks, picked at random, and can kick the camera
+// when it lands.
+
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+
+namespace eng {
+class VirtualCamera;
+class CameraNoise;
+} // namespace eng
+
+namespace game {
+
+// Its children are the houses, inactive until the group starts.
+class HousesController : public eng::Cloneable<HousesController, eng::Behaviour> {
+public:
+    void start() override;
+    eng::Routine BuildingsBuild();
+};
+
+// Its children are the looks; the last one is a spare that is never picked when there are more.
+class HouseRandomizer : public eng::Cloneable<HouseRandomizer, eng::Behaviour> {
+public:
+    float ShakeAmplitude = 1.2f;
+    eng::Ref<eng::VirtualCamera> VirtualCamera; // may be empty: such a house never shakes
+    eng::Ref<eng::CameraNoise> virtualCameraNoise;
+
+    void start() override;
+    eng::Routine Shake();
+};
+
+} // namespace game

@@ -1,0 +1,64 @@
+#pragma once
+// The litter of a district: a garbage place fills itself once with 60 to 79 piles, each pile
+// wearing one look picked at random. A pile that is swept up flies to whoever swept it,
+// shrinks until it hides, and goes, so its garbage place empties and the district can be
+// cleaned.
+
+#include <vector>
+
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "engine/scene/ref.h"
+#include "game/core/game_controller.h"
+
+namespace game {
+
+class Garbage;
+
+// One look of a pile: a child of the pile, inactive in the template.
+class GarbageItem : public eng::Cloneable<GarbageItem, eng::Behaviour> {
+public:
+    bool pickedUp = false;
+    int garbageAmount = 0; // what this look stands for
+    eng::Ref<Garbage> garbageScript;
+};
+
+class Garbage : public eng::Cloneable<Garbage, eng::Behaviour> {
+public:
+    static constexpr float kHideScale = 0.55f; // a picked-up pile hides once this small
+    static constexpr float kSweepSeconds = 0.35f;
+
+    bool pickedUp = false;
+    int garbageAmount = 0; // of the visible look
+    GameController::MaterialTypes materialType = GameController::MaterialTypes::None;
+    eng::Ref<eng::Object> meshes;
+    std::vector<eng::Ref<GarbageItem>> garbageItems;
+
+    void onEnable() override;
+    void start() override;
+    void update() override;
+
+    // Takes the pile onto the truck's wreck stack (for scene bindings; sweeping does not).
+    void GoToPlayer();
+    // Flies the pile into `sweeper`, shrinks it and removes it; a pile already picked up is left.
+    // True when this call took it.
+    bool SweepTo(eng::Object& sweeper);
+};
+
+class GarbagePlace : public eng::Cloneable<GarbagePlace, eng::Behaviour> {
+public:
+    static constexpr int kMinPiles = 60;
+    static constexpr int kMaxPiles = 79;
+
+    eng::Ref<eng::Object> garbagePrefab;
+    int randomNumber = 0; // piles this place makes
+
+    void start() override;
+    eng::Routine GarbageSpawner();
+};
+
+// Sweeps every pile within `radius` of `sweeper` into it, with a "+1" for each. Returns how many.
+int sweepGarbageAround(eng::Object& sweeper, float radius);
+
+} // namespace game

@@ -1,0 +1,67 @@
+#include "game/traffic/ubani_cleaner.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/fx/particle_effect.h"
+#include "engine/tween/tween.h"
+#include "game/camera/cinemachine_controller.h"
+#include "game/truck/truck_controller.h"
+
+namespace game {
+
+void UbaniCleaner::start() {
+    eng::startRoutine(*this, CleanRoutine());
+}
+
+std::vector<eng::Ref<eng::Object>> UbaniCleaner::placesFor(int count) {
+    const eng::Ref<eng::Object>* fields[] = {&garbagePlace, &garbagePlace1, &garbagePlace2};
+    const char* names[] = {"garbagePlace", "garbagePlace1", "garbagePlace2"};
+    std::vector<eng::Ref<eng::Object>> places;
+    for (int i = 0; i < count; ++i) {
+        if (*fields[i]) {
+            places.push_back(*fields[i]);
+        } else if (!missingLogged_) {
+            missingLogged_ = true;
+            eng::log::error("UbaniCleaner " + object().name() + " has no " + names[i] + "; cleaning without it");
+        }
+    }
+    return places;
+}
+
+eng::Routine UbaniCleaner::CleanRoutine() {
+    for (;;) {
+        for (int i = 0; i < 4; ++i) co_await eng::EndOfFrame{};
+        if (!ubanOpened) continue;
+        const bool flags[] = {oneGarbagePlace, twoGarbagePlace, threeGarbagePlace};
+        for (int count = 1; count <= 3; ++count)
+            if (flags[count - 1] && !cleaned) co_await eng::WaitRoutine{eng::startRoutine(*this, CleanUp(placesFor(count)))};
+    }
+}
+
+eng::Routine UbaniCleaner::CleanUp(std::vector<eng::Ref<eng::Object>> places) {
+    // A place removed from the scene counts as empty.
+    co_await eng::WaitUntil{[places] {
+        for (const eng::Ref<eng::Object>& place : places)
+            if (place && place->transform().childCount() > 0) return false;
+        return true;
+    }};
+
+    if (cleanerCM) CinemachineController::instance->StartCameraTransitionRoutine(*cleanerCM);
+    co_await eng::WaitRealSeconds{2.0f};
+
+    for (const eng::Ref<eng::Object>& place : places) {
+        if (!place) continue;
+        if (eng::Transform* ground = place->transform().parent())
+            eng::tween::moveY(ground->object(), kSunkHeight, garbagePlaceGoDownTime);
+    }
+    if (cleanParticle) cleanParticle->play();
+    co_await eng::WaitRealSeconds{2.0f};
+
+    if (cleanParticle) cleanParticle->stop();
+    cleaned = true;
+    if (TruckController::instance && TruckController::instance->nextUbaniIndicator)
+        TruckController::instance->nextUbaniIndicator->target = nextUbani;
+}
+
+} // namespace game
