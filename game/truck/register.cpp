@@ -4,8 +4,10 @@
 #include "engine/physics/volume.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/registry.h"
+#include "game/economy/trigger_point.h"
 #include "game/truck/truck_controller.h"
 #include "game/truck/truck_movement.h"
+#include "game/truck/truck_stop_point.h"
 
 namespace game {
 
@@ -28,9 +30,9 @@ void registerTruckTypes() {
         .field("particleParent", &TC::particleParent)
         .field("upgradeParticle", &TC::upgradeParticle)
         .field("playerSpawnPoint", &TC::playerSpawnPoint)
-        // Boarding sets this once the character exists; until then the scene starts the player at the wheel.
+        // Boarding at start sets it; a scene value is overridden.
         .field("controllingByPlayer", &TC::controllingByPlayer)
-        // later: activeTruckStopPoint, once the truck stops exist (it is state, not scene-set).
+        .field("activeTruckStopPoint", &TC::activeTruckStopPoint)
         .field("mesh", &TC::mesh)
         .field("plasticBagsOnTruck", &TC::plasticBagsOnTruck)
         .field("normalTrails", &TC::normalTrails)
@@ -40,6 +42,7 @@ void registerTruckTypes() {
         .field("randTextPopUpPrefab", &TC::randTextPopUpPrefab)
         .field("randTextPopUpPoint", &TC::randTextPopUpPoint)
         .field("alertBox", &TC::alertBox)
+        .field("indicatorsOn", &TC::indicatorsOn)
         .field("tutorialIndicator", &TC::tutorialIndicator)
         .field("shredderIndicator", &TC::shredderIndicator)
         .field("nextUbaniIndicator", &TC::nextUbaniIndicator)
@@ -67,9 +70,15 @@ void registerTruckTypes() {
         .op("ScalingForBags", &TC::ScalingForBags)
         .op("ScalingWhenPlayerGetsInOutTruck", &TC::ScalingWhenPlayerGetsInOutTruck)
         .op("BoardingPulse", &TC::BoardingPulse)
+        .op("GetInTruck", &TC::GetInTruck)
+        .op("GetOutFromTruck", &TC::GetOutFromTruck)
         .op("SpawnRandTextPopup", &TC::SpawnRandTextPopup)
         .op("ShowFullText", &TC::ShowFullText)
         .op("ChangeCameraByIndex", &TC::ChangeCameraByIndex);
+
+    r.add<TruckStopPoint>("TruckStopPoint")
+        .field("truckStopTriggerPoint", &TruckStopPoint::truckStopTriggerPoint)
+        .op("OnTruckStop", &TruckStopPoint::OnTruckStop);
 
     using TM = TruckMovement;
     r.add<TM>("TruckMovement")

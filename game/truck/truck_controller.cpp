@@ -30,8 +30,8 @@ void TruckController::awake() {
 }
 
 void TruckController::start() {
-    // later: TruckController.GetInTruck (boarding the PlayerController) — every game begins with
-    // the character driving.
+    // Every game begins with the player driving.
+    GetInTruck();
 }
 
 void TruckController::update() {

@@ -117,6 +117,13 @@ public:
     void TruckScaler();
     void ScalingForBags();
     void ScalingWhenPlayerGetsInOutTruck();
+
+    // Seats the character (hidden and still under `gadmosayreli`) and hands the joystick to
+    // the truck; after a leaving, the stop's waiting area shows again once the truck is away.
+    void GetInTruck();
+    // Puts the character beside the truck at `playerSpawnPoint`, keeping its seat height, and
+    // empties the bag pile; the wrecks stay.
+    void GetOutFromTruck();
     // The deeper squash of boarding, leaving and upgrading, swelling back through
     // ScalingWhenPlayerGetsInOutTruck.
     void BoardingPulse();
@@ -133,6 +140,7 @@ public:
 
 private:
     eng::Routine AlertBoxFlashRoutine();
+    eng::Routine AppearBustStopRoutine();
     eng::Routine HeightChecker();
 
     // Knocks the loose parts of one side off a smashed car.

@@ -149,6 +149,7 @@ private:
             eng::Ref<eng::SphereVolume>(&child(truckObj, "Magnet").addComponent<eng::SphereVolume>());
         sceneStacker = &child(truckObj, "SceneStacker");
         truck->carStacker = ref(*sceneStacker);
+        truck->mesh = ref(child(truckObj, "Mesh"));
         for (int i = 0; i < 2; ++i) {
             truck->carStackers.push_back(ref(child(truckObj, "Stacker" + std::to_string(i))));
             truck->baseMesh.push_back(ref(child(truckObj, "BaseMesh" + std::to_string(i))));

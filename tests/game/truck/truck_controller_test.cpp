@@ -148,6 +148,7 @@ TEST_F(TruckScene, ScalePulsesSquashSwellAndSettle) {
          1.0f, 0.0f, 1.2f, 0.2f, 0.5f},
         {"BoardingPulse", [](TruckController& t) { t.BoardingPulse(); }, 0.6f, 0.1f, 1.2f, 0.3f, 0.6f},
     };
+    frames(40); // the boarding pulse of the truck's start settles first
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.pulse(*truck);

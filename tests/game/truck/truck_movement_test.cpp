@@ -126,6 +126,7 @@ TEST_F(TruckScene, GroundProbeBoxStaysAlignedWithTheWorld) {
 }
 
 TEST_F(TruckScene, NothingHappensWhileTheCharacterIsOnFoot) {
+    frames(1); // the truck boards the player at its start
     truck->controllingByPlayer = false;
     setStick(0, 1);
     frames(5);
