@@ -13,6 +13,7 @@
 #include "game/economy/trigger_point.h"
 #include "game/economy/upgrade_building.h"
 #include "game/economy/wreck.h"
+#include "game/traffic/garbage.h"
 #include "game/truck/truck_controller.h"
 #include "game/ui/in_game_panel.h"
 #include "game/ui/text_popup.h"
@@ -33,6 +34,11 @@ T* behaviourOn(eng::Volume& volume, const char* tag) {
 
 void PlayerController::awake() {
     instance = eng::Ref<PlayerController>(this);
+}
+
+void PlayerController::update() {
+    // Seated, the character is switched off; on foot its vacuum takes up the litter.
+    if (vacuum) sweepGarbageAround(*vacuum, kVacuumSweepRadius);
 }
 
 void PlayerController::onTriggerEnter(eng::Volume& other) {

@@ -45,6 +45,7 @@ public:
     eng::ContactCounter contacts;
 
     void awake() override;
+    void update() override;
     void onTriggerEnter(eng::Volume& other) override;
     void onTriggerExit(eng::Volume& other) override;
 

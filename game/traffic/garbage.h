@@ -58,6 +58,9 @@ public:
     eng::Routine GarbageSpawner();
 };
 
+inline constexpr float kTruckSweepRadius = 2.5f;
+inline constexpr float kVacuumSweepRadius = 1.5f;
+
 // Sweeps every pile within `radius` of `sweeper` into it, with a "+1" for each. Returns how many.
 int sweepGarbageAround(eng::Object& sweeper, float radius);
 

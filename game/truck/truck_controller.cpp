@@ -12,6 +12,7 @@
 #include "game/camera/cinemachine_controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
+#include "game/traffic/garbage.h"
 #include "game/ui/in_game_panel.h"
 #include "game/ui/text_popup.h"
 #include "game/ui/ui_controller.h"
@@ -42,6 +43,7 @@ void TruckController::update() {
         t.setLocalEulerAngles(eng::Vec3(angles.x, steer * kWheelSteerDegrees, angles.z));
     }
     magnet->radius = GameManager::instance->magnetRange;
+    if (controllingByPlayer) sweepGarbageAround(object(), kTruckSweepRadius);
 }
 
 eng::Vec3 TruckController::GetSlotPosition(int pickupOrder) const {
