@@ -41,11 +41,13 @@ eng::Routine UbaniCleaner::CleanRoutine() {
 
 eng::Routine UbaniCleaner::CleanUp(std::vector<eng::Ref<eng::Object>> places) {
     // A place removed from the scene counts as empty.
-    co_await eng::WaitUntil{[places] {
+    // Held in a local: a waiter with a heap-held test must not be a temporary of the co_await.
+    eng::WaitUntil emptied{[&places] {
         for (const eng::Ref<eng::Object>& place : places)
             if (place && place->transform().childCount() > 0) return false;
         return true;
     }};
+    co_await emptied;
 
     if (cleanerCM) CinemachineController::instance->StartCameraTransitionRoutine(*cleanerCM);
     co_await eng::WaitRealSeconds{2.0f};

@@ -31,7 +31,9 @@ void TruckController::GetInTruck() {
     if (mesh->transform().childCount() > 0) follow(mesh->transform().child(0).object(), false);
 
     // A town without a character on foot still starts at the wheel.
-    if (PlayerController* player = PlayerController::instance.get()) {
+    if (PlayerController* player = PlayerController::instance.get(); player && !gadmosayreli) {
+        eng::log::error("TruckController has no gadmosayreli to seat the character in");
+    } else if (player) {
         eng::Object& character = player->object();
         character.transform().setParent(&gadmosayreli->transform(), true);
         character.transform().setLocalPosition(eng::Vec3(0));
@@ -48,9 +50,11 @@ void TruckController::GetInTruck() {
 
 eng::Routine TruckController::AppearBustStopRoutine() {
     const eng::Ref<TruckStopPoint> stop = activeTruckStopPoint;
-    co_await eng::WaitUntil{[this, stop] {
+    // Held in a local: a waiter with a heap-held test must not be a temporary of the co_await.
+    eng::WaitUntil away{[this, stop] {
         return !stop || glm::length(transform().position() - stop->transform().position()) > kStopAppearDistance;
     }};
+    co_await away;
     if (stop && stop->truckStopTriggerPoint) stop->truckStopTriggerPoint->object().setActive(true);
 }
 
