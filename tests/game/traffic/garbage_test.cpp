@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/fx/particle_effect.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/volume.h"
+#include "game/traffic/garbage.h"
+#include "game/traffic/ubani_cleaner.h"
+#include "tests/game/economy/economy_scene.h"
+
+namespace game::test {
+namespace {
+
+// The economy's small town with a pile template of three looks, garbage places on their
+// own grounds, and a district cleaner with its camera target, particles and next district.
+struct GarbageScene : EconomyScene {
+    eng::Object* pileTemplate = nullptr;
+    Indicator* ubaniArrow = nullptr;
+
+    void SetUp() override {
+        EconomyScene::SetUp();
+        pileTemplate = &makePileTemplate(true);
+
+        eng::Object& arrowHost = make("UbaniArrow", truckObject);
+        ubaniArrow = &arrowHost.addComponent<Indicator>();
+        ubaniArrow->indicatorObj = ref(make("Arrow", &arrowHost));
+        truck->nextUbaniIndicator = ref(*ubaniArrow);
+    }
+
+    // A pile of three looks; a solid one can be pushed and swept.
+    eng::Object& makePileTemplate(bool solid) {
+        eng::Object& t = scene().createTemplate("Pile");
+        Garbage& pile = t.addComponent<Garbage>();
+        for (int i = 0; i < 3; ++i) {
+            eng::Object& look = scene().createObject("Look" + std::to_string(i), &t.transform());
+            look.setActive(false);
+            GarbageItem& item = look.addComponent<GarbageItem>();
+            item.garbageAmount = 10 + i;
+            pile.garbageItems.push_back(ref(item));
+        }
+        if (solid) {
+            t.addComponent<eng::RigidBody>().useGravity = false;
+            t.addComponent<eng::BoxVolume>();
+        }
+        return t;
+    }
+
+    // A garbage place on its own ground, which is what sinks.
+    eng::Object& place(const std::string& name, eng::Vec3 at = kAway) {
+        eng::Object& ground = make(name + "Ground", nullptr, at);
+        return make(name, &ground);
+    }
+    eng::Object& pileIn(eng::Object& where) { return scene().instantiate(*pileTemplate, &where.transform()); }
+
+    UbaniCleaner& cleaner(eng::Object* a, eng::Object* b = nullptr) {
+        eng::Object& o = make("District");
+        UbaniCleaner& c = o.addComponent<UbaniCleaner>();
+        c.garbagePlace = eng::Ref<eng::Object>(a);
+        c.garbagePlace1 = eng::Ref<eng::Object>(b);
+        c.oneGarbagePlace = b == nullptr;
+        c.twoGarbagePlace = b != nullptr;
+        c.garbagePlaceGoDownTime = 0.5f;
+        eng::Object& view = make("CleanerView", &o, eng::Vec3(30, 5, 0));
+        view.addComponent<eng::VirtualCamera>();
+        c.cleanerCM = ref(view);
+        c.cleanParticle = ref(make("CleanFx", &o).addComponent<eng::ParticleEffect>());
+        c.cleanParticle->playOnAwake = false;
+        c.cleanParticle->destroyWhenFinished = false;
+        c.nextUbani = ref(make("NextDistrict", nullptr, eng::Vec3(50, 0, 0)));
+        return c;
+    }
+};
+
+TEST_F(GarbageScene, APlaceMakesSixtyToSeventyNinePilesEachWearingOneLook) {
+    // Bodiless piles: hundreds of bodies in one spot would only measure the physics.
+    eng::Object& light = makePileTemplate(false);
+    std::vector<GarbagePlace*> places;
+    for (int i = 0; i < 12; ++i) {
+        eng::Object& p = place("Place" + std::to_string(i), eng::Vec3(0, 0, -60.0f - 10.0f * i));
+        places.push_back(&p.addComponent<GarbagePlace>());
+        places.back()->garbagePrefab = ref(light);
+    }
+    seconds(6); // a 0.05 s wait lasts three frames of 0.02 s
+    for (GarbagePlace* p : places) {
+        EXPECT_GE(p->randomNumber, 60);
+        EXPECT_LE(p->randomNumber, 79);
+        EXPECT_EQ(p->transform().childCount(), p->randomNumber);
+    }
+    const Garbage& pile = *places[0]->transform().child(0).object().getComponent<Garbage>();
+    int shown = 0;
+    for (const eng::Ref<GarbageItem>& look : pile.garbageItems)
+        if (look->object().activeSelf()) {
+            ++shown;
+            EXPECT_EQ(pile.garbageAmount, look->garbageAmount);
+        }
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(GarbageScene, AClosedDistrictIsNeverCleanedEvenWhenEmpty) {
+    UbaniCleaner& c = cleaner(&place("Place"));
+    seconds(6);
+    EXPECT_FALSE(c.cleaned);
+    EXPECT_FALSE(ubaniArrow->target);
+}
+
+TEST_F(GarbageScene, TwoPlacesWaitForEachOtherThenSinkTogether) {
+    eng::Object& a = place("A");
+    eng::Object& b = place("B", eng::Vec3(10, 0, -60));
+    eng::Object& last = pileIn(b);
+    UbaniCleaner& c = cleaner(&a, &b);
+    c.ubanOpened = true;
+    seconds(3);
+    EXPECT_FALSE(c.cleaned);
+    EXPECT_FALSE(director->camTransitionInProgress); // no view of it yet
+
+    scene().destroy(last);
+    seconds(0.2);
+    EXPECT_TRUE(director->camTransitionInProgress);
+    EXPECT_TRUE(eng::approxEqual(director->unlockerCam->transform().position(), c.cleanerCM->transform().position()));
+    seconds(2);
+    EXPECT_TRUE(c.cleanParticle->isPlaying());
+    seconds(0.4);
+    EXPECT_NEAR(a.transform().parent()->position().y, -3, 1e-4f);
+    EXPECT_NEAR(b.transform().parent()->position().y, -3, 1e-4f);
+    EXPECT_NEAR(b.transform().parent()->position().x, 10, 1e-4f);
+    seconds(1.6);
+    EXPECT_TRUE(c.cleaned);
+    EXPECT_FALSE(c.cleanParticle->isPlaying());
+    EXPECT_EQ(ubaniArrow->target, c.nextUbani);
+}
+
+TEST_F(GarbageScene, AHiddenPileStillKeepsItsPlaceFromBeingEmpty) {
+    eng::Object& p = place("Place");
+    eng::Object& pile = pileIn(p);
+    pile.setActive(false);
+    UbaniCleaner& c = cleaner(&p);
+    c.ubanOpened = true;
+    seconds(6);
+    EXPECT_FALSE(c.cleaned);
+    scene().destroy(pile);
+    seconds(4.2);
+    EXPECT_TRUE(c.cleaned);
+}
+
+TEST_F(GarbageScene, ACountNamingAMissingPlaceIsReportedOnceAndCleansWithoutIt) {
+    eng::Object& a = place("A");
+    UbaniCleaner& c = cleaner(&a);
+    c.oneGarbagePlace = false;
+    c.twoGarbagePlace = true; // but garbagePlace1 is not set
+    c.ubanOpened = true;
+    seconds(5);
+    EXPECT_TRUE(c.cleaned);
+    EXPECT_NEAR(a.transform().parent()->position().y, -3, 1e-4f);
+    EXPECT_EQ(log.count(eng::LogLevel::Error, "UbaniCleaner District has no garbagePlace1; cleaning without it"), 1);
+}
+
+TEST_F(GarbageScene, TheTruckSweepsNearPilesAwaySoTheirPlaceEmpties) {
+    eng::Object& near = place("Near", eng::Vec3(1.5f, 0, 0));
+    eng::Object& far = place("Far", eng::Vec3(8, 0, 0));
+    eng::Object& pile = pileIn(near);
+    pileIn(far);
+    eng::Object& popup = scene().createTemplate("GarbagePopup");
+    scene().createObject("Label", &popup.transform()).addComponent<eng::UiLabel>();
+    player->randTextGarbagePopUpPrefab = ref(popup);
+    player->randTextGarbagePopUpPoint = ref(make("GarbagePopupPoint"));
+    const eng::Ref<eng::Object> swept(&pile);
+
+    frames(2);
+    ASSERT_TRUE(swept);
+    const Garbage& g = *pile.getComponent<Garbage>();
+    EXPECT_TRUE(g.pickedUp || !pile.activeSelf());
+    EXPECT_EQ(pile.getComponent<eng::RigidBody>(), nullptr);
+    EXPECT_EQ(pile.transform().parent(), &near.transform()); // never onto the wreck stack
+    EXPECT_EQ(stack->transform().childCount(), 0);
+    int popups = 0;
+    for (const eng::Transform* root : scene().roots())
+        if (root->childCount() > 0)
+            if (const auto* label = root->child(0).object().getComponent<eng::UiLabel>(); label && label->text == "+1")
+                ++popups;
+    EXPECT_EQ(popups, 1);
+
+    seconds(0.6);
+    EXPECT_FALSE(swept);
+    EXPECT_EQ(near.transform().childCount(), 0);
+    EXPECT_EQ(far.transform().childCount(), 1);
+}
+
+TEST_F(GarbageScene, APickedUpPileHidesOnceSmallerThanTheLimit) {
+    eng::Object& p = place("Place");
+    eng::Object& pile = pileIn(p);
+    Garbage& g = *pile.getComponent<Garbage>();
+    frames(1);
+    g.GoToPlayer();
+    EXPECT_EQ(pile.transform().parent(), &stack->transform());
+    pile.transform().setLocalScale(eng::Vec3(0.56f));
+    frames(1);
+    EXPECT_TRUE(pile.activeSelf());
+    pile.transform().setLocalScale(eng::Vec3(0.54f));
+    frames(1);
+    EXPECT_FALSE(pile.activeSelf());
+    EXPECT_FALSE(g.pickedUp);
+}
+
+} // namespace
+} // namespace game::test
