@@ -186,6 +186,19 @@ TEST_F(GarbageScene, TheTruckSweepsNearPilesAwaySoTheirPlaceEmpties) {
     EXPECT_EQ(far.transform().childCount(), 1);
 }
 
+TEST_F(GarbageScene, OnFootTheVacuumSweepsAndTheParkedTruckDoesNot) {
+    frames(1);
+    truck->controllingByPlayer = false;
+    player->vacuum = ref(make("Vacuum", &player->object(), eng::Vec3(0, 0, 1)));
+    eng::Object& byTruck = place("ByTruck", eng::Vec3(1, 0, 0));
+    eng::Object& byVacuum = place("ByVacuum", eng::Vec3(5, 0, 7));
+    pileIn(byTruck);
+    pileIn(byVacuum);
+    seconds(1);
+    EXPECT_EQ(byTruck.transform().childCount(), 1);
+    EXPECT_EQ(byVacuum.transform().childCount(), 0);
+}
+
 TEST_F(GarbageScene, APickedUpPileHidesOnceSmallerThanTheLimit) {
     eng::Object& p = place("Place");
     eng::Object& pile = pileIn(p);
