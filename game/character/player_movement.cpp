@@ -34,7 +34,8 @@ void PlayerMovement::Move() {
         moving = false;
         return;
     }
-    if (PlayerAnimations* animations = object().getComponent<PlayerAnimations>()) animations->StartMoveAnim(speed, false);
+    if (PlayerAnimations* animations = object().getComponent<PlayerAnimations>())
+        animations->StartMoveAnim(speed, false);
     if (moving && characterController && characterController->enabled())
         characterController->move(InputDirection() * walkSpeed * time().fixedDeltaTime);
 }
@@ -49,13 +50,14 @@ void PlayerMovement::Rotation() {
 bool PlayerMovement::CanMoveForward() {
     if (!forwardChecker) return false;
     const eng::Transform& probe = forwardChecker->transform();
-    return engine().service<eng::PhysicsService>().checkBox(probe.position(), probe.localScale(), groundLayer);
+    return engine().service<eng::PhysicsService>().checkBox(probe.position(), probe.localScale(),
+                                                            groundLayer);
 }
 
 void PlayerMovement::FixGravity() {
     if (groundCheck)
         isGrounded = engine().service<eng::PhysicsService>().checkSphere(groundCheck->transform().position(),
-                                                                           groundDistance, groundLayer);
+                                                                         groundDistance, groundLayer);
     if (isGrounded && velocity.y < 0) velocity.y = -1; // a small push keeps it on the ground
     const float dt = time().fixedDeltaTime;
     velocity.y += gravity * dt;

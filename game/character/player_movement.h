@@ -29,7 +29,7 @@ public:
     eng::Vec3 velocity{0}; // of the fall
     bool isGrounded = false;
     eng::Color forwardCheckerGizmoColor;
-    float walkSpeed = 5;  // units per second at full deflection
+    float walkSpeed = 5;    // units per second at full deflection
     float rotateSpeed = 12; // how quickly it turns toward where it walks
 
     void fixedUpdate() override;

@@ -1,7 +1,7 @@
 #include "game/register.h"
-#include "engine/scene/registry.h"
 #include "engine/anim/animator.h"
 #include "engine/physics/character_mover.h"
+#include "engine/scene/registry.h"
 #include "game/character/player_animations.h"
 #include "game/character/player_controller.h"
 #include "game/character/player_movement.h"
@@ -63,6 +63,5 @@ void registerCharacterTypes() {
         .field("player", &AE::player)
         .op("PlayParticle", &AE::PlayParticle);
 }
-
 
 } // namespace game

@@ -14,7 +14,8 @@ void BuiltUban::onEnable() {
     eng::Transform* parent = transform().parent();
     eng::Transform* grandparent = parent ? parent->parent() : nullptr;
     if (!grandparent) return;
-    if (UbaniCleaner* cleaner = grandparent->object().getComponent<UbaniCleaner>()) cleaner->ubanOpened = true;
+    if (UbaniCleaner* cleaner = grandparent->object().getComponent<UbaniCleaner>())
+        cleaner->ubanOpened = true;
 }
 
 } // namespace game

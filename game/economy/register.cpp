@@ -159,6 +159,7 @@ void registerEconomyTypes() {
         .op("OnPointerDown", &UBt::OnPointerDown)
         .op("OnPointerUp", &UBt::OnPointerUp)
         .op("OnClickUpgrade", &UBt::OnClickUpgrade);
+
     r.add<HousesController>("HousesController");
     r.add<HouseRandomizer>("HouseRandomizer")
         .field("ShakeAmplitude", &HouseRandomizer::ShakeAmplitude)

@@ -14,7 +14,8 @@ namespace game {
 
 namespace {
 void removeBodies(eng::Object& pile) {
-    for (eng::RigidBody* body : pile.getComponents<eng::RigidBody>()) pile.scene().destroy(*body);
+    for (eng::RigidBody* body : pile.getComponents<eng::RigidBody>())
+        pile.scene().destroy(*body);
 }
 
 Garbage* pileOf(eng::Volume& volume) {
@@ -55,7 +56,8 @@ bool Garbage::SweepTo(eng::Object& sweeper) {
     pickedUp = true;
     removeBodies(object());
     // No second sweep and no more pushing while it flies.
-    for (eng::Volume* volume : object().getComponents<eng::Volume>()) volume->setEnabled(false);
+    for (eng::Volume* volume : object().getComponents<eng::Volume>())
+        volume->setEnabled(false);
     eng::tween::move(object(), sweeper.transform().position(), kSweepSeconds);
     eng::tween::scale(object(), 0.2f, kSweepSeconds);
     // Removed by time, not by the tween: the pile hides itself on the way and a hidden
@@ -67,7 +69,8 @@ bool Garbage::SweepTo(eng::Object& sweeper) {
 int sweepGarbageAround(eng::Object& sweeper, float radius) {
     eng::PhysicsService& physics = sweeper.engine().service<eng::PhysicsService>();
     int swept = 0;
-    for (eng::Volume* volume : physics.overlapSphere(sweeper.transform().position(), radius, eng::LayerMask::all())) {
+    for (eng::Volume* volume :
+         physics.overlapSphere(sweeper.transform().position(), radius, eng::LayerMask::all())) {
         Garbage* pile = pileOf(*volume);
         if (!pile || !pile->SweepTo(sweeper)) continue;
         ++swept;

@@ -116,6 +116,7 @@ void registerTrafficTypes() {
         .field("virtualCameraNoise", &CarJump::virtualCameraNoise)
         // Bound in the scene (an animation event at the landing); runs on the CarJump.
         .op("Shake", eng::ArgKind::None, [](CarJump& j, const eng::OpArg&) { eng::startRoutine(j, j.Shake()); });
+
     r.add<GarbageItem>("GarbageItem")
         .field("pickedUp", &GarbageItem::pickedUp)
         .field("garbageAmount", &GarbageItem::garbageAmount)

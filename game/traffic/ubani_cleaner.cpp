@@ -23,7 +23,8 @@ std::vector<eng::Ref<eng::Object>> UbaniCleaner::placesFor(int count) {
             places.push_back(*fields[i]);
         } else if (!missingLogged_) {
             missingLogged_ = true;
-            eng::log::error("UbaniCleaner " + object().name() + " has no " + names[i] + "; cleaning without it");
+            eng::log::error("UbaniCleaner " + object().name() + " has no " + names[i] +
+                            "; cleaning without it");
         }
     }
     return places;
@@ -31,11 +32,13 @@ std::vector<eng::Ref<eng::Object>> UbaniCleaner::placesFor(int count) {
 
 eng::Routine UbaniCleaner::CleanRoutine() {
     for (;;) {
-        for (int i = 0; i < 4; ++i) co_await eng::EndOfFrame{};
+        for (int i = 0; i < 4; ++i)
+            co_await eng::EndOfFrame{};
         if (!ubanOpened) continue;
         const bool flags[] = {oneGarbagePlace, twoGarbagePlace, threeGarbagePlace};
         for (int count = 1; count <= 3; ++count)
-            if (flags[count - 1] && !cleaned) co_await eng::WaitRoutine{eng::startRoutine(*this, CleanUp(placesFor(count)))};
+            if (flags[count - 1] && !cleaned)
+                co_await eng::WaitRoutine{eng::startRoutine(*this, CleanUp(placesFor(count)))};
     }
 }
 

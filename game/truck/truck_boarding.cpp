@@ -52,7 +52,8 @@ eng::Routine TruckController::AppearBustStopRoutine() {
     const eng::Ref<TruckStopPoint> stop = activeTruckStopPoint;
     // Held in a local: a waiter with a heap-held test must not be a temporary of the co_await.
     eng::WaitUntil away{[this, stop] {
-        return !stop || glm::length(transform().position() - stop->transform().position()) > kStopAppearDistance;
+        return !stop ||
+               glm::length(transform().position() - stop->transform().position()) > kStopAppearDistance;
     }};
     co_await away;
     if (stop && stop->truckStopTriggerPoint) stop->truckStopTriggerPoint->object().setActive(true);
@@ -78,7 +79,8 @@ void TruckController::GetOutFromTruck() {
         showIndicator(nextUbaniIndicator, false);
         showIndicator(shredderIndicator, false);
     }
-    for (eng::Transform* bag : plasticBagsOnTruck->transform().children()) scene().destroy(bag->object());
+    for (eng::Transform* bag : plasticBagsOnTruck->transform().children())
+        scene().destroy(bag->object());
 }
 
 } // namespace game

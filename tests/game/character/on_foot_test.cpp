@@ -30,7 +30,8 @@ struct OnFootScene : ::testing::Test, GameFixture {
     PlayerAnimations* animations = nullptr;
     eng::Animator* animator = nullptr;
 
-    eng::Object& make(const std::string& name, eng::Object* parent = nullptr, eng::Vec3 local = eng::Vec3(0)) {
+    eng::Object& make(const std::string& name, eng::Object* parent = nullptr,
+                      eng::Vec3 local = eng::Vec3(0)) {
         eng::Object& o = scene().createObject(name, parent ? &parent->transform() : nullptr);
         o.transform().setLocalPosition(local);
         return o;
@@ -83,13 +84,11 @@ TEST_F(OnFootScene, OneIdleVariantIsDrawnPerRestAndExactlyPointOneChangesNothing
         bool draws;
     };
     const Step steps[] = {
-        {0, false, true},     // the first rest draws
-        {0, false, false},    // and only once
-        {0.1f, false, false}, // the boundary neither ends the rest nor draws
-        {0.05f, false, false},
-        {0.5f, false, false}, // walking ends the rest
-        {0.05f, false, true},
-        {0, true, true}, // asked to draw again
+        {0, false, true},                            // the first rest draws
+        {0, false, false},                           // and only once
+        {0.1f, false, false},                        // the boundary neither ends the rest nor draws
+        {0.05f, false, false}, {0.5f, false, false}, // walking ends the rest
+        {0.05f, false, true},  {0, true, true},      // asked to draw again
     };
     int i = 0;
     for (const Step& s : steps) {
@@ -144,13 +143,15 @@ TEST_F(OnFootScene, FootstepsPuffOnlyForTheTwoFeetOfThePlayer) {
     auto puffs = [&] {
         std::vector<eng::Object*> out;
         for (const eng::Transform* root : scene().roots())
-            if (&root->object() != &puff && root->object().name().starts_with("Puff") && root->object().activeSelf())
+            if (&root->object() != &puff && root->object().name().starts_with("Puff") &&
+                root->object().activeSelf())
                 out.push_back(&root->object());
         return out;
     };
     frames(1);
 
-    for (const int index : {0, 3, 1, 2}) feet.PlayParticle(index);
+    for (const int index : {0, 3, 1, 2})
+        feet.PlayParticle(index);
     const std::vector<eng::Object*> shown = puffs();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_NEAR(shown[0]->transform().position().x, -0.2f, 1e-4f); // where the left foot was

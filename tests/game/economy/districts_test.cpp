@@ -25,7 +25,8 @@ struct DistrictScene : ::testing::Test, GameFixture {
 
     HouseRandomizer& house(int looks) {
         eng::Object& o = make("House");
-        for (int i = 0; i < looks; ++i) make("Look" + std::to_string(i), &o, false);
+        for (int i = 0; i < looks; ++i)
+            make("Look" + std::to_string(i), &o, false);
         return o.addComponent<HouseRandomizer>();
     }
     static int shownLook(const HouseRandomizer& h) {
@@ -42,11 +43,13 @@ struct DistrictScene : ::testing::Test, GameFixture {
 TEST_F(DistrictScene, AHouseShowsOneLookButNeverTheLastOfSeveral) {
     std::set<int> seen;
     std::vector<HouseRandomizer*> threes;
-    for (int i = 0; i < 40; ++i) threes.push_back(&house(3));
+    for (int i = 0; i < 40; ++i)
+        threes.push_back(&house(3));
     HouseRandomizer& single = house(1);
     HouseRandomizer& bare = house(0);
     frames(1);
-    for (HouseRandomizer* h : threes) seen.insert(shownLook(*h));
+    for (HouseRandomizer* h : threes)
+        seen.insert(shownLook(*h));
     EXPECT_EQ(seen, (std::set<int>{0, 1}));
     EXPECT_EQ(shownLook(single), 0);
     EXPECT_EQ(shownLook(bare), -1);
@@ -55,7 +58,8 @@ TEST_F(DistrictScene, AHouseShowsOneLookButNeverTheLastOfSeveral) {
 
 TEST_F(DistrictScene, HousesRiseAtOnePointTwoThenEveryFifthOfASecond) {
     eng::Object& group = make("Houses");
-    for (int i = 0; i < 4; ++i) make("House" + std::to_string(i), &group, false);
+    for (int i = 0; i < 4; ++i)
+        make("House" + std::to_string(i), &group, false);
     group.addComponent<HousesController>();
     double shownAt[4] = {-1, -1, -1, -1};
     for (int f = 0; f < 120; ++f) {
@@ -103,7 +107,8 @@ TEST_F(DistrictScene, ABuiltDistrictOpensOnlyTheCleanerTwoLevelsUp) {
         eng::Object& district = make("District");
         UbaniCleaner& cleaner = district.addComponent<UbaniCleaner>();
         eng::Object* parent = &district;
-        for (int i = 1; i < c.levels; ++i) parent = &make("Level", parent);
+        for (int i = 1; i < c.levels; ++i)
+            parent = &make("Level", parent);
         eng::Object& marker = make("Built", parent, false);
         BuiltUban& built = marker.addComponent<BuiltUban>();
         built.uban = c.uban;

@@ -117,7 +117,8 @@ TEST_F(GarbageScene, TwoPlacesWaitForEachOtherThenSinkTogether) {
     scene().destroy(last);
     seconds(0.2);
     EXPECT_TRUE(director->camTransitionInProgress);
-    EXPECT_TRUE(eng::approxEqual(director->unlockerCam->transform().position(), c.cleanerCM->transform().position()));
+    EXPECT_TRUE(
+        eng::approxEqual(director->unlockerCam->transform().position(), c.cleanerCM->transform().position()));
     seconds(2);
     EXPECT_TRUE(c.cleanParticle->isPlaying());
     seconds(0.4);
@@ -152,7 +153,9 @@ TEST_F(GarbageScene, ACountNamingAMissingPlaceIsReportedOnceAndCleansWithoutIt) 
     seconds(5);
     EXPECT_TRUE(c.cleaned);
     EXPECT_NEAR(a.transform().parent()->position().y, -3, 1e-4f);
-    EXPECT_EQ(log.count(eng::LogLevel::Error, "UbaniCleaner District has no garbagePlace1; cleaning without it"), 1);
+    EXPECT_EQ(
+        log.count(eng::LogLevel::Error, "UbaniCleaner District has no garbagePlace1; cleaning without it"),
+        1);
 }
 
 TEST_F(GarbageScene, TheTruckSweepsNearPilesAwaySoTheirPlaceEmpties) {
@@ -176,7 +179,8 @@ TEST_F(GarbageScene, TheTruckSweepsNearPilesAwaySoTheirPlaceEmpties) {
     int popups = 0;
     for (const eng::Transform* root : scene().roots())
         if (root->childCount() > 0)
-            if (const auto* label = root->child(0).object().getComponent<eng::UiLabel>(); label && label->text == "+1")
+            if (const auto* label = root->child(0).object().getComponent<eng::UiLabel>();
+                label && label->text == "+1")
                 ++popups;
     EXPECT_EQ(popups, 1);
 
