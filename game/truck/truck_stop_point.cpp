@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/ui/graphics.h"
+#include "game/character/player_controller.h"
 #include "game/economy/trigger_point.h"
 #include "game/truck/truck_controller.h"
 
@@ -10,6 +11,11 @@ namespace game {
 void TruckStopPoint::OnTruckStop() {
     if (!truckStopTriggerPoint) {
         eng::log::error("TruckStopPoint " + object().name() + " has no truckStopTriggerPoint");
+        return;
+    }
+    // Without a character nobody steps out, and the stop stays as it was.
+    if (!PlayerController::instance) {
+        eng::log::error("TruckStopPoint " + object().name() + ": there is no character to step out");
         return;
     }
     TruckController& truck = *TruckController::instance;

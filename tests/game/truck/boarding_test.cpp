@@ -101,6 +101,17 @@ TEST_F(BoardingScene, TheStopShowsAgainOnlyOnceTheTruckIsMoreThanTenAway) {
     EXPECT_TRUE(waitingArea->activeSelf());
 }
 
+TEST_F(BoardingScene, AStopWithNoCharacterToLetOutChangesNothing) {
+    scene().destroy(character());
+    frames(1);
+    stop->OnTruckStop();
+    EXPECT_TRUE(truck->controllingByPlayer);
+    EXPECT_FALSE(truck->activeTruckStopPoint);
+    EXPECT_TRUE(waitingArea->activeSelf());
+    EXPECT_FLOAT_EQ(filler->fillAmount, 0.7f);
+    EXPECT_EQ(log.count(eng::LogLevel::Error), 1);
+}
+
 TEST_F(BoardingScene, TheArrowsFollowBoardingOnlyWithIndicatorsOn) {
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on);
