@@ -32,7 +32,8 @@ void TruckController::GetInTruck() {
 
     // A town without a character on foot still starts at the wheel.
     if (PlayerController* player = PlayerController::instance.get(); player && !gadmosayreli) {
-        eng::log::error("TruckController has no gadmosayreli to seat the character in");
+        // The game goes on with the character where it stands.
+        eng::log::warning("TruckController has no gadmosayreli; the character stays where it is");
     } else if (player) {
         eng::Object& character = player->object();
         character.transform().setParent(&gadmosayreli->transform(), true);
