@@ -4,18 +4,11 @@
 // shows what the economy costs; the run with no cash and no press is the town's own share.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
-#include "app/game/game_app.h"
+#include "bench/common/town_bench.h"
 #include "engine/anim/animator.h"
-#include "engine/core/log.h"
-#include "engine/platform/headless/runner.h"
-#include "engine/scene/io/scene_list.h"
-#include "engine/store/memory_store.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
-#include "game/core/save_system_manager.h"
 #include "game/traffic/car.h"
 #include "game/truck/truck_controller.h"
 #include "game/ui/tutorial_controller.h"
@@ -30,25 +23,13 @@ constexpr int kWrecks = 40;
 // state.range(0): 1 for the cash place full and the press running, 0 for the same town idle.
 static void BM_EconomyFrame(benchmark::State& state) {
     const bool working = state.range(0) != 0;
-    eng::log::setStderrEnabled(false);
-    app::registerAllTypes();
-    eng::Engine engine;
-    auto list = eng::loadSceneList(std::filesystem::path(app::contentFolder()) / "scenes.json");
-    if (!list.list) {
-        state.SkipWithError(list.error.c_str());
-        return;
-    }
-    eng::registerScenes(engine, *list.list);
-    eng::MemoryStore store;
-    store.setInt(game::TutorialController::kStepKey, 8);
-    store.setInt("ExchangeconstructionHaveItems", 50); // the exchange stands
-    store.setInt("carMaxCapacity", kWrecks);
-    game::SaveSystemManager::Bind(&store);
-    if (auto err = engine.loadSceneNow(1)) {
-        state.SkipWithError(err->c_str());
-        return;
-    }
-    eng::HeadlessRunner runner(engine);
+    BenchTown town;
+    town.store.setInt(game::TutorialController::kStepKey, 8);
+    town.store.setInt("ExchangeconstructionHaveItems", 50); // the exchange stands
+    town.store.setInt("carMaxCapacity", kWrecks);
+    if (!town.load(state)) return;
+    eng::Engine& engine = town.engine;
+    eng::HeadlessRunner& runner = town.runner;
     engine.service<eng::UiSystem>().setScreen({1080, 1920});
     runner.stepSeconds(0.5);
     if (game::GameController::instance->resourceCars) game::GameController::instance->resourceCars->setActive(false);
@@ -87,7 +68,6 @@ static void BM_EconomyFrame(benchmark::State& state) {
     state.counters["wrecks_left"] = truck.carStacker->transform().childCount();
     state.counters["pressing"] = press && press->getBool("Press") ? 1 : 0;
     state.counters["objects"] = static_cast<double>(engine.scene().objectCount());
-    game::SaveSystemManager::Bind(nullptr);
 }
 // Fixed iterations: about ten seconds of play, so the column lasts through the timed frames.
 BENCHMARK(BM_EconomyFrame)->ArgName("working")->Arg(1)->Arg(0)->Iterations(600)->Unit(benchmark::kMicrosecond);

@@ -10,23 +10,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <vector>
 
-#include "app/game/game_app.h"
-#include "engine/core/log.h"
+#include "bench/common/town_bench.h"
 #include "engine/input/input_service.h"
 #include "engine/nav/nav_components.h"
 #include "engine/nav/nav_world.h"
-#include "engine/platform/headless/runner.h"
-#include "engine/scene/io/scene_list.h"
-#include "engine/store/memory_store.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/devices.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
-#include "game/core/save_system_manager.h"
 #include "game/traffic/car.h"
 #include "game/traffic/car_spawner.h"
 #include "game/traffic/car_wandering.h"
@@ -109,24 +103,12 @@ struct CirclingThumb {
 // which leaves out what the UI's input handling costs.
 static void BM_TrafficFrame(benchmark::State& state) {
     const bool steering = state.range(0) != 0;
-    eng::log::setStderrEnabled(false);
-    app::registerAllTypes();
-    eng::Engine engine;
-    auto list = eng::loadSceneList(std::filesystem::path(app::contentFolder()) / "scenes.json");
-    if (!list.list) {
-        state.SkipWithError(list.error.c_str());
-        return;
-    }
-    eng::registerScenes(engine, *list.list);
-    eng::MemoryStore store;
-    store.setInt(game::TutorialController::kStepKey, 8); // free play: the town's traffic is out
-    store.setInt("carMaxCapacity", kStackedWrecks + 2);
-    game::SaveSystemManager::Bind(&store);
-    if (auto err = engine.loadSceneNow(1)) {
-        state.SkipWithError(err->c_str());
-        return;
-    }
-    eng::HeadlessRunner runner(engine);
+    BenchTown town;
+    town.store.setInt(game::TutorialController::kStepKey, 8); // free play: the town's traffic is out
+    town.store.setInt("carMaxCapacity", kStackedWrecks + 2);
+    if (!town.load(state)) return;
+    eng::Engine& engine = town.engine;
+    eng::HeadlessRunner& runner = town.runner;
     eng::UiSystem& ui = engine.service<eng::UiSystem>();
     ui.setScreen({1080, 1920});
     runner.stepSeconds(1.0);
@@ -215,7 +197,6 @@ static void BM_TrafficFrame(benchmark::State& state) {
     state.counters["wrecks_stacked"] = stacked;
     state.counters["wrecks_wobbling"] = wobbling;
     state.counters["objects"] = static_cast<double>(engine.scene().objectCount());
-    game::SaveSystemManager::Bind(nullptr);
 }
 BENCHMARK(BM_TrafficFrame)->ArgName("steering")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,17 +58,10 @@
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/tutorial_point.h"
 #include "game/ui/ui_controller.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/town_fixture.h"
 
 namespace game {
 namespace {
-
-namespace fs = std::filesystem;
-
-fs::path contentDir() {
-    const char* root = std::getenv("SCRAP_SOURCE_DIR");
-    return (root ? fs::path(root) : fs::path(SCRAP_SOURCE_DIR)) / "content";
-}
 
 // Every haptic and effect the game's code asks for by name.
 const std::vector<std::string> kHapticNames = {"Truck Attack", "Car Stacking", "CarThrow",
@@ -93,27 +84,7 @@ std::vector<eng::Object*> allObjects(eng::Scene& scene) {
     return out;
 }
 
-class GameContent : public ::testing::Test, public test::GameFixture {
-protected:
-    void SetUp() override {
-        eng::SceneListResult r = eng::loadSceneList(contentDir() / "scenes.json");
-        ASSERT_TRUE(r.list) << r.error;
-        eng::registerScenes(engine, *r.list);
-    }
-    // The town, loaded directly; the first frame runs the starts.
-    void loadTown() {
-        auto error = engine.loadSceneNow(1);
-        ASSERT_FALSE(error) << *error;
-        runner.stepFrame();
-    }
-
-    std::vector<std::string> problems() const {
-        std::vector<std::string> out;
-        for (const eng::LogEntry& e : log.entries())
-            if (e.level != eng::LogLevel::Info) out.push_back(std::string(e.message));
-        return out;
-    }
-};
+using GameContent = test::TownFixture;
 
 TEST_F(GameContent, TheStartUpScreenHandsOverToTheTown) {
     auto error = engine.loadSceneNow(0);
