@@ -353,4 +353,13 @@ std::vector<Volume*> PhysicsService::overlapSphere(Vec3 center, float radius, La
     return resolve(world_.overlapSphere(center, radius, mask.bits, t));
 }
 
+void PhysicsService::overlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Volume*>& out,
+                                   QueryTriggers t) const {
+    out.clear();
+    queryIds_.clear();
+    world_.overlapShape(WorldShape::sphere(center, std::abs(radius)), mask.bits, queryIds_, t);
+    for (VolumeId id : queryIds_)
+        if (Volume* v = volumeOf(id)) out.push_back(v);
+}
+
 } // namespace eng

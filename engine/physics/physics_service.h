@@ -41,6 +41,10 @@ public:
                                             QueryTriggers t = QueryTriggers::Include) const;
     std::vector<Volume*> overlapSphere(Vec3 center, float radius, LayerMask mask,
                                        QueryTriggers t = QueryTriggers::Include) const;
+    // The same query into the caller's list (cleared first): a query made every frame allocates
+    // nothing once the list has grown.
+    void overlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Volume*>& out,
+                       QueryTriggers t = QueryTriggers::Include) const;
 
     // Pushes every object's current pose and every component's fields into the world now.
     void syncTransforms();
@@ -77,6 +81,7 @@ private:
     // switches a volume off delivers its exits from inside), kept so delivering allocates nothing.
     std::vector<std::unique_ptr<std::vector<Ref<Component>>>> deliverScratch_;
     std::size_t deliverDepth_ = 0;
+    mutable std::vector<VolumeId> queryIds_; // filled and read within one query
 };
 
 } // namespace eng

@@ -38,7 +38,7 @@ void PlayerController::awake() {
 
 void PlayerController::update() {
     // Seated, the character is switched off; on foot its vacuum takes up the litter.
-    if (vacuum) sweepGarbageAround(*vacuum, kVacuumSweepRadius);
+    if (vacuum) sweepGarbageAround(*vacuum, kVacuumSweepRadius, sweepScratch_);
 }
 
 void PlayerController::onTriggerEnter(eng::Volume& other) {

@@ -6,6 +6,7 @@
 // panel at the station, and shows the floating texts.
 
 #include <string>
+#include <vector>
 
 #include "engine/physics/contact_counter.h"
 #include "engine/routine/routine.h"
@@ -62,6 +63,8 @@ public:
     void SpawnRandGarbageTextPopup(const std::string& text);
 
 private:
+    std::vector<eng::Volume*> sweepScratch_; // the vacuum's search list, kept between frames
+
     void StartBuildingConstruction(Construction& construction);
     void StopBuildingConstruction();
     eng::Routine IncreasePerMoneyCountRoutine();

@@ -16,7 +16,9 @@ void MoneyItem::GoToPlayer() {
 
     PlayerController::instance->UpdateMoneyCount(kValue);
     TruckController& truck = *TruckController::instance;
-    truck.SpawnRandTextPopup("+" + std::to_string(kValue));
+    std::string text = "+"; // built in steps: g++ 12 sees a false overlap in "+" + to_string
+    text += std::to_string(kValue);
+    truck.SpawnRandTextPopup(text);
     GameManager& gm = *GameManager::instance;
     gm.hapticManager.PlayHaptic("Money Pickup");
     gm.vfxManager.SpawnVfx("MoneyPickup", truck.transform().position());

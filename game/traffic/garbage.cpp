@@ -66,11 +66,11 @@ bool Garbage::SweepTo(eng::Object& sweeper) {
     return true;
 }
 
-int sweepGarbageAround(eng::Object& sweeper, float radius) {
+int sweepGarbageAround(eng::Object& sweeper, float radius, std::vector<eng::Volume*>& found) {
     eng::PhysicsService& physics = sweeper.engine().service<eng::PhysicsService>();
     int swept = 0;
-    for (eng::Volume* volume :
-         physics.overlapSphere(sweeper.transform().position(), radius, eng::LayerMask::all())) {
+    physics.overlapSphere(sweeper.transform().position(), radius, eng::LayerMask::all(), found);
+    for (eng::Volume* volume : found) {
         Garbage* pile = pileOf(*volume);
         if (!pile || !pile->SweepTo(sweeper)) continue;
         ++swept;

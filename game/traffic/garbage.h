@@ -62,6 +62,7 @@ inline constexpr float kTruckSweepRadius = 2.5f;
 inline constexpr float kVacuumSweepRadius = 1.5f;
 
 // Sweeps every pile within `radius` of `sweeper` into it, with a "+1" for each. Returns how many.
-int sweepGarbageAround(eng::Object& sweeper, float radius);
+// `found` is the caller's scratch list for the search, kept so sweeping every frame allocates nothing.
+int sweepGarbageAround(eng::Object& sweeper, float radius, std::vector<eng::Volume*>& found);
 
 } // namespace game

@@ -43,7 +43,7 @@ void TruckController::update() {
         t.setLocalEulerAngles(eng::Vec3(angles.x, steer * kWheelSteerDegrees, angles.z));
     }
     magnet->radius = GameManager::instance->magnetRange;
-    if (controllingByPlayer) sweepGarbageAround(object(), kTruckSweepRadius);
+    if (controllingByPlayer) sweepGarbageAround(object(), kTruckSweepRadius, sweepScratch_);
 }
 
 eng::Vec3 TruckController::GetSlotPosition(int pickupOrder) const {

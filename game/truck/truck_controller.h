@@ -139,6 +139,8 @@ public:
     void ChangeCameraByIndex();
 
 private:
+    std::vector<eng::Volume*> sweepScratch_; // the garbage search's list, kept between frames
+
     eng::Routine AlertBoxFlashRoutine();
     eng::Routine AppearBustStopRoutine();
     eng::Routine HeightChecker();
