@@ -472,6 +472,7 @@ TEST_F(GameContent, TheTownsBuildingsAreWiredToTheEconomy) {
 
 TEST_F(GameContent, FloatingTextsAndEffectsClearThemselvesAway) {
     loadTown();
+    runner.stepSeconds(5); // the garbage places have laid out their piles
     const std::size_t before = engine.scene().objectCount();
     TruckController& truck = *TruckController::instance;
     truck.SpawnRandTextPopup("+5");
