@@ -41,6 +41,11 @@ void PlayerController::update() {
     if (vacuum) sweepGarbageAround(*vacuum, kVacuumSweepRadius, sweepScratch_);
 }
 
+void PlayerController::onDisable() {
+    contacts = eng::ContactCounter{};
+    payingRoutine = {}; // switching off ended it
+}
+
 void PlayerController::onTriggerEnter(eng::Volume& other) {
     if (!contacts.enter(other)) return;
     eng::Object& o = other.object();

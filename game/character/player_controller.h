@@ -47,6 +47,9 @@ public:
 
     void awake() override;
     void update() override;
+    // Seated, the character is switched off wherever it stands, with no exit heard from what it
+    // touched and its paying ended: it meets everything anew when it steps out.
+    void onDisable() override;
     void onTriggerEnter(eng::Volume& other) override;
     void onTriggerExit(eng::Volume& other) override;
 

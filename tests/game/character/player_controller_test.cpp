@@ -122,6 +122,17 @@ TEST_F(PlayerScene, StandingInASiteWithNoMoneyPaysNothingUntilTheCharacterLeaves
     EXPECT_FALSE(player->payingRoutine);
 }
 
+TEST_F(PlayerScene, SwitchedOffInsideASiteTheCharacterMeetsItAnewWhenBack) {
+    // Boarding switches the character off where it stands, with no exit from what it touched.
+    gm->playerMoneyAmount = 0;
+    player->onTriggerEnter(*siteVolume);
+    player->object().setActive(false);
+    player->object().setActive(true);
+    ASSERT_FALSE(eng::isRunning(*player, player->payingRoutine)) << "switching off ended the visit";
+    player->onTriggerEnter(*siteVolume);
+    EXPECT_TRUE(eng::isRunning(*player, player->payingRoutine)) << "the new visit counts";
+}
+
 TEST_F(PlayerScene, ReentryRestartsTheStepButGrowsItFaster) {
     gm->playerMoneyAmount = 100000;
     player->onTriggerEnter(*siteVolume);
