@@ -257,6 +257,9 @@ TEST_F(TownOnFoot, TheCharacterGetsOutAtAStopPaysASiteOpensThePanelAndDrivesOnAg
     EXPECT_TRUE(character().getComponent<PlayerMovement>()->isGrounded);
     EXPECT_LT(characterAt().y, 0.3f);
     const eng::Vec3 parked = truckAt();
+    steerFrom(characterAt(), characterAt() + eng::Vec3(1, 0, 1));
+    runner.stepSeconds(1.5); // a few steps while the camera comes over to the character
+    release();
     shot("onfoot_beside_truck");
 
     // On foot to the first expansion's site, which takes the money while the character stands in it.
@@ -341,7 +344,7 @@ TEST_F(TownOnFoot, TheLitteredDistrictIsSweptCleanAndItsPlacesSink) {
     EXPECT_FALSE(cleaner->cleaned);
 
     truck().transform().setPosition(district.transform().position() + eng::Vec3(0, 0, -16));
-    runner.stepFrame();
+    runner.stepSeconds(2);
     shot("littered_district");
     auto nextPile = [&]() -> eng::Object* {
         for (eng::Object* place : places)
