@@ -4,16 +4,9 @@
 // frame shows what the districts cost; the run with the places swept is the town's own share.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
-#include "app/game/game_app.h"
-#include "engine/core/log.h"
-#include "engine/platform/headless/runner.h"
-#include "engine/scene/io/scene_list.h"
-#include "engine/store/memory_store.h"
+#include "bench/common/town_bench.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/game_controller.h"
-#include "game/core/save_system_manager.h"
 #include "game/traffic/garbage.h"
 #include "game/traffic/ubani_cleaner.h"
 #include "game/ui/tutorial_controller.h"
@@ -27,26 +20,14 @@ int piles(const eng::Object* place) { return place ? static_cast<int>(place->tra
 // state.range(0): 1 for the three places full, 0 for them swept.
 static void BM_DistrictsFrame(benchmark::State& state) {
     const bool littered = state.range(0) != 0;
-    eng::log::setStderrEnabled(false);
-    app::registerAllTypes();
-    eng::Engine engine;
-    auto list = eng::loadSceneList(std::filesystem::path(app::contentFolder()) / "scenes.json");
-    if (!list.list) {
-        state.SkipWithError(list.error.c_str());
-        return;
-    }
-    eng::registerScenes(engine, *list.list);
-    eng::MemoryStore store;
-    store.setInt(game::TutorialController::kStepKey, 8);
-    store.setInt("ExchangeconstructionHaveItems", 50);
-    store.setInt("ExpansionLot1constructionHaveItems", 300);
-    store.setInt("ExpansionLot2constructionHaveItems", 800);
-    game::SaveSystemManager::Bind(&store);
-    if (auto err = engine.loadSceneNow(1)) {
-        state.SkipWithError(err->c_str());
-        return;
-    }
-    eng::HeadlessRunner runner(engine);
+    BenchTown town;
+    town.store.setInt(game::TutorialController::kStepKey, 8);
+    town.store.setInt("ExchangeconstructionHaveItems", 50);
+    town.store.setInt("ExpansionLot1constructionHaveItems", 300);
+    town.store.setInt("ExpansionLot2constructionHaveItems", 800);
+    if (!town.load(state)) return;
+    eng::Engine& engine = town.engine;
+    eng::HeadlessRunner& runner = town.runner;
     engine.service<eng::UiSystem>().setScreen({1080, 1920});
     runner.stepFrame();
     if (game::GameController::instance->resourceCars) game::GameController::instance->resourceCars->setActive(false);
@@ -73,7 +54,6 @@ static void BM_DistrictsFrame(benchmark::State& state) {
     for (auto _ : state) runner.stepFrame();
     state.counters["piles"] = piles(places[0]) + piles(places[1]) + piles(places[2]);
     state.counters["objects"] = static_cast<double>(engine.scene().objectCount());
-    game::SaveSystemManager::Bind(nullptr);
 }
 BENCHMARK(BM_DistrictsFrame)->ArgName("littered")->Arg(1)->Arg(0)->Iterations(600)->Unit(benchmark::kMicrosecond);
 

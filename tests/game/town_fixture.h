@@ -84,8 +84,10 @@ protected:
 
     // The thumb pushes the stick so that the truck heads for `target` on the ground: the truck
     // drives along the camera's axes, so the push is the target's direction in those axes.
-    void steerTowards(eng::Vec3 target) {
-        const eng::Vec3 d = target - truckAt();
+    void steerTowards(eng::Vec3 target) { steerFrom(truckAt(), target); }
+    // The same for whatever walks or drives at `from` (the character walks in the camera's axes too).
+    void steerFrom(eng::Vec3 from, eng::Vec3 target) {
+        const eng::Vec3 d = target - from;
         const eng::Vec3 f = eng::mainCameraForward(engine);
         const eng::Vec3 r = eng::mainCameraRight(engine);
         // Solve d = f * v + r * h on the ground plane.

@@ -8,144 +8,36 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
+#include <initializer_list>
 #include <vector>
 
-#include "engine/analytics/analytics.h"
-#include "engine/camera/camera_brain.h"
-#include "engine/core/log.h"
-#include "engine/device/vibration.h"
-#include "engine/input/input_service.h"
-#ifdef SCRAP_HAVE_OFFSCREEN
-#include "engine/platform/egl/offscreen_view.h"
-#endif
-#include "engine/platform/headless/runner.h"
-#include "engine/scene/engine.h"
-#include "engine/scene/io/scene_list.h"
-#include "engine/store/memory_store.h"
-#include "engine/types/engine_types.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/ui_system.h"
-#include "game/camera/cinemachine_controller.h"
-#include "game/core/devices.h"
-#include "game/core/game_controller.h"
-#include "game/core/game_manager.h"
-#include "game/core/save_system_manager.h"
+#include "engine/physics/volume.h"
 #include "game/character/player_controller.h"
 #include "game/character/player_movement.h"
+#include "game/core/game_manager.h"
 #include "game/economy/construction.h"
 #include "game/economy/trigger_point.h"
 #include "game/economy/upgrade_panel.h"
 #include "game/traffic/garbage.h"
 #include "game/traffic/ubani_cleaner.h"
-#include "game/truck/truck_stop_point.h"
+#include "game/truck/truck_controller.h"
 #include "game/ui/in_game_panel.h"
 #include "game/ui/indicator.h"
-#include "game/ui/ui_controller.h"
-#include "game/register.h"
-#include "game/traffic/car.h"
-#include "game/truck/truck_controller.h"
-#include "game/truck/truck_movement.h"
 #include "game/ui/tutorial_controller.h"
+#include "game/ui/ui_controller.h"
+#include "tests/game/town_fixture.h"
 
 namespace game {
 namespace {
 
-namespace fs = std::filesystem;
+using test::flatDistance;
 
-fs::path contentDir() {
-    const char* root = std::getenv("SCRAP_SOURCE_DIR");
-    return (root ? fs::path(root) : fs::path(SCRAP_SOURCE_DIR)) / "content";
-}
-
-float flatDistance(eng::Vec3 a, eng::Vec3 b) { return glm::length(eng::Vec2(a.x - b.x, a.z - b.z)); }
-
-class TownOnFoot : public ::testing::Test {
+class TownOnFoot : public test::PlayedTown {
 protected:
-    static constexpr eng::Vec2 kThumb{540, 1500}; // where the thumb rests, low on a 1080 x 1920 screen
-
-    void SetUp() override {
-        eng::log::setStderrEnabled(false);
-        eng::registerEngineTypes();
-        registerGameTypes();
-        auto& devices = engine.service<Devices>();
-        devices.analytics = &analytics;
-        devices.publisherKit = &kit;
-        devices.vibrator = &vibrator;
-        SaveSystemManager::Bind(&store);
-        eng::SceneListResult r = eng::loadSceneList(contentDir() / "scenes.json");
-        ASSERT_TRUE(r.list) << r.error;
-        eng::registerScenes(engine, *r.list);
-        ui().setScreen({1080, 1920});
-    }
-    void TearDown() override {
-        SaveSystemManager::Bind(nullptr);
-        eng::log::setStderrEnabled(true);
-    }
-
-    void loadTown() {
-        auto error = engine.loadSceneNow(1);
-        ASSERT_FALSE(error) << *error;
-        runner.stepFrame();
-#ifdef SCRAP_HAVE_OFFSCREEN
-        if (const char* dir = std::getenv("SCRAP_SHOTS_DIR"); dir && *dir && !view) {
-            shotsDir = dir;
-            fs::create_directories(shotsDir);
-            view = eng::OffscreenView::create(engine, 540, 960);
-        }
-#endif
-    }
-
-    eng::UiSystem& ui() { return engine.service<eng::UiSystem>(); }
-    eng::InputService& input() { return engine.service<eng::InputService>(); }
-    TruckController& truck() { return *TruckController::instance; }
-    eng::Vec3 truckAt() { return truck().transform().position(); }
     eng::Object& find(const char* name) {
         eng::Object* o = engine.scene().find(name);
         if (!o) ADD_FAILURE() << "no " << name << " in the town";
         return *o;
-    }
-
-    // The thumb pushes the stick so that the truck heads for `target` on the ground: the truck
-    // drives along the camera's axes, so the push is the target's direction in those axes.
-    void steerTowards(eng::Vec3 target) { steerFrom(truckAt(), target); }
-    void steerFrom(eng::Vec3 from, eng::Vec3 target) {
-        const eng::Vec3 d = target - from;
-        const eng::Vec3 f = eng::mainCameraForward(engine);
-        const eng::Vec3 r = eng::mainCameraRight(engine);
-        const float det = r.x * f.z - r.z * f.x;
-        float h = (d.x * f.z - d.z * f.x) / det;
-        float v = (r.x * d.z - r.z * d.x) / det;
-        const float len = std::sqrt(h * h + v * v);
-        if (len < 1e-4f) return release();
-        h /= len;
-        v /= len;
-        const float k = ui().screenSize().x / 1080.0f;
-        const eng::Vec2 at = (kThumb + eng::Vec2(h, -v) * 140.0f) * k;
-        if (!thumbDown) {
-            input().apply(eng::PointerEvent{1, eng::PointerPhase::Down, kThumb * k});
-            thumbDown = true;
-        }
-        input().apply(eng::PointerEvent{1, eng::PointerPhase::Move, at});
-    }
-    void release() {
-        if (thumbDown) input().apply(eng::PointerEvent{1, eng::PointerPhase::Up, kThumb * (ui().screenSize().x / 1080.0f)});
-        thumbDown = false;
-    }
-    template <class Target, class Done>
-    bool driveUntil(Target target, Done done, double seconds) {
-        return runner.stepUntil(
-            [&] {
-                if (done()) return true;
-                steerTowards(target());
-                return false;
-            },
-            seconds);
     }
     eng::Object& character() { return PlayerController::instance->object(); }
     eng::Vec3 characterAt() { return character().transform().position(); }
@@ -176,64 +68,6 @@ protected:
         release();
         return there;
     }
-    // A finger taps the middle of a HUD button.
-    void tap(const eng::Object& button) {
-        const eng::UiRect* rect = button.getComponent<eng::UiRect>();
-        ASSERT_NE(rect, nullptr) << button.name();
-        const eng::Vec2 at = rect->screenBox().center();
-        input().apply(eng::PointerEvent{2, eng::PointerPhase::Down, at});
-        runner.stepFrame();
-        input().apply(eng::PointerEvent{2, eng::PointerPhase::Up, at});
-        runner.stepFrame();
-    }
-
-    // The step is done, saved, reported, and the next one has begun.
-    // `now` is later than the next step where that one passes on its own at once.
-    void expectStepPassed(int step, int now = -1) {
-        SCOPED_TRACE("step " + std::to_string(step));
-        if (now < 0) now = step + 1;
-        EXPECT_EQ(TutorialController::instance->activeTutorialIndex, now);
-        EXPECT_EQ(store.getInt(TutorialController::kStepKey, -1), now);
-        const std::vector<std::string> names = sink.names(eng::AnalyticsSource::Game);
-        const auto completed = std::find(names.begin(), names.end(), "TutorialStepCompleted: " + std::to_string(step));
-        ASSERT_NE(completed, names.end());
-        if (step + 1 <= 7) {
-            EXPECT_NE(std::find(completed, names.end(), "TutorialStepStarted: " + std::to_string(step + 1)), names.end());
-        }
-    }
-    void expectMoney(int amount) {
-        EXPECT_EQ(GameManager::instance->playerMoneyAmount, amount);
-        EXPECT_EQ(store.getInt("playerMoneyAmount", -1), amount);
-    }
-
-    void shot([[maybe_unused]] const std::string& name) {
-#ifdef SCRAP_HAVE_OFFSCREEN
-        if (!view) return;
-        std::string error;
-        EXPECT_TRUE(view->saveScreenshot((shotsDir / (name + ".png")).string(), &error)) << error;
-#endif
-    }
-
-    std::vector<std::string> problems() const {
-        std::vector<std::string> out;
-        for (const eng::LogEntry& e : log.entries())
-            if (e.level != eng::LogLevel::Info) out.push_back(std::string(e.message));
-        return out;
-    }
-
-    eng::CaptureSink log;
-    eng::Engine engine;
-    eng::HeadlessRunner runner{engine};
-    eng::MemoryStore store;
-    eng::RecordingAnalyticsSink sink;
-    eng::AnalyticsClient analytics{sink, [] { return 0.0; }};
-    eng::PublisherKit kit{sink, [] { return 0.0; }};
-    eng::RecordingVibrator vibrator;
-#ifdef SCRAP_HAVE_OFFSCREEN
-    std::unique_ptr<eng::OffscreenView> view;
-#endif
-    fs::path shotsDir;
-    bool thumbDown = false;
 };
 
 TEST_F(TownOnFoot, TheCharacterGetsOutAtAStopPaysASiteOpensThePanelAndDrivesOnAgain) {
@@ -303,11 +137,7 @@ TEST_F(TownOnFoot, TheCharacterGetsOutAtAStopPaysASiteOpensThePanelAndDrivesOnAg
     EXPECT_FALSE(area2->object().activeSelf());
     runner.stepSeconds(1);
     ASSERT_TRUE(walkTo(door.transform().position(), 0.5f, 10));
-    ASSERT_TRUE(runner.stepUntil([&] { return truck().controllingByPlayer; }, 3))
-        << characterAt().x << "," << characterAt().y << "," << characterAt().z << " door " << door.transform().position().x
-        << "," << door.transform().position().z << " count "
-        << PlayerController::instance->contacts.count(*door.getComponent<eng::BoxVolume>()) << " prep "
-        << bool(door.getComponent<TriggerPoint>()->preparing);
+    ASSERT_TRUE(runner.stepUntil([&] { return truck().controllingByPlayer; }, 3)) << "boards again";
     const eng::Vec3 stop2At = stop2.transform().position();
     ASSERT_TRUE(driveTo(stop2At + eng::Vec3(0, 0, -8), 1.0f, 8));
     runner.stepFrames(3);
