@@ -1,12 +1,12 @@
 #include "game/character/player_movement.h"
 
-#include "engine/camera/camera_brain.h"
 #include "engine/core/time.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/physics_service.h"
 #include "game/character/player_animations.h"
 #include "game/ui/in_game_panel.h"
 #include "game/ui/ui_controller.h"
+#include "game/ui/stick_steering.h"
 #include "game/ui/ui_types.h"
 
 namespace game {
@@ -17,14 +17,7 @@ void PlayerMovement::fixedUpdate() {
     FixGravity();
 }
 
-eng::Vec3 PlayerMovement::InputDirection() const {
-    const Joystick& stick = *UIController::instance->inGamePanel->joystick;
-    const eng::Vec3 f = eng::mainCameraForward(engine());
-    const eng::Vec3 r = eng::mainCameraRight(engine());
-    const float h = stick.horizontal();
-    const float v = stick.vertical();
-    return eng::Vec3(f.x * v + r.x * h, 0, f.z * v + r.z * h);
-}
+eng::Vec3 PlayerMovement::InputDirection() const { return stickDirectionOnGround(engine()); }
 
 void PlayerMovement::Move() {
     const Joystick& stick = *UIController::instance->inGamePanel->joystick;
@@ -41,18 +34,10 @@ void PlayerMovement::Move() {
 }
 
 void PlayerMovement::Rotation() {
-    const eng::Vec3 direction = InputDirection();
-    if (eng::approxEqual(direction, eng::Vec3(0))) return;
-    const float t = eng::clamp01(rotateSpeed * time().fixedDeltaTime);
-    transform().setRotation(eng::nlerp(transform().rotation(), eng::lookRotation(direction, eng::kUp), t));
+    turnToward(transform(), InputDirection(), rotateSpeed, time().fixedDeltaTime);
 }
 
-bool PlayerMovement::CanMoveForward() {
-    if (!forwardChecker) return false;
-    const eng::Transform& probe = forwardChecker->transform();
-    return engine().service<eng::PhysicsService>().checkBox(probe.position(), probe.localScale(),
-                                                            groundLayer);
-}
+bool PlayerMovement::CanMoveForward() { return groundAhead(engine(), forwardChecker.get(), groundLayer); }
 
 void PlayerMovement::FixGravity() {
     if (groundCheck)

@@ -1,15 +1,11 @@
 #include "game/truck/truck_movement.h"
 
 #include "engine/anim/animator.h"
-#include "engine/camera/camera_brain.h"
 #include "engine/core/time.h"
 #include "engine/physics/character_mover.h"
-#include "engine/physics/physics_service.h"
 #include "game/core/game_manager.h"
 #include "game/truck/truck_controller.h"
-#include "game/ui/in_game_panel.h"
-#include "game/ui/ui_controller.h"
-#include "game/ui/ui_types.h"
+#include "game/ui/stick_steering.h"
 
 namespace game {
 
@@ -26,16 +22,7 @@ void TruckMovement::fixedUpdate() {
     lastPosition = position;
 }
 
-eng::Vec3 TruckMovement::InputDirection() const {
-    // The camera's axes as they are: a downward tilt shortens them on the ground plane,
-    // and the speeds are tuned for that.
-    const eng::Vec3 f = eng::mainCameraForward(engine());
-    const eng::Vec3 r = eng::mainCameraRight(engine());
-    const Joystick& stick = *UIController::instance->inGamePanel->joystick;
-    const float h = stick.horizontal();
-    const float v = stick.vertical();
-    return eng::Vec3(f.x * v + r.x * h, 0, f.z * v + r.z * h);
-}
+eng::Vec3 TruckMovement::InputDirection() const { return stickDirectionOnGround(engine()); }
 
 void TruckMovement::Move() {
     if (!CanMoveForward()) return;
@@ -44,19 +31,11 @@ void TruckMovement::Move() {
 }
 
 void TruckMovement::Rotation() {
-    const eng::Vec3 direction = InputDirection();
-    // No input keeps the heading; "no input" is the usual vector equality, so the rounding
-    // left by a camera looking straight down does not swing the truck round.
-    if (eng::approxEqual(direction, eng::Vec3(0))) return;
-    const float t = eng::clamp01(GameManager::instance->truckRotateSpeed * time().fixedDeltaTime);
-    transform().setRotation(eng::nlerp(transform().rotation(), eng::lookRotation(direction, eng::kUp), t));
+    turnToward(transform(), InputDirection(), GameManager::instance->truckRotateSpeed, time().fixedDeltaTime);
 }
 
 bool TruckMovement::CanMoveForward() {
-    // World-aligned whatever the truck's heading: only the centre follows the probe.
-    const eng::Transform& probe = forwardChecker->transform();
-    return engine().service<eng::PhysicsService>().checkBox(probe.position(), probe.localScale(),
-                                                            groundLayer);
+    return groundAhead(engine(), &*forwardChecker, groundLayer); // the truck's probe is required
 }
 
 } // namespace game
