@@ -40,12 +40,14 @@
 #include "game/economy/cash_place.h"
 #include "game/economy/construction.h"
 #include "game/economy/exchange_building.h"
+#include "game/economy/houses.h"
 #include "game/economy/press_animation_controller.h"
 #include "game/economy/upgrade_btn.h"
 #include "game/economy/upgrade_building.h"
 #include "game/economy/upgrade_panel.h"
 #include "game/register.h"
 #include "game/traffic/car.h"
+#include "game/traffic/car_jump.h"
 #include "game/traffic/car_spawner.h"
 #include "game/traffic/car_wandering.h"
 #include "game/traffic/magnet.h"
@@ -597,6 +599,53 @@ TEST_F(GameContent, TheTruckDrivesAndStopsAtTheTownsEdge) {
     input.apply(eng::PointerEvent{1, eng::PointerPhase::Up, {540, 1750}});
     runner.stepSeconds(0.5);
     EXPECT_EQ(UIController::instance->inGamePanel->joystick->vertical(), 0);
+    EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+// District B opening: its houses rise and a parked car drops in, each kicking the noise of the
+// tour's camera as it lands; the car is held until then.
+TEST_F(GameContent, WhatDropsIntoANewDistrictKicksTheToursCameraAsItLands) {
+    loadTown();
+    std::vector<eng::Object*> objects = allObjects(engine.scene());
+    auto named = [&](std::string_view name) {
+        auto it = std::find_if(objects.begin(), objects.end(), [&](eng::Object* o) { return o->name() == name; });
+        return it == objects.end() ? nullptr : *it;
+    };
+    eng::Object* built = named("Expansion1Built");
+    eng::Object* district = named("Expansion1District");
+    eng::Object* car = named("DroppedCar");
+    ASSERT_TRUE(built && district && car);
+    const eng::CameraNoise* noise = nullptr;
+    for (eng::Object* o : objects) {
+        if (const HouseRandomizer* house = o->getComponent<HouseRandomizer>()) {
+            ASSERT_TRUE(house->VirtualCamera) << o->name() << " has no camera to kick";
+            noise = house->VirtualCamera->noise();
+        }
+    }
+    ASSERT_NE(noise, nullptr);
+    const CarJump* jump = car->transform().child(car->transform().childCount() - 1).object().getComponent<CarJump>();
+    ASSERT_NE(jump, nullptr);
+    EXPECT_EQ(jump->VirtualCamera->noise(), noise);
+
+    // What the finished site switches on.
+    built->setActive(true);
+    district->setActive(true);
+    std::vector<float> carHeightAtKick;
+    bool kicked = false;
+    runner.stepUntil(
+        [&] {
+            const bool now = noise->amplitudeGain > 0;
+            if (now && !kicked) carHeightAtKick.push_back(car->transform().position().y);
+            kicked = now;
+            return false;
+        },
+        4.0);
+    // The car's kick, then the first house's (the houses' kicks overlap one another).
+    ASSERT_GE(carHeightAtKick.size(), 2u);
+    EXPECT_LT(carHeightAtKick.front(), 0.3f) << "the car kicks as it lands, not in the air";
+    EXPECT_EQ(noise->amplitudeGain, 0) << "the kicks end";
+    EXPECT_LT(car->transform().position().y, 0.05f);
+    EXPECT_TRUE(car->getComponent<CarWandering>()->enabled()) << "let go after the landing";
     EXPECT_TRUE(problems().empty()) << problems().front();
 }
 
