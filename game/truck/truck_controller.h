@@ -90,6 +90,7 @@ public:
     // mover and trigger both meet each volume, and parking switches the mover off: the
     // economy hears the first enter and the last exit of each volume only.
     eng::ContactCounter economyContacts;
+    eng::ContactCounter trafficContacts;
     void economyEnter(eng::Volume& other);
     void economyExit(eng::Volume& other);
     void StartBuildingConstruction(Construction& construction);

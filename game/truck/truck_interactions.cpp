@@ -58,6 +58,9 @@ void setWobble(const eng::Ref<eng::Object>& stacker, bool on) {
 void TruckController::onTriggerEnter(eng::Volume& other) {
     eng::Object& v = other.object();
     economyEnter(other); // waiting areas, docks, sites, money and the upgrade station come first
+    // The truck's mover and trigger (and, in flight, the stack's volumes) each meet the volume:
+    // the ramp, the landing and the base act once per visit.
+    if (!trafficContacts.enter(other)) return;
     if (isSideTag(v)) KnockOffParts(other);
     if (v.compareTag("Ramp")) {
         if (Ramp* ramp = v.getComponent<Ramp>())
@@ -78,6 +81,7 @@ void TruckController::onTriggerEnter(eng::Volume& other) {
 
 void TruckController::onTriggerExit(eng::Volume& other) {
     economyExit(other);
+    if (!trafficContacts.exit(other)) return;
     // Exits also come while the scene is being taken down, after the game controller is gone.
     if (other.object().compareTag("Base") && GameController::instance) GameController::instance->enteredBase = false;
 }

@@ -187,11 +187,15 @@ TEST_F(TrafficScene, BaseEntryStartsTheFirstSpawnerOnlyWhileItIsActive) {
     truck->onTriggerEnter(baseVolume);
     EXPECT_FALSE(flow->enteredBase);
 
+    truck->onTriggerExit(baseVolume);
     rig.object->setActive(true);
     truck->onTriggerEnter(baseVolume);
+    truck->onTriggerEnter(baseVolume); // its second volume: still one batch
     EXPECT_TRUE(flow->enteredBase);
     seconds(0.25);
     EXPECT_EQ(rig.object->transform().childCount(), 1);
+    truck->onTriggerExit(baseVolume);
+    EXPECT_TRUE(flow->enteredBase) << "one volume is still inside";
     truck->onTriggerExit(baseVolume);
     EXPECT_FALSE(flow->enteredBase);
 }

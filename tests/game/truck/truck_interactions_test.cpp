@@ -91,6 +91,8 @@ TEST_F(TrafficScene, RampJumpBackwardsAndLanding) {
     ramp.onJump = eng::Ref<eng::Object>(&landing);
     frames(1);
 
+    // Both of the truck's volumes meet the ramp: one jump.
+    truck->onTriggerEnter(rampVolume);
     truck->onTriggerEnter(rampVolume);
     EXPECT_FALSE(landing.activeSelf());
     EXPECT_FALSE(wobble.enabled());
@@ -104,11 +106,13 @@ TEST_F(TrafficScene, RampJumpBackwardsAndLanding) {
     frames(1);
     EXPECT_LT(body->velocity().z, 0); // towards world -z
     EXPECT_GT(body->velocity().y, 0);
+    EXPECT_LT(body->velocity().y, 6.0f) << "pushed once";
     seconds(0.2);
     const eng::Vec3 angles = truckObject->transform().eulerAngles();
     EXPECT_NEAR(angles.y, 180, 0.5f);
     EXPECT_NEAR(angles.x, 340, 0.5f);
 
+    truck->onTriggerEnter(landingVolume);
     truck->onTriggerEnter(landingVolume);
     frames(1);
     EXPECT_EQ(truckObject->getComponent<eng::RigidBody>(), nullptr);
