@@ -151,6 +151,10 @@ private:
     // Launches the truck from a ramp; it flies as a rigid body until it lands.
     eng::Routine RampJump(eng::Ref<Ramp> ramp);
     void Land();
+    // The truck flies without a solid volume, so a jump that comes down beside the landing
+    // (off the ramp's side, say) would fall through the ground: it lands at the ramp's height.
+    eng::Routine LandingGuard(int landingsBefore, float groundHeight);
+    int landings = 0;
     // The truck's own rigid body, added if it has none.
     eng::RigidBody& AddBody();
     void SetDriving(bool driving);

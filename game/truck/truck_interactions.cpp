@@ -160,10 +160,29 @@ eng::Routine TruckController::RampJump(eng::Ref<Ramp> ramp) {
     const GameManager& gm = *GameManager::instance;
     body.addImpulse(eng::kUp * static_cast<float>(gm.jumpPower) +
                     (back ? eng::kBack : eng::kForward) * static_cast<float>(gm.forwardPower));
+    eng::startRoutine(*this, LandingGuard(landings, ramp->transform().position().y));
     co_await eng::WaitSeconds{0.2f};
 }
 
+eng::Routine TruckController::LandingGuard(int landingsBefore, float groundHeight) {
+    while (landings == landingsBefore) {
+        co_await eng::NextFrame{};
+        if (landings != landingsBefore) co_return;
+        eng::RigidBody* body = liveBody(object());
+        if (!body) co_return; // taken down some other way
+        if (body->velocity().y < 0 && transform().position().y < groundHeight) {
+            eng::log::warning("The truck came down beside the ramp's landing; it drives on from there");
+            eng::Vec3 at = transform().position();
+            at.y = groundHeight;
+            transform().setPosition(at);
+            Land();
+            co_return;
+        }
+    }
+}
+
 void TruckController::Land() {
+    ++landings;
     if (eng::RigidBody* body = liveBody(object())) {
         body->setEnabled(false);
         scene().destroy(*body);

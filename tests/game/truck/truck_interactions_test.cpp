@@ -125,5 +125,27 @@ TEST_F(TrafficScene, RampJumpBackwardsAndLanding) {
     EXPECT_EQ(spawned("CarFallsOnGround"), 1);
 }
 
+TEST_F(TrafficScene, AJumpThatMissesTheLandingLandsWhereItComesToRest) {
+    manager->jumpPower = 3;
+    manager->forwardPower = 2;
+    eng::Object& rampObject = scene().createObject("ramp");
+    rampObject.setTag("Ramp");
+    auto& rampVolume = rampObject.addComponent<eng::BoxVolume>();
+    Ramp& ramp = rampObject.addComponent<Ramp>();
+    ramp.onJump = eng::Ref<eng::Object>(&scene().createObject("landing"));
+    frames(1);
+
+    truck->onTriggerEnter(rampVolume);
+    EXPECT_FALSE(mover->enabled());
+    // No landing volume is ever met: the truck comes down to the ramp's height and drives on.
+    seconds(4.0);
+    EXPECT_NEAR(truckObject->transform().position().y, 0, 1e-4f);
+    EXPECT_EQ(truckObject->getComponent<eng::RigidBody>(), nullptr);
+    EXPECT_TRUE(mover->enabled());
+    EXPECT_TRUE(movement->enabled());
+    EXPECT_TRUE(stick->object().activeSelf());
+    EXPECT_EQ(log.count(eng::LogLevel::Warning), 1);
+}
+
 } // namespace
 } // namespace game::test
