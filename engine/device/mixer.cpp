@@ -43,8 +43,7 @@ void Mixer::removeClip(AudioClipId clip) {
         SourceSlot& s = sources_[i];
         if (sources_.taken(i) && s.clip == clip) {
             s.clip = {};
-            s.playing = false;
-            s.position = 0;
+            s.silence();
         }
     }
     clips_[clip.index].clip = {}; // the samples go now, not when the slot is taken again
@@ -82,8 +81,7 @@ void Mixer::setClip(AudioSourceId source, AudioClipId clip) {
         return;
     }
     s->clip = clip;
-    s->playing = false;
-    s->position = 0;
+    s->silence();
 }
 
 void Mixer::setVolume(AudioSourceId source, float volume) {
@@ -103,21 +101,44 @@ void Mixer::setLoop(AudioSourceId source, bool loop) {
     if (SourceSlot* s = findSource(source, "set the loop of")) s->loop = loop;
 }
 
+void Mixer::setMaxVoices(AudioSourceId source, int voices) {
+    std::lock_guard lock(mutex_);
+    SourceSlot* s = findSource(source, "set the voices of");
+    if (!s) return;
+    s->maxVoices = std::clamp(voices, 1, kMaxVoices);
+    for (int v = s->maxVoices; v < kMaxVoices; ++v) s->voices[v] = Voice{};
+}
+
 void Mixer::play(AudioSourceId source) {
     std::lock_guard lock(mutex_);
     SourceSlot* s = findSource(source, "play");
     if (!s) return;
     // A source without a clip plays nothing, silently: the sound registry may hold empty entries.
-    s->playing = findClip(s->clip) != nullptr;
-    s->position = 0;
+    if (!findClip(s->clip)) {
+        s->silence();
+        return;
+    }
+    Voice* free = nullptr;
+    if (s->maxVoices == 1) {
+        free = &s->voices[0];
+    } else {
+        const auto spacing = static_cast<std::uint64_t>(kVoiceSpacing * sampleRate_);
+        for (int v = 0; v < s->maxVoices; ++v) {
+            Voice& voice = s->voices[v];
+            if (!voice.playing) {
+                if (!free) free = &voice;
+            } else if (voice.startedAt + spacing > mixedFrames_) {
+                return; // the same sound has only just begun
+            }
+        }
+        if (!free) return; // every voice is taken
+    }
+    *free = Voice{true, 0, mixedFrames_};
 }
 
 void Mixer::stop(AudioSourceId source) {
     std::lock_guard lock(mutex_);
-    if (SourceSlot* s = findSource(source, "stop")) {
-        s->playing = false;
-        s->position = 0;
-    }
+    if (SourceSlot* s = findSource(source, "stop")) s->silence();
 }
 
 AudioClipId Mixer::clip(AudioSourceId source) const {
@@ -145,9 +166,22 @@ bool Mixer::loop(AudioSourceId source) const {
 }
 
 bool Mixer::isPlaying(AudioSourceId source) const {
+    return voicesPlaying(source) > 0;
+}
+
+int Mixer::maxVoices(AudioSourceId source) const {
     std::lock_guard lock(mutex_);
     const SourceSlot* s = findSource(source);
-    return s && s->playing;
+    return s ? s->maxVoices : 1;
+}
+
+int Mixer::voicesPlaying(AudioSourceId source) const {
+    std::lock_guard lock(mutex_);
+    const SourceSlot* s = findSource(source);
+    if (!s) return 0;
+    int n = 0;
+    for (const Voice& v : s->voices) n += v.playing ? 1 : 0;
+    return n;
 }
 
 void Mixer::setMasterVolume(float volume) {
@@ -165,24 +199,59 @@ void Mixer::mix(float* out, int frames) {
     std::fill(out, out + static_cast<std::size_t>(frames) * kChannels, 0.0f);
     std::lock_guard lock(mutex_);
     for (std::uint32_t i = 0; i < sources_.size(); ++i) {
+        if (!sources_.taken(i)) continue;
         SourceSlot& s = sources_[i];
-        if (!sources_.taken(i) || !s.playing) continue;
-        const ClipSlot* c = findClip(s.clip);
-        if (!c) {
-            s.playing = false;
-            continue;
+        const ClipSlot* c = nullptr;
+        for (int v = 0; v < s.maxVoices; ++v) {
+            Voice& voice = s.voices[v];
+            if (!voice.playing) continue;
+            if (!c) c = findClip(s.clip);
+            if (!c) {
+                s.silence();
+                break;
+            }
+            mixVoice(s, voice, c->clip, out, frames);
         }
-        mixSource(s, c->clip, out, frames);
     }
-    for (std::size_t i = 0; i < static_cast<std::size_t>(frames) * kChannels; ++i) {
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
-    }
+    limit(out, frames);
+    mixedFrames_ += static_cast<std::uint64_t>(frames);
 }
 
-void Mixer::mixSource(SourceSlot& s, const AudioClip& clip, float* out, int frames) {
+void Mixer::limit(float* out, int frames) {
+    // The gain climbs back towards 1 by this share of the way each frame.
+    const float release = static_cast<float>(1.0 - std::exp(-1.0 / (kLimiterRelease * sampleRate_)));
+    float peak = levels_.peak;
+    double sumSquares = 0;
+    for (int f = 0; f < frames; ++f) {
+        float& l = out[2 * f];
+        float& r = out[2 * f + 1];
+        limiterGain_ += (1.0f - limiterGain_) * release;
+        const float loudest = std::max(std::abs(l), std::abs(r)) * limiterGain_;
+        if (loudest > kCeiling) limiterGain_ *= kCeiling / loudest;
+        l = std::clamp(l * limiterGain_, -kCeiling, kCeiling);
+        r = std::clamp(r * limiterGain_, -kCeiling, kCeiling);
+        peak = std::max({peak, std::abs(l), std::abs(r)});
+        sumSquares += static_cast<double>(l) * l + static_cast<double>(r) * r;
+    }
+    levels_.frames += static_cast<std::uint64_t>(frames);
+    levels_.peak = peak;
+    levels_.sumSquares += sumSquares;
+}
+
+OutputLevels Mixer::levels() const {
+    std::lock_guard lock(mutex_);
+    return levels_;
+}
+
+void Mixer::resetLevels() {
+    std::lock_guard lock(mutex_);
+    levels_ = {};
+}
+
+void Mixer::mixVoice(const SourceSlot& s, Voice& voice, const AudioClip& clip, float* out, int frames) {
     const int length = clip.frames();
     if (length == 0) {
-        s.playing = false;
+        voice = Voice{};
         return;
     }
     const double step = static_cast<double>(s.pitch) * clip.sampleRate / sampleRate_;
@@ -190,8 +259,8 @@ void Mixer::mixSource(SourceSlot& s, const AudioClip& clip, float* out, int fram
     const float* samples = clip.samples.data();
     const int right = clip.channels == 2 ? 1 : 0;
     for (int f = 0; f < frames; ++f) {
-        const int i = static_cast<int>(s.position);
-        const float frac = static_cast<float>(s.position - i);
+        const int i = static_cast<int>(voice.position);
+        const float frac = static_cast<float>(voice.position - i);
         // The frame after the last is the first again when looping; otherwise the last.
         const int j = i + 1 < length ? i + 1 : (s.loop ? 0 : length - 1);
         const float* a = samples + static_cast<std::size_t>(i) * clip.channels;
@@ -199,14 +268,13 @@ void Mixer::mixSource(SourceSlot& s, const AudioClip& clip, float* out, int fram
         out[2 * f] += gain * (a[0] + (b[0] - a[0]) * frac);
         out[2 * f + 1] += gain * (a[right] + (b[right] - a[right]) * frac);
 
-        s.position += step;
-        if (s.position >= length) {
+        voice.position += step;
+        if (voice.position >= length) {
             if (!s.loop) {
-                s.playing = false;
-                s.position = 0;
+                voice = Voice{};
                 return;
             }
-            s.position = std::fmod(s.position, static_cast<double>(length));
+            voice.position = std::fmod(voice.position, static_cast<double>(length));
         }
     }
 }

@@ -11,7 +11,20 @@
 // up and half as long), resampled to the mixer's rate, scaled by `volume` and the
 // master volume. Volume is kept in [0, 1] and pitch at 0 or more; values that are not
 // finite numbers are refused. Mono clips play on both channels.
+//
+// A source plays one voice unless told it may overlap itself (setMaxVoices): then play()
+// starts another voice of its clip beside those still sounding, so forty money pickups
+// in a second ring out instead of restarting one another. Voices stay bounded: a request
+// while all of them sound is dropped, and requests that come before the newest voice has
+// sounded for kVoiceSpacing seconds merge into it (they would only add up to a louder
+// copy of the same sound).
+//
+// The mix goes through a limiter: a sum that would pass kCeiling is turned down at once
+// and let back up over kLimiterRelease seconds, so many loud sounds at once never clip.
+// The mixer measures what it puts out (levels()), for tests, the headless summary and
+// meters.
 
+#include <cmath>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -35,9 +48,21 @@ struct AudioSourceId {
     bool operator==(const AudioSourceId&) const = default;
 };
 
+// What the mixer has put out since its levels were last reset.
+struct OutputLevels {
+    std::uint64_t frames = 0;
+    float peak = 0;        // the largest sample, either channel
+    double sumSquares = 0; // over both channels
+    double rms() const { return frames ? std::sqrt(sumSquares / (2.0 * static_cast<double>(frames))) : 0.0; }
+};
+
 class Mixer {
 public:
     static constexpr int kChannels = 2;
+    static constexpr int kMaxVoices = 8;
+    static constexpr double kVoiceSpacing = 0.03;
+    static constexpr float kCeiling = 0.9f;
+    static constexpr double kLimiterRelease = 0.15;
 
     explicit Mixer(int sampleRate = 48000);
     Mixer(const Mixer&) = delete;
@@ -59,9 +84,12 @@ public:
     void setVolume(AudioSourceId source, float volume);
     void setPitch(AudioSourceId source, float pitch);
     void setLoop(AudioSourceId source, bool loop);
-    // Plays the clip from its start, also when already playing.
+    // How many voices of its clip the source may sound at once, 1 to kMaxVoices.
+    void setMaxVoices(AudioSourceId source, int voices);
+    // With one voice: plays the clip from its start, also when already playing. With
+    // more: another voice, within the limits above.
     void play(AudioSourceId source);
-    // Stops and rewinds.
+    // Stops and rewinds every voice.
     void stop(AudioSourceId source);
 
     // Queries on a stale handle give the values of a new source.
@@ -70,34 +98,51 @@ public:
     float pitch(AudioSourceId source) const;
     bool loop(AudioSourceId source) const;
     bool isPlaying(AudioSourceId source) const;
+    int maxVoices(AudioSourceId source) const;
+    int voicesPlaying(AudioSourceId source) const;
 
     void setMasterVolume(float volume);
     float masterVolume() const;
 
     // Writes `frames` stereo frames (2 * frames floats) of everything playing, advancing
-    // the sources; samples are clamped to [-1, 1].
+    // the sources; samples stay within [-kCeiling, kCeiling].
     void mix(float* out, int frames);
+
+    OutputLevels levels() const;
+    void resetLevels();
 
 private:
     struct ClipSlot {
         AudioClip clip;
+    };
+    struct Voice {
+        bool playing = false;
+        double position = 0;        // in clip frames
+        std::uint64_t startedAt = 0; // the mixer's frame count when it began
     };
     struct SourceSlot {
         AudioClipId clip;
         float volume = 1;
         float pitch = 1;
         bool loop = false;
-        bool playing = false;
-        double position = 0; // in clip frames
+        int maxVoices = 1;
+        Voice voices[kMaxVoices];
+        void silence() {
+            for (Voice& v : voices) v = Voice{};
+        }
     };
 
     SourceSlot* findSource(AudioSourceId source, const char* action);
     const SourceSlot* findSource(AudioSourceId source) const;
     const ClipSlot* findClip(AudioClipId clip) const;
-    void mixSource(SourceSlot& source, const AudioClip& clip, float* out, int frames);
+    void mixVoice(const SourceSlot& source, Voice& voice, const AudioClip& clip, float* out, int frames);
+    void limit(float* out, int frames);
 
     int sampleRate_;
     float masterVolume_ = 1;
+    std::uint64_t mixedFrames_ = 0;
+    float limiterGain_ = 1;
+    OutputLevels levels_;
     mutable std::mutex mutex_;
     SlotPool<ClipSlot, AudioClipId> clips_;
     SlotPool<SourceSlot, AudioSourceId> sources_;

@@ -46,6 +46,7 @@ std::string FieldType::describe() const {
     case FieldKind::LayerMask: return "layer mask";
     case FieldKind::ObjectRef: return "reference to an object";
     case FieldKind::Event: return "scene event";
+    case FieldKind::Asset: return assetKind ? assetKind : "asset";
     case FieldKind::Enum: {
         const EnumInfo* e = enumInfo();
         return "enum " + (e ? e->name : std::string("?"));

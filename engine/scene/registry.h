@@ -4,6 +4,7 @@
 //
 //   registry().add<Car>("Car").field("health", &Car::health).op("Explode", &Car::explode);
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,9 +23,10 @@
 
 namespace eng {
 
+class Engine;
 class SceneEvent;
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Color, Rotation, Enum, LayerMask, ObjectRef, ComponentRef, List, Struct, Event };
+enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Color, Rotation, Enum, LayerMask, ObjectRef, ComponentRef, List, Struct, Event, Asset };
 
 struct EnumInfo {
     std::string name;
@@ -51,6 +53,13 @@ struct FieldType {
     std::size_t (*listSize)(const void* list) = nullptr;
     void (*listResize)(void* list, std::size_t size) = nullptr;
     void* (*listAt)(void* list, std::size_t index) = nullptr;
+    // Asset: a file of the content folder (an audio clip...). The loader checks the file
+    // without an engine, before anything is built, and loads it into the engine while
+    // building; both give the reason when the file can't be used.
+    const char* assetKind = nullptr; // "audio clip"
+    std::optional<std::string> (*checkAsset)(const std::filesystem::path& file) = nullptr;
+    std::optional<std::string> (*loadAsset)(Engine& engine, const std::filesystem::path& file, void* field) = nullptr;
+    void (*clearAsset)(void* field) = nullptr;
 
     const EnumInfo* enumInfo() const;     // Enum
     const StructInfo* structInfo() const; // Struct

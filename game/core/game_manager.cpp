@@ -27,9 +27,12 @@ void GameManager::awake() {
     instance = eng::Ref<GameManager>(this);
     hapticManager.setHost(object());
     audioManager.setHost(object());
+    hapticManager.setSounds(&audioManager);
+    vfxManager.setSounds(&audioManager);
 }
 
 void GameManager::start() {
+    audioManager.SetupSources();
     using UT = GameController::UpgradeTypes;
     truckMoveSpeed = SaveSystemManager::LoadField("truckMoveSpeed", truckMoveSpeed);
     carMaxCapacity = SaveSystemManager::LoadField("carMaxCapacity", carMaxCapacity);

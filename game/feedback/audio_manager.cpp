@@ -19,14 +19,22 @@ void AudioManager::SetupSources() {
         return;
     }
     for (Sound& s : sounds) {
-        auto& source = host_->addComponent<eng::AudioSource>();
-        s.source = eng::Ref<eng::AudioSource>(&source);
+        // Called again, it sets the sources up anew rather than doubling them.
+        if (!s.source) s.source = eng::Ref<eng::AudioSource>(&host_->addComponent<eng::AudioSource>());
+        eng::AudioSource& source = *s.source;
         source.setClip(s.clip);
-        source.setVolume(s.volume);
+        // Switches already set (a saved choice applied before the start) hold from the first sound.
+        const bool muted = s.name == musicName ? MusicMuted : SoundMuted;
+        source.setVolume(muted ? 0 : s.volume);
         source.setPitch(s.pitch);
         source.setLoop(s.loop);
+        source.setMaxVoices(s.loop ? 1 : s.voices);
     }
     PlayAudio(musicName);
+}
+
+void AudioManager::playIfListed(std::string_view soundName) {
+    if (find(soundName)) PlayAudio(soundName);
 }
 
 void AudioManager::PlayAudio(std::string_view soundName) {

@@ -6,10 +6,12 @@
 #include "engine/device/vibration.h"
 #include "engine/scene/engine.h"
 #include "game/core/devices.h"
+#include "game/feedback/audio_manager.h"
 
 namespace game {
 
 void HapticManager::PlayHaptic(std::string_view hapticName) {
+    if (sounds_) sounds_->playIfListed(hapticName);
     if (!hapticsEnabled) return;
     for (const Haptic& h : haptics) {
         if (h.name != hapticName) continue;

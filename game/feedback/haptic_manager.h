@@ -1,6 +1,7 @@
 #pragma once
 // Named device vibrations. Gameplay asks for a vibration by name; the first entry with
-// that name decides its length. Held by GameManager, which hands it its host object.
+// that name decides its length. Held by GameManager, which hands it its host object and
+// the sounds: a request also plays the sound of the same name, with vibration on or off.
 
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@
 #include "engine/scene/ref.h"
 
 namespace game {
+
+class AudioManager;
 
 struct Haptic {
     std::string name;
@@ -27,9 +30,12 @@ public:
 
     // The object whose engine supplies the vibrator; set by the owner at creation.
     void setHost(eng::Object& host) { host_ = eng::Ref<eng::Object>(&host); }
+    // The registry whose sound of the same name each request plays; held by the same owner.
+    void setSounds(AudioManager* sounds) { sounds_ = sounds; }
 
 private:
     eng::Ref<eng::Object> host_;
+    AudioManager* sounds_ = nullptr;
 };
 
 } // namespace game

@@ -1,4 +1,5 @@
 #include "game/register.h"
+#include "engine/device/scene/audio_clip_field.h"
 #include "engine/scene/registry.h"
 #include "game/feedback/audio_manager.h"
 #include "game/feedback/haptic_manager.h"
@@ -21,12 +22,14 @@ void registerFeedbackTypes() {
     r.addStruct<VFX>("VFX").field("name", &VFX::name).field("vfx", &VFX::vfx);
     r.addStruct<VFX_Manager>("VFX_Manager").field("VFX_Effects", &VFX_Manager::VFX_Effects);
 
-    // Clips come from the app's clip library, not from scene files; sources are made at run time.
+    // Sources are made at run time, by SetupSources.
     r.addStruct<Sound>("Sound")
         .field("name", &Sound::name)
+        .field("clip", &Sound::clip)
         .field("volume", &Sound::volume)
         .field("pitch", &Sound::pitch)
-        .field("loop", &Sound::loop);
+        .field("loop", &Sound::loop)
+        .field("voices", &Sound::voices);
     r.addStruct<AudioManager>("AudioManager")
         .field("musicName", &AudioManager::musicName)
         .field("SoundMuted", &AudioManager::SoundMuted)

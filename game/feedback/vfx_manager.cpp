@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
+#include "game/feedback/audio_manager.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ eng::Ref<eng::Object> VFX_Manager::SpawnVfx(std::string_view vfxName, eng::Vec3 
 }
 
 eng::Ref<eng::Object> VFX_Manager::spawn(std::string_view vfxName, eng::Vec3 position, eng::Quat rotation) {
+    if (sounds_) sounds_->playIfListed(vfxName);
     for (const VFX& entry : VFX_Effects) {
         if (entry.name != vfxName) continue;
         eng::Object* tmpl = entry.vfx.get();

@@ -1,6 +1,7 @@
 #pragma once
 // Named visual effects: each entry's template is cloned at a point, at the scene root.
-// Held by GameManager.
+// Held by GameManager, which hands it the sounds: a request also plays the sound of the
+// same name, whether or not the effect has an entry.
 
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include "engine/scene/ref.h"
 
 namespace game {
+
+class AudioManager;
 
 struct VFX {
     std::string name;
@@ -28,7 +31,11 @@ public:
     eng::Ref<eng::Object> SpawnVfx(std::string_view vfxName, eng::Vec3 spawnPosition,
                                    eng::Vec3 spawnRotation);
 
+    // The registry whose sound of the same name each request plays; held by the same owner.
+    void setSounds(AudioManager* sounds) { sounds_ = sounds; }
+
 private:
+    AudioManager* sounds_ = nullptr;
     eng::Ref<eng::Object> spawn(std::string_view vfxName, eng::Vec3 position, eng::Quat rotation);
 };
 

@@ -1,8 +1,11 @@
 #include "engine/device/scene/audio_source.h"
 
+#include <algorithm>
 #include <typeindex>
 
 #include "engine/core/log.h"
+#include "engine/device/scene/audio_clip_field.h"
+#include "engine/device/wav.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
@@ -10,12 +13,50 @@
 namespace eng {
 
 AudioSource::AudioSource(const AudioSource& other)
-    : Cloneable(other), clip_(other.clip_), volume_(other.volume_), pitch_(other.pitch_), loop_(other.loop_) {
+    : Cloneable(other), clip_(other.clip_), volume_(other.volume_), pitch_(other.pitch_), loop_(other.loop_),
+      maxVoices_(other.maxVoices_) {}
+
+AudioClipId AudioService::clipFromFile(const std::filesystem::path& file, std::string* error) {
+    const std::string key = file.lexically_normal().string();
+    if (auto it = files_.find(key); it != files_.end() && mixer_.hasClip(it->second)) return it->second;
+    WavResult wav = loadWav(file);
+    if (!wav) {
+        if (error) *error = wav.error;
+        return {};
+    }
+    AudioClipId id = mixer_.addClip(std::move(*wav.clip));
+    if (id) files_[key] = id;
+    return id;
 }
 
 AudioSource::~AudioSource() {
     release();
 }
+
+namespace detail {
+
+std::unique_ptr<FieldType> FieldTraits<AudioClipId>::make() {
+    auto t = std::make_unique<FieldType>();
+    t->kind = FieldKind::Asset;
+    t->cppType = typeid(AudioClipId);
+    t->assetKind = "audio clip";
+    t->checkAsset = [](const std::filesystem::path& file) -> std::optional<std::string> {
+        WavResult wav = loadWav(file);
+        if (!wav) return wav.error;
+        return std::nullopt;
+    };
+    t->loadAsset = [](Engine& engine, const std::filesystem::path& file, void* field) -> std::optional<std::string> {
+        std::string error;
+        AudioClipId clip = engine.service<AudioService>().clipFromFile(file, &error);
+        if (!clip) return error;
+        *static_cast<AudioClipId*>(field) = clip;
+        return std::nullopt;
+    };
+    t->clearAsset = [](void* field) { *static_cast<AudioClipId*>(field) = {}; };
+    return t;
+}
+
+} // namespace detail
 
 void registerAudioTypes() {
     static bool done = false;
@@ -23,9 +64,11 @@ void registerAudioTypes() {
     done = true;
     registry()
         .add<AudioSource>("AudioSource")
+        .field("clip", &AudioSource::clip_)
         .field("volume", &AudioSource::volume_)
         .field("pitch", &AudioSource::pitch_)
         .field("loop", &AudioSource::loop_)
+        .field("maxVoices", &AudioSource::maxVoices_)
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop);
 }
@@ -38,6 +81,7 @@ void AudioSource::awake() {
     setVolume(volume_);
     setPitch(pitch_);
     setLoop(loop_);
+    setMaxVoices(maxVoices_);
 }
 
 void AudioSource::setClip(AudioClipId clip) {
@@ -67,6 +111,37 @@ void AudioSource::setPitch(float pitch) {
 void AudioSource::setLoop(bool loop) {
     loop_ = loop;
     if (voice_) mixer_->setLoop(voice_, loop);
+}
+
+HeadlessAudioOutput::HeadlessAudioOutput(Engine& engine) : engine_(engine) {
+    // What played before it was asked for is not owed.
+    mixed_ = static_cast<std::uint64_t>(static_cast<double>(engine.time().unscaledTime) *
+                                        engine.service<AudioService>().mixer().sampleRate());
+}
+
+void HeadlessAudioOutput::onStage(Stage stage) {
+    if (stage != Stage::EndOfFrame) return;
+    Mixer& mixer = engine_.service<AudioService>().mixer();
+    const auto due = static_cast<std::uint64_t>(static_cast<double>(engine_.time().unscaledTime) * mixer.sampleRate());
+    constexpr int kBlock = 1024;
+    buffer_.resize(static_cast<std::size_t>(kBlock) * Mixer::kChannels);
+    while (mixed_ < due) {
+        const int frames = static_cast<int>(std::min<std::uint64_t>(kBlock, due - mixed_));
+        mixer.mix(buffer_.data(), frames);
+        mixed_ += static_cast<std::uint64_t>(frames);
+    }
+}
+
+void AudioSource::setMaxVoices(int voices) {
+    maxVoices_ = voices;
+    if (voice_) {
+        mixer_->setMaxVoices(voice_, voices);
+        maxVoices_ = mixer_->maxVoices(voice_);
+    }
+}
+
+int AudioSource::voicesPlaying() const {
+    return voice_ ? mixer_->voicesPlaying(voice_) : 0;
 }
 
 void AudioSource::play() {

@@ -1,6 +1,13 @@
 #pragma once
 // Audio sources as components, on the engine's one mixer. The desktop app puts the mixer
-// on the speakers with SdlAudioDevice; headless runs mix nothing and lose nothing.
+// on the speakers with SdlAudioDevice; headless runs mix nothing unless they ask for the
+// HeadlessAudioOutput below.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/device/mixer.h"
 #include "engine/scene/component.h"
@@ -13,8 +20,27 @@ public:
     explicit AudioService(Engine&) {}
     Mixer& mixer() { return mixer_; }
 
+    // The clip of a WAV file, read into the mixer the first time it is asked for and
+    // shared after that; empty (with the reason in `error`) when the file can't be read.
+    AudioClipId clipFromFile(const std::filesystem::path& file, std::string* error = nullptr);
+
 private:
     Mixer mixer_;
+    std::map<std::string, AudioClipId> files_;
+};
+
+// Where no sound card pulls the mixer (headless runs), this pulls it in step with the
+// engine's real-time clock, at the end of every frame, and throws the sound away; the
+// mixer's levels then tell what a player would have heard. Ask for it to start it.
+class HeadlessAudioOutput : public Service {
+public:
+    explicit HeadlessAudioOutput(Engine& engine);
+    void onStage(Stage stage) override;
+
+private:
+    Engine& engine_;
+    std::uint64_t mixed_ = 0;
+    std::vector<float> buffer_;
 };
 
 // Registers the audio source, its fields and its Play/Stop operations for scene files.
@@ -39,6 +65,10 @@ public:
     float pitch() const { return pitch_; }
     void setLoop(bool loop);
     bool loop() const { return loop_; }
+    // How many copies of the clip may sound at once (see Mixer::setMaxVoices).
+    void setMaxVoices(int voices);
+    int maxVoices() const { return maxVoices_; }
+    int voicesPlaying() const;
 
     void play();
     void stop();
@@ -58,6 +88,7 @@ private:
     float volume_ = 1;
     float pitch_ = 1;
     bool loop_ = false;
+    int maxVoices_ = 1;
     Mixer* mixer_ = nullptr;
     AudioSourceId voice_;
 };

@@ -173,6 +173,7 @@ private:
 
     std::string file_;
     const SceneSettings& settings_;
+    Scene* building_ = nullptr; // while build() runs
     Json doc_;
     std::deque<DeclNode> decls_;
     std::deque<TemplateDecl> templates_;

@@ -18,11 +18,13 @@
 
 namespace eng {
 
-// What scene files may name besides registered types: layers and tags. Both come from
-// the scene list (content/scenes.json).
+// What scene files may name besides registered types: layers, tags and asset files. All
+// come from the scene list (content/scenes.json).
 struct SceneSettings {
     LayerNames layers;
     std::vector<std::string> tags{"Untagged"};
+    // Where asset paths (sound clips...) are found: the scene list's folder.
+    std::filesystem::path contentFolder;
     bool hasTag(std::string_view tag) const;
 };
 

@@ -25,6 +25,7 @@ SceneList parseList(const Json& doc, const std::filesystem::path& dir, const std
     auto at = [&](const std::string& where) { return file + ": " + where + ": "; };
     if (!doc.is_object()) throw Fault(file + ": expected an object, got " + describeJson(doc));
     SceneList list;
+    list.settings.contentFolder = dir;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& key = it.key();
         const Json& v = it.value();

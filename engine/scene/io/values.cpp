@@ -2,6 +2,7 @@
 // passed, writes them into the built components (Apply = true). Sharing the walker
 // keeps the two passes from ever disagreeing about what a value means.
 
+#include <filesystem>
 #include <limits>
 
 #include "engine/scene/event.h"
@@ -220,6 +221,25 @@ void Loader::walk(const Json& v, const FieldType& t, void* dst, const Label& lab
     case FieldKind::Event:
         walkEvent<Apply>(v, dst, label, w);
         break;
+    case FieldKind::Asset: {
+        if (v.is_null()) {
+            if constexpr (Apply) t.clearAsset(dst);
+            break;
+        }
+        if (!v.is_string() || v.get_ref<const std::string&>().empty())
+            expected(t.describe() + " (a file path inside the content folder, or null)");
+        const std::string& written = v.get_ref<const std::string&>();
+        const std::filesystem::path relative(written);
+        bool inside = relative.is_relative() && !relative.has_root_name();
+        for (const auto& part : relative) inside = inside && part != "..";
+        if (!inside) fail(w.node, label.str() + ": '" + written + "' is not a path inside the content folder");
+        const std::filesystem::path file = settings_.contentFolder / relative;
+        // A file that goes between the check and the build still fails the load as a whole:
+        // a build that throws is discarded.
+        auto error = Apply ? t.loadAsset(building_->engine(), file, dst) : t.checkAsset(file);
+        if (error) fail(w.node, label.str() + ": " + *error);
+        break;
+    }
     }
 }
 
@@ -441,6 +461,7 @@ void Loader::check() {
 }
 
 void Loader::build(Scene& scene) {
+    building_ = &scene;
     // Parents come before their children in the list, in child order.
     for (ExpNode& n : nodes_) {
         Transform* parent =

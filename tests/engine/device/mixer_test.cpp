@@ -61,14 +61,43 @@ TEST_F(MixerTest, PlaysAClipOnceOnBothChannelsThenFallsSilent) {
     EXPECT_FALSE(mixer.isPlaying(s));
 }
 
-TEST_F(MixerTest, StereoClipKeepsItsChannelsAndSourcesAddUpClamped) {
+TEST_F(MixerTest, StereoClipKeepsItsChannelsAndSourcesAddUp) {
     AudioSourceId stereo = sourceWith(AudioClip{48000, 2, {0.5f, -0.5f, 0.25f, -0.25f}});
-    AudioSourceId mono = sourceWith(monoClip({0.75f, 0.75f}));
+    AudioSourceId mono = sourceWith(monoClip({0.25f, 0.25f}));
     mixer.play(stereo);
     mixer.play(mono);
     std::vector<float> out(4);
     mixer.mix(out.data(), 2);
-    expectNear(out, {1.0f, 0.25f, 1.0f, 0.5f}); // 1.25 is clamped to 1
+    expectNear(out, {0.75f, -0.25f, 0.5f, 0.0f});
+}
+
+// Loud sums are turned down, both channels alike, never cut off at the top: the shape of
+// the wave survives and the gain comes back once the sum is quiet again.
+TEST_F(MixerTest, TheLimiterKeepsLoudSumsUnderTheCeilingAndLetsGo) {
+    std::vector<AudioSourceId> loud;
+    for (int i = 0; i < 6; ++i) {
+        loud.push_back(sourceWith(monoClip(std::vector<float>(4800, i % 2 ? 0.6f : -0.3f))));
+        mixer.play(loud.back());
+    }
+    AudioSourceId stereo = sourceWith(AudioClip{48000, 2, std::vector<float>(2 * 4800, 0.5f)});
+    mixer.play(stereo);
+    std::vector<float> out(2 * 4800);
+    mixer.mix(out.data(), 4800);
+    float peak = 0;
+    for (float s : out)
+        peak = std::max(peak, std::abs(s));
+    EXPECT_NEAR(peak, Mixer::kCeiling, 1e-5f);
+    EXPECT_EQ(mixer.levels().peak, peak);
+
+    // Quiet again: a second later the gain is all but back at 1.
+    for (AudioSourceId s : loud)
+        mixer.stop(s);
+    mixer.stop(stereo);
+    std::vector<float> second(2 * 48000);
+    mixer.mix(second.data(), 48000);
+    AudioSourceId soft = sourceWith(monoClip({0.5f}));
+    mixer.play(soft);
+    EXPECT_NEAR(mixLeft(mixer, 1)[0], 0.5f, 1e-3f);
 }
 
 TEST_F(MixerTest, VolumeScalesAndIsKeptInRange) {
@@ -153,6 +182,39 @@ TEST_F(MixerTest, StopRewindsAndPlayRestartsFromTheBeginning) {
     expectNear(mixLeft(mixer, 2), {0.1f, 0.2f});
     mixer.play(s); // again while playing: from the start
     expectNear(mixLeft(mixer, 2), {0.1f, 0.2f});
+}
+
+// Requests in quick succession overlap up to the source's voice limit; requests that come
+// before the newest voice has been heard for a moment merge into it.
+TEST_F(MixerTest, OverlappingVoicesStayWithinTheirLimit) {
+    AudioSourceId s = sourceWith(monoClip(std::vector<float>(48000, 0.1f)));
+    mixer.setMaxVoices(s, 3);
+    for (int i = 0; i < 40; ++i)
+        mixer.play(s); // one frame's worth of requests
+    EXPECT_EQ(mixer.voicesPlaying(s), 1);
+    expectNear(mixLeft(mixer, 1), {0.1f});
+
+    mixer.resetLevels();
+    const int step = static_cast<int>(Mixer::kVoiceSpacing * 48000) + 1;
+    for (int i = 0; i < 10; ++i) {
+        mixLeft(mixer, step);
+        mixer.play(s);
+    }
+    EXPECT_EQ(mixer.voicesPlaying(s), 3);
+    expectNear(mixLeft(mixer, 1), {0.3f});
+    EXPECT_NEAR(mixer.levels().peak, 0.3f, 1e-6f);
+
+    mixer.stop(s);
+    EXPECT_EQ(mixer.voicesPlaying(s), 0);
+    mixer.setMaxVoices(s, 99);
+    EXPECT_EQ(mixer.maxVoices(s), Mixer::kMaxVoices);
+
+    // What was put out is measured: a steady 0.1 on both channels has that RMS.
+    mixer.resetLevels();
+    mixer.play(s);
+    mixLeft(mixer, 1000);
+    EXPECT_EQ(mixer.levels().frames, 1000u);
+    EXPECT_NEAR(mixer.levels().rms(), 0.1, 1e-6);
 }
 
 TEST_F(MixerTest, StaleHandlesDoNothingAndSayWhy) {

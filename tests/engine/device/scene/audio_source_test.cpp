@@ -116,7 +116,7 @@ TEST_F(AudioSourceTest, SceneEventsCanPlayAndStopIt) {
     const TypeInfo* type = registry().find("AudioSource");
     ASSERT_NE(type, nullptr);
     ASSERT_NE(type->field("volume"), nullptr);
-    EXPECT_EQ(type->fields.size(), 3u);
+    EXPECT_EQ(type->fields.size(), 5u); // clip, volume, pitch, loop, maxVoices: once each
     auto& source = engine.scene().createObject("Bell").addComponent<AudioSource>();
     source.setClip(clip(0.5f));
     type->op("Play")->call(source, {});
