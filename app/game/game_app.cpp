@@ -26,8 +26,10 @@
 #include "game/ui/tutorial_controller.h"
 
 #ifdef SCRAP_HAVE_SDL_DEVICE
+#include "engine/device/sdl_audio_device.h"
 #include "engine/device/sdl_rumble.h"
 #endif
+#include "engine/device/scene/audio_source.h"
 
 namespace app {
 
@@ -89,7 +91,7 @@ std::string formatSummary(const RunSummary& s) {
            std::to_string(s.wrecksCarried);
 }
 
-int runGame(const Options& options) {
+int runGame(const Options& options, RunSummary* summary) {
     namespace fs = std::filesystem;
     if (!options.headless && !haveDisplay())
         return fail("there is no display to open the window on; run with --headless (add --screenshot FILE --at S "
@@ -112,6 +114,16 @@ int runGame(const Options& options) {
     engineOptions.seed = options.seed;
     if (!options.headless) engineOptions.clock = std::make_unique<eng::PausableClock>();
     eng::Engine engine(std::move(engineOptions));
+
+    // Headless runs mix in step with the virtual clock, so their sound can be measured;
+    // the window plays on the speakers when there are any.
+    eng::Mixer& mixer = engine.service<eng::AudioService>().mixer();
+    if (options.mute) mixer.setMasterVolume(0);
+#ifdef SCRAP_HAVE_SDL_DEVICE
+    std::unique_ptr<eng::SdlAudioDevice> speakers;
+    if (!options.headless) speakers = eng::SdlAudioDevice::open(mixer);
+#endif
+    if (options.headless) engine.service<eng::HeadlessAudioOutput>();
 
     registerAllTypes();
     fs::path listPath = fs::path(contentFolder()) / "scenes.json";
@@ -152,6 +164,18 @@ int runGame(const Options& options) {
         if (code != 0) fail(error + " (try --headless)");
     }
     if (!engine.fatalError().empty()) return fail(engine.fatalError());
+
+#ifdef SCRAP_HAVE_SDL_DEVICE
+    speakers.reset(); // no more mixing: the levels below are final
+#endif
+    const eng::OutputLevels sound = mixer.levels();
+    eng::log::info("sound: peak " + std::to_string(sound.peak) + ", rms " + std::to_string(sound.rms()) + " over " +
+                   std::to_string(static_cast<double>(sound.frames) / mixer.sampleRate()) + " s");
+    if (summary) {
+        *summary = summarize();
+        summary->soundPeak = sound.peak;
+        summary->soundRms = sound.rms();
+    }
 
     // The demo scene has no game in it: it says where its crate got to instead.
     std::optional<std::string> demoLine = demoExitLine(engine.scene());

@@ -17,6 +17,9 @@ struct RunSummary {
     int levelIndex = 0;
     int tutorialStep = 0;
     int wrecksCarried = 0;
+    // What the mixer put out over the run (headless runs, and desktop runs with a sound card).
+    float soundPeak = 0;
+    double soundRms = 0;
 };
 
 // What the game state says right now (zeros for a manager that does not exist). A run of the
@@ -30,7 +33,8 @@ std::string contentFolder();
 // Registers every engine and game type with the registry (safe to call again).
 void registerAllTypes();
 
-// Runs the game; the process exit code.
-int runGame(const Options& options);
+// Runs the game; the process exit code. `summary`, when given, receives the state at the
+// end and the sound levels of the whole run.
+int runGame(const Options& options, RunSummary* summary = nullptr);
 
 } // namespace app

@@ -20,7 +20,7 @@ bool parseUnsigned(const std::string& text, std::uint64_t& out) {
 
 const char* usage() {
     return "usage: scraptown [--headless] [--seconds N] [--seed N] [--save-dir DIR] [--fresh]\n"
-           "                 [--screenshot FILE --at SECONDS] [--scene INDEX]\n";
+           "                 [--screenshot FILE --at SECONDS] [--scene INDEX] [--mute]\n";
 }
 
 std::variant<Options, std::string> parseOptions(const std::vector<std::string>& args) {
@@ -38,6 +38,8 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
             o.headless = true;
         } else if (a == "--fresh") {
             o.fresh = true;
+        } else if (a == "--mute") {
+            o.mute = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--seconds") {

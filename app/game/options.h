@@ -19,6 +19,7 @@ struct Options {
     double at = 0;
     int scene = 0;                 // the build index to start in (0: the start-up screen)
     bool help = false;
+    bool mute = false;             // no sound at all (the mixer's master volume at 0)
 };
 
 // The parsed options, or an error text naming the offending argument.

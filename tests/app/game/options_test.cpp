@@ -7,7 +7,7 @@ using app::parseOptions;
 
 TEST(Options, ParsesEveryFlag) {
     auto r = parseOptions({"--headless", "--seconds", "12.5", "--seed", "42", "--save-dir", "/tmp/s", "--fresh",
-                           "--screenshot", "shot.png", "--at", "3", "--scene", "2"});
+                           "--screenshot", "shot.png", "--at", "3", "--scene", "2", "--mute"});
     ASSERT_TRUE(std::holds_alternative<Options>(r)) << std::get<std::string>(r);
     const Options& o = std::get<Options>(r);
     EXPECT_TRUE(o.headless);
@@ -18,6 +18,7 @@ TEST(Options, ParsesEveryFlag) {
     EXPECT_EQ(o.screenshot, "shot.png");
     EXPECT_EQ(o.at, 3.0);
     EXPECT_EQ(o.scene, 2);
+    EXPECT_TRUE(o.mute);
 }
 
 TEST(Options, WrongArgumentsNameTheProblem) {
