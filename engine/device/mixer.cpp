@@ -134,6 +134,7 @@ void Mixer::play(AudioSourceId source) {
         if (!free) return; // every voice is taken
     }
     *free = Voice{true, 0, mixedFrames_};
+    ++s->started;
 }
 
 void Mixer::stop(AudioSourceId source) {
@@ -173,6 +174,12 @@ int Mixer::maxVoices(AudioSourceId source) const {
     std::lock_guard lock(mutex_);
     const SourceSlot* s = findSource(source);
     return s ? s->maxVoices : 1;
+}
+
+std::uint64_t Mixer::voicesStarted(AudioSourceId source) const {
+    std::lock_guard lock(mutex_);
+    const SourceSlot* s = findSource(source);
+    return s ? s->started : 0;
 }
 
 int Mixer::voicesPlaying(AudioSourceId source) const {

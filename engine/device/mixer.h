@@ -100,6 +100,8 @@ public:
     bool isPlaying(AudioSourceId source) const;
     int maxVoices(AudioSourceId source) const;
     int voicesPlaying(AudioSourceId source) const;
+    // How many times play() has started a voice (merged and dropped requests don't count).
+    std::uint64_t voicesStarted(AudioSourceId source) const;
 
     void setMasterVolume(float volume);
     float masterVolume() const;
@@ -126,6 +128,7 @@ private:
         float pitch = 1;
         bool loop = false;
         int maxVoices = 1;
+        std::uint64_t started = 0;
         Voice voices[kMaxVoices];
         void silence() {
             for (Voice& v : voices) v = Voice{};

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/device/scene/audio_source.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/io/scene_file.h"
 #include "engine/scene/registry.h"
+#include "tests/engine/store/temp_dir.h"
 
 using namespace eng;
 
@@ -123,4 +130,67 @@ TEST_F(AudioSourceTest, SceneEventsCanPlayAndStopIt) {
     EXPECT_TRUE(source.isPlaying());
     type->op("Stop")->call(source, {});
     EXPECT_FALSE(source.isPlaying());
+}
+
+namespace {
+
+// A 16-bit mono WAV of the given samples.
+std::string wavBytes(const std::vector<std::int16_t>& samples) {
+    auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    std::string data;
+    for (std::int16_t s : samples) data += u16(static_cast<std::uint16_t>(s));
+    return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) +
+           u32(22050) + u32(44100) + u16(2) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
+}
+
+std::string sceneWithClip(const std::string& clipJson) {
+    return R"({"objects": [{"name": "Bell", "components": [{"type": "AudioSource", "fields": {"clip": )" + clipJson +
+           R"(}}]}, {"name": "Gong", "components": [{"type": "AudioSource", "fields": {"clip": "sounds/bell.wav"}}]}]})";
+}
+
+} // namespace
+
+// Scene files name clips by their WAV files in the content folder; every field naming one
+// file shares one clip, and a file that can't be used fails the whole file, naming the field.
+TEST_F(AudioSourceTest, SceneFilesNameClipsByTheirFiles) {
+    registerAudioTypes();
+    test::TempDir content;
+    std::filesystem::create_directories(content / "sounds");
+    test::writeFile(content / "sounds/bell.wav", wavBytes({0, 8192, 16384, 8192}));
+    test::writeFile(content / "notes.wav", "not a sound");
+    SceneSettings settings;
+    settings.contentFolder = content.path();
+
+    ASSERT_EQ(loadScene(engine.scene(), sceneWithClip("\"sounds/bell.wav\""), settings), std::nullopt);
+    auto* bell = engine.scene().find("Bell")->getComponent<AudioSource>();
+    auto* gong = engine.scene().find("Gong")->getComponent<AudioSource>();
+    ASSERT_TRUE(bell->clip());
+    EXPECT_EQ(bell->clip(), gong->clip());
+    bell->play();
+    EXPECT_FLOAT_EQ(mixOne(), 0.0f);
+    float out[2];
+    mixer().mix(out, 1);
+    EXPECT_NEAR(out[0], 0.25f * 22050 / 48000, 1e-4f) << "the file's samples, resampled";
+
+    struct Case {
+        std::string clip, error;
+    } cases[] = {
+        {"\"sounds/none.wav\"", "can't open the file"},
+        {"\"notes.wav\"", "not a WAV file"},
+        {"\"../bell.wav\"", "'../bell.wav' is not a path inside the content folder"},
+        {"\"/tmp/bell.wav\"", "'/tmp/bell.wav' is not a path inside the content folder"},
+        {"3", "expected audio clip (a file path inside the content folder, or null), got 3"},
+    };
+    const std::size_t roots = engine.scene().roots().size();
+    for (const Case& c : cases) {
+        auto error = loadScene(engine.scene(), sceneWithClip(c.clip), settings, "bells.json");
+        ASSERT_TRUE(error) << c.clip;
+        EXPECT_NE(error->find("AudioSource.clip: "), std::string::npos) << *error;
+        EXPECT_NE(error->find(c.error), std::string::npos) << *error;
+        EXPECT_EQ(engine.scene().roots().size(), roots) << "nothing of a faulty file is built";
+    }
+    const char* quiet = R"({"objects": [{"name": "Quiet", "components": [{"type": "AudioSource", "fields": {"clip": null}}]}]})";
+    ASSERT_EQ(loadScene(engine.scene(), quiet, settings), std::nullopt);
+    EXPECT_FALSE(engine.scene().find("Quiet")->getComponent<AudioSource>()->clip());
 }
