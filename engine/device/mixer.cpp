@@ -10,6 +10,10 @@ namespace eng {
 
 namespace {
 
+float approach(float from, float to, float by) {
+    return from < to ? std::min(to, from + by) : std::max(to, from - by);
+}
+
 bool finite(float v, const char* what) {
     if (std::isfinite(v)) return true;
     log::error(std::string("audio: refused a ") + what + " that is not a finite number");
@@ -118,6 +122,9 @@ void Mixer::play(AudioSourceId source) {
         s->silence();
         return;
     }
+    bool sounding = false;
+    for (const Voice& v : s->voices) sounding = sounding || v.playing;
+    if (!sounding) s->heard = s->volume; // nothing to glide from
     Voice* free = nullptr;
     if (s->maxVoices == 1) {
         free = &s->voices[0];
@@ -219,6 +226,7 @@ void Mixer::mix(float* out, int frames) {
             }
             mixVoice(s, voice, c->clip, out, frames);
         }
+        s.heard = approach(s.heard, s.volume, glideStep() * static_cast<float>(frames));
     }
     limit(out, frames);
     mixedFrames_ += static_cast<std::uint64_t>(frames);
@@ -262,10 +270,13 @@ void Mixer::mixVoice(const SourceSlot& s, Voice& voice, const AudioClip& clip, f
         return;
     }
     const double step = static_cast<double>(s.pitch) * clip.sampleRate / sampleRate_;
-    const float gain = s.volume * masterVolume_;
+    const float glide = glideStep();
+    float heard = s.heard;
     const float* samples = clip.samples.data();
     const int right = clip.channels == 2 ? 1 : 0;
     for (int f = 0; f < frames; ++f) {
+        heard = approach(heard, s.volume, glide);
+        const float gain = heard * masterVolume_;
         const int i = static_cast<int>(voice.position);
         const float frac = static_cast<float>(voice.position - i);
         // The frame after the last is the first again when looping; otherwise the last.

@@ -19,6 +19,9 @@
 // sounded for kVoiceSpacing seconds merge into it (they would only add up to a louder
 // copy of the same sound).
 //
+// A volume change while a source sounds glides there within kVolumeGlide seconds instead
+// of jumping, so switching the music or the effects off mid-note doesn't click.
+//
 // The mix goes through a limiter: a sum that would pass kCeiling is turned down at once
 // and let back up over kLimiterRelease seconds, so many loud sounds at once never clip.
 // The mixer measures what it puts out (levels()), for tests, the headless summary and
@@ -63,6 +66,7 @@ public:
     static constexpr double kVoiceSpacing = 0.03;
     static constexpr float kCeiling = 0.9f;
     static constexpr double kLimiterRelease = 0.15;
+    static constexpr double kVolumeGlide = 0.005;
 
     explicit Mixer(int sampleRate = 48000);
     Mixer(const Mixer&) = delete;
@@ -125,6 +129,7 @@ private:
     struct SourceSlot {
         AudioClipId clip;
         float volume = 1;
+        float heard = 1; // the volume its voices sound at now, gliding towards `volume`
         float pitch = 1;
         bool loop = false;
         int maxVoices = 1;
@@ -139,6 +144,7 @@ private:
     const SourceSlot* findSource(AudioSourceId source) const;
     const ClipSlot* findClip(AudioClipId clip) const;
     void mixVoice(const SourceSlot& source, Voice& voice, const AudioClip& clip, float* out, int frames);
+    float glideStep() const { return static_cast<float>(1.0 / (kVolumeGlide * sampleRate_)); }
     void limit(float* out, int frames);
 
     int sampleRate_;

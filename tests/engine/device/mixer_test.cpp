@@ -101,18 +101,23 @@ TEST_F(MixerTest, TheLimiterKeepsLoudSumsUnderTheCeilingAndLetsGo) {
 }
 
 TEST_F(MixerTest, VolumeScalesAndIsKeptInRange) {
-    AudioSourceId s = sourceWith(monoClip(std::vector<float>(10, 0.8f)));
+    AudioSourceId s = sourceWith(monoClip(std::vector<float>(2000, 0.8f)));
     mixer.setVolume(s, 0.5f);
     mixer.play(s);
-    expectNear(mixLeft(mixer, 1), {0.4f});
+    expectNear(mixLeft(mixer, 1), {0.4f}); // set before playing: heard at once
     mixer.setMasterVolume(0.5f);
     expectNear(mixLeft(mixer, 1), {0.2f});
     mixer.setMasterVolume(1.0f);
     mixer.setVolume(s, 3.0f);
     EXPECT_EQ(mixer.volume(s), 1.0f);
-    expectNear(mixLeft(mixer, 1), {0.8f});
+    // While it sounds, the change glides over a few milliseconds rather than clicking.
+    const int glide = static_cast<int>(Mixer::kVolumeGlide * 48000);
+    std::vector<float> rise = mixLeft(mixer, glide);
+    EXPECT_GT(rise.front(), 0.4f);
+    EXPECT_LT(rise.front(), 0.41f);
+    EXPECT_NEAR(rise.back(), 0.8f, 1e-6f);
     mixer.setVolume(s, -1.0f);
-    expectNear(mixLeft(mixer, 1), {0.0f});
+    EXPECT_NEAR(mixLeft(mixer, glide).back(), 0.0f, 1e-6f);
     EXPECT_TRUE(mixer.isPlaying(s)); // a muted source keeps playing
 
     CaptureSink log;

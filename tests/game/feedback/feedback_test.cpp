@@ -158,6 +158,11 @@ protected:
         mixer().mix(out.data(), static_cast<int>(out.size() / 2));
         return mixer().levels().peak;
     }
+    // The same once a volume just changed has glided to its new value.
+    float settledPeak() {
+        peakOver(eng::Mixer::kVolumeGlide);
+        return peakOver(0.01);
+    }
     std::uint64_t started(const Sound& s) { return mixer().voicesStarted(s.source->voice()); }
 
     AudioManager audio;
@@ -169,15 +174,15 @@ protected:
 TEST_F(FeedbackSounds, MusicAndEffectTogglesChangeOnlyTheirOwnShareOfTheMix) {
     audio.SetupSources(); // the music starts
     audio.PlayAudio("CarHit");
-    EXPECT_NEAR(peakOver(0.01), 0.5f, 1e-5f);
+    EXPECT_NEAR(settledPeak(), 0.5f, 1e-5f);
     audio.ToggleSounds();
-    EXPECT_NEAR(peakOver(0.01), 0.2f, 1e-5f) << "the music plays on, the hit is silent";
+    EXPECT_NEAR(settledPeak(), 0.2f, 1e-5f) << "the music plays on, the hit is silent";
     audio.ToggleMusic();
-    EXPECT_NEAR(peakOver(0.01), 0.0f, 1e-5f);
+    EXPECT_NEAR(settledPeak(), 0.0f, 1e-5f);
     audio.ToggleSounds();
-    EXPECT_NEAR(peakOver(0.01), 0.3f, 1e-5f) << "the hit is back, the music still off";
+    EXPECT_NEAR(settledPeak(), 0.3f, 1e-5f) << "the hit is back, the music still off";
     audio.ToggleMusic();
-    EXPECT_NEAR(peakOver(0.01), 0.5f, 1e-5f);
+    EXPECT_NEAR(settledPeak(), 0.5f, 1e-5f);
 
     // A switch already set before the start holds from the first sound on.
     AudioManager quiet;
