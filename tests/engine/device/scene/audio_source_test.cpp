@@ -178,8 +178,6 @@ TEST_F(AudioSourceTest, SceneFilesNameClipsByTheirFiles) {
     } cases[] = {
         {"\"sounds/none.wav\"", "can't open the file"},
         {"\"notes.wav\"", "not a WAV file"},
-        {"\"../bell.wav\"", "'../bell.wav' is not a path inside the content folder"},
-        {"\"/tmp/bell.wav\"", "'/tmp/bell.wav' is not a path inside the content folder"},
         {"3", "expected audio clip (a file path inside the content folder, or null), got 3"},
     };
     const std::size_t roots = engine.scene().roots().size();

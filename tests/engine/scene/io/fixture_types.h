@@ -1,12 +1,46 @@
 #pragma once
 // Small component types with a field of every kind, for the scene file tests and the loader's fuzzer.
 
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/scene/event.h"
 #include "engine/scene/io/scene_file.h"
 #include "engine/scene/registry.h"
+
+namespace fixture {
+
+// A file of the content folder, for the asset field kind: it only has to exist.
+struct Sticker {
+    std::filesystem::path file;
+};
+
+} // namespace fixture
+
+namespace eng::detail {
+template <>
+struct FieldTraits<fixture::Sticker> {
+    static std::unique_ptr<FieldType> make() {
+        auto t = std::make_unique<FieldType>();
+        t->kind = FieldKind::Asset;
+        t->cppType = typeid(fixture::Sticker);
+        t->assetKind = "sticker";
+        t->checkAsset = [](const std::filesystem::path& file) -> std::optional<std::string> {
+            if (std::filesystem::is_regular_file(file)) return std::nullopt;
+            return "no file " + file.filename().string();
+        };
+        t->loadAsset = [](Engine&, const std::filesystem::path& file, void* field) -> std::optional<std::string> {
+            static_cast<fixture::Sticker*>(field)->file = file;
+            return std::nullopt;
+        };
+        t->clearAsset = [](void* field) { *static_cast<fixture::Sticker*>(field) = {}; };
+        return t;
+    }
+};
+} // namespace eng::detail
 
 namespace fixture {
 
@@ -38,6 +72,7 @@ struct Gadget : eng::Cloneable<Gadget, eng::Behaviour> {
     eng::Ref<eng::Component> anything;
     eng::Ref<eng::Behaviour> behaviour; // a reference to an unregistered base type
     eng::SceneEvent onFire;
+    Sticker sticker;
 
     int fired = 0;
     int awoken = 0;
@@ -92,6 +127,7 @@ inline void registerTypes() {
         .field("anything", &Gadget::anything)
         .field("behaviour", &Gadget::behaviour)
         .field("onFire", &Gadget::onFire)
+        .field("sticker", &Gadget::sticker)
         .op("Fire", &Gadget::fire)
         .op("SetCount", &Gadget::setCount);
     r.add<Wheel>("Wheel")

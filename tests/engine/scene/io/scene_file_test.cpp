@@ -33,7 +33,10 @@ Object& at(Scene& scene, std::string_view path) {
 
 class SceneFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { fixture::registerTypes(); }
+    void SetUp() override {
+        fixture::registerTypes();
+        settings.contentFolder = fixturePath("");
+    }
     void load(const char* file) {
         engine.registerScene(
             5, file, [file, this](Scene& s) { return loadSceneFile(s, fixturePath(file), settings); });
@@ -90,6 +93,7 @@ TEST_F(SceneFileTest, FixtureSetsEveryValueKind) {
     EXPECT_FALSE(g.points[1]);
     EXPECT_EQ(g.points[2].get(), &body);
     EXPECT_EQ(g.anything.get(), truck.getComponent<Wheel>());
+    EXPECT_EQ(g.sticker.file, fixturePath("every_kind.json"));
 
     Gadget& tg = *truck.getComponent<Gadget>();
     EXPECT_TRUE(approxEqual(tg.tint, Color{0.25f, 0.5f, 1, 1}));
@@ -269,6 +273,13 @@ TEST_F(SceneFileTest, BrokenFilesGiveOneExactErrorAndLoadNothing) {
         {gadget(R"("anything": "#truck")"),
          "t.json: Town/Truck: Gadget.anything: reference '#truck': Town/Truck has 2 components; give the "
          "one meant an id and write \"#id\""},
+        {gadget(R"("sticker": "no_such.png")"), "t.json: Town/Truck: Gadget.sticker: no file no_such.png"},
+        {gadget(R"("sticker": "../scenes/every_kind.json")"),
+         "t.json: Town/Truck: Gadget.sticker: '../scenes/every_kind.json' is not a path inside the content folder"},
+        {gadget(R"("sticker": "/etc/passwd")"),
+         "t.json: Town/Truck: Gadget.sticker: '/etc/passwd' is not a path inside the content folder"},
+        {gadget(R"("sticker": 7)"), "t.json: Town/Truck: Gadget.sticker: expected sticker (a file path inside the "
+                                    "content folder, or null), got 7"},
         {gadget(R"("onFire": [{"target": "#truck", "operation": "Explode"}])"),
          "t.json: Town/Truck: Gadget.onFire[0]: '#truck' (Town/Truck) has no component with the operation "
          "'Explode'"},
