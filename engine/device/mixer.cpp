@@ -233,24 +233,36 @@ void Mixer::mix(float* out, int frames) {
 }
 
 void Mixer::limit(float* out, int frames) {
-    // The gain climbs back towards 1 by this share of the way each frame.
-    const float release = static_cast<float>(1.0 - std::exp(-1.0 / (kLimiterRelease * sampleRate_)));
-    float peak = levels_.peak;
-    double sumSquares = 0;
-    for (int f = 0; f < frames; ++f) {
-        float& l = out[2 * f];
-        float& r = out[2 * f + 1];
-        limiterGain_ += (1.0f - limiterGain_) * release;
-        const float loudest = std::max(std::abs(l), std::abs(r)) * limiterGain_;
-        if (loudest > kCeiling) limiterGain_ *= kCeiling / loudest;
-        l = std::clamp(l * limiterGain_, -kCeiling, kCeiling);
-        r = std::clamp(r * limiterGain_, -kCeiling, kCeiling);
-        peak = std::max({peak, std::abs(l), std::abs(r)});
-        sumSquares += static_cast<double>(l) * l + static_cast<double>(r) * r;
+    const std::size_t n = static_cast<std::size_t>(frames) * kChannels;
+    float loudest = 0;
+    for (std::size_t i = 0; i < n; ++i) loudest = std::max(loudest, std::abs(out[i]));
+    // Most blocks are well under the ceiling with the gain at rest: nothing to turn down.
+    if (limiterGain_ < 1.0f || loudest > kCeiling) {
+        // The gain climbs back towards 1 by this share of the way each frame.
+        const float release = static_cast<float>(1.0 - std::exp(-1.0 / (kLimiterRelease * sampleRate_)));
+        loudest = 0;
+        for (int f = 0; f < frames; ++f) {
+            float& l = out[2 * f];
+            float& r = out[2 * f + 1];
+            limiterGain_ = std::min(1.0f, limiterGain_ + (1.0f - limiterGain_) * release);
+            const float peak = std::max(std::abs(l), std::abs(r)) * limiterGain_;
+            if (peak > kCeiling) limiterGain_ *= kCeiling / peak;
+            l = std::clamp(l * limiterGain_, -kCeiling, kCeiling);
+            r = std::clamp(r * limiterGain_, -kCeiling, kCeiling);
+            loudest = std::max({loudest, std::abs(l), std::abs(r)});
+        }
+        // Close enough to rest to take the quick way again.
+        if (limiterGain_ > 0.9999f) limiterGain_ = 1.0f;
     }
+    // Four running sums keep the additions from waiting on one another.
+    float sums[4] = {0, 0, 0, 0};
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int k = 0; k < 4; ++k) sums[k] += out[i + k] * out[i + k];
+    for (; i < n; ++i) sums[0] += out[i] * out[i];
     levels_.frames += static_cast<std::uint64_t>(frames);
-    levels_.peak = peak;
-    levels_.sumSquares += sumSquares;
+    levels_.peak = std::max(levels_.peak, loudest);
+    levels_.sumSquares += static_cast<double>(sums[0]) + sums[1] + sums[2] + sums[3];
 }
 
 OutputLevels Mixer::levels() const {
@@ -271,30 +283,42 @@ void Mixer::mixVoice(const SourceSlot& s, Voice& voice, const AudioClip& clip, f
     }
     const double step = static_cast<double>(s.pitch) * clip.sampleRate / sampleRate_;
     const float glide = glideStep();
+    const float target = s.volume;
     float heard = s.heard;
+    const bool gliding = heard != target;
+    const float master = masterVolume_;
+    float gain = heard * master;
     const float* samples = clip.samples.data();
-    const int right = clip.channels == 2 ? 1 : 0;
+    const int channels = clip.channels;
+    const int right = channels == 2 ? 1 : 0;
+    // The frame after the last is the first again when looping; otherwise the last.
+    const int after = s.loop ? 0 : length - 1;
+    double position = voice.position;
     for (int f = 0; f < frames; ++f) {
-        heard = approach(heard, s.volume, glide);
-        const float gain = heard * masterVolume_;
-        const int i = static_cast<int>(voice.position);
-        const float frac = static_cast<float>(voice.position - i);
-        // The frame after the last is the first again when looping; otherwise the last.
-        const int j = i + 1 < length ? i + 1 : (s.loop ? 0 : length - 1);
-        const float* a = samples + static_cast<std::size_t>(i) * clip.channels;
-        const float* b = samples + static_cast<std::size_t>(j) * clip.channels;
-        out[2 * f] += gain * (a[0] + (b[0] - a[0]) * frac);
-        out[2 * f + 1] += gain * (a[right] + (b[right] - a[right]) * frac);
+        if (gliding) {
+            heard = approach(heard, target, glide);
+            gain = heard * master;
+        }
+        const int i = static_cast<int>(position);
+        const float frac = static_cast<float>(position - i);
+        const int j = i + 1 < length ? i + 1 : after;
+        const float* a = samples + static_cast<std::size_t>(i) * channels;
+        const float* b = samples + static_cast<std::size_t>(j) * channels;
+        const float left = a[0] + (b[0] - a[0]) * frac;
+        const float rightSample = right ? a[1] + (b[1] - a[1]) * frac : left;
+        out[2 * f] += gain * left;
+        out[2 * f + 1] += gain * rightSample;
 
-        voice.position += step;
-        if (voice.position >= length) {
+        position += step;
+        if (position >= length) {
             if (!s.loop) {
                 voice = Voice{};
                 return;
             }
-            voice.position = std::fmod(voice.position, static_cast<double>(length));
+            position = std::fmod(position, static_cast<double>(length));
         }
     }
+    voice.position = position;
 }
 
 Mixer::SourceSlot* Mixer::findSource(AudioSourceId source, const char* action) {
