@@ -208,10 +208,24 @@ float Mixer::masterVolume() const {
     return masterVolume_;
 }
 
+void Mixer::setPaused(bool paused) {
+    std::lock_guard lock(mutex_);
+    paused_ = paused;
+}
+
+bool Mixer::paused() const {
+    std::lock_guard lock(mutex_);
+    return paused_;
+}
+
 void Mixer::mix(float* out, int frames) {
     if (frames <= 0) return;
     std::fill(out, out + static_cast<std::size_t>(frames) * kChannels, 0.0f);
     std::lock_guard lock(mutex_);
+    if (paused_) {
+        levels_.frames += static_cast<std::uint64_t>(frames);
+        return;
+    }
     for (std::uint32_t i = 0; i < sources_.size(); ++i) {
         if (!sources_.taken(i)) continue;
         SourceSlot& s = sources_[i];

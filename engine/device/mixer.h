@@ -109,6 +109,10 @@ public:
 
     void setMasterVolume(float volume);
     float masterVolume() const;
+    // While paused (the game in the background) the mixer puts out silence and every voice
+    // holds its place, to go on where it was.
+    void setPaused(bool paused);
+    bool paused() const;
 
     // Writes `frames` stereo frames (2 * frames floats) of everything playing, advancing
     // the sources; samples stay within [-kCeiling, kCeiling].
@@ -149,6 +153,7 @@ private:
 
     int sampleRate_;
     float masterVolume_ = 1;
+    bool paused_ = false;
     std::uint64_t mixedFrames_ = 0;
     float limiterGain_ = 1;
     OutputLevels levels_;

@@ -1,6 +1,7 @@
 #include "engine/platform/sdl/desktop.h"
 
 #include "engine/core/log.h"
+#include "engine/device/scene/audio_source.h"
 #include "engine/input/input_service.h"
 #include "engine/platform/sdl/frame_pacer.h"
 #include "engine/render/gl.h"
@@ -67,6 +68,8 @@ int runDesktop(Engine& engine, const DesktopOptions& options, std::string* error
         // Events that arrive while paused (letting go of everything on focus loss) wait in the
         // input state for the next frame.
         if (auto* ui = engine.findService<UiSystem>()) ui->setScreen(Vec2(size), ui->safeArea());
+        // The speakers go quiet with the clock, and go on where they were.
+        if (auto* audio = engine.findService<AudioService>()) audio->mixer().setPaused(window->paused());
         if (window->paused()) {
             if (clock) clock->pause();
             window->waitForEvent(100);

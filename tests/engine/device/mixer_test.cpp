@@ -222,6 +222,17 @@ TEST_F(MixerTest, OverlappingVoicesStayWithinTheirLimit) {
     EXPECT_NEAR(mixer.levels().rms(), 0.1, 1e-6);
 }
 
+TEST_F(MixerTest, PausedItIsSilentAndGoesOnWhereItWas) {
+    AudioSourceId s = sourceWith(monoClip({0.1f, 0.2f, 0.3f, 0.4f}));
+    mixer.play(s);
+    expectNear(mixLeft(mixer, 1), {0.1f});
+    mixer.setPaused(true);
+    expectNear(mixLeft(mixer, 3), {0, 0, 0});
+    EXPECT_TRUE(mixer.isPlaying(s));
+    mixer.setPaused(false);
+    expectNear(mixLeft(mixer, 4), {0.2f, 0.3f, 0.4f, 0});
+}
+
 TEST_F(MixerTest, StaleHandlesDoNothingAndSayWhy) {
     AudioSourceId old = sourceWith(monoClip({0.5f, 0.5f}));
     mixer.destroySource(old);
