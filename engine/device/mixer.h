@@ -24,8 +24,8 @@
 //
 // The mix goes through a limiter: a sum that would pass kCeiling is turned down at once
 // and let back up over kLimiterRelease seconds, so many loud sounds at once never clip.
-// The mixer measures what it puts out (levels()), for tests, the headless summary and
-// meters.
+// The mixer measures what it puts out (levels()), for tests, meters and the line a run
+// logs at its end.
 
 #include <cmath>
 #include <cstdint>
