@@ -46,12 +46,40 @@ void Engine::physicsStep() {
     time_.inFixedStep = false;
 }
 
+void Engine::setPaused(PauseReason reason, bool paused) {
+    const bool was = this->paused();
+    const auto bit = static_cast<unsigned>(reason);
+    pauseReasons_ = paused ? (pauseReasons_ | bit) : (pauseReasons_ & ~bit);
+    if (this->paused() == was) return;
+    // A listener may remove itself while hearing the news; walk a copy.
+    auto listeners = pauseListeners_;
+    for (auto& [id, listener] : listeners) listener(this->paused());
+}
+
+int Engine::addPauseListener(PauseListener listener) {
+    pauseListeners_.emplace_back(nextPauseListener_, std::move(listener));
+    return nextPauseListener_++;
+}
+
+void Engine::removePauseListener(int id) {
+    std::erase_if(pauseListeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
 void Engine::frame() {
     double now = clock_->now();
     double real = std::max(0.0, now - lastNow_);
     lastNow_ = now;
+    if (paused()) {
+        // Only input, the UI and drawing: nothing that the game's clocks would see.
+        pausedSeconds_ += real;
+        time_.deltaTime = 0;
+        time_.unscaledDeltaTime = 0;
+        runStage(Stage::Input);
+        runStage(Stage::Render);
+        return;
+    }
     time_.unscaledDeltaTime = static_cast<float>(real);
-    time_.unscaledTime = static_cast<float>(now - startTime_);
+    time_.unscaledTime = static_cast<float>(now - startTime_ - pausedSeconds_);
     double scaled = std::min(real, static_cast<double>(time_.maximumDeltaTime)) * std::max(0.0f, time_.timeScale);
     gameTime_ += scaled;
     time_.deltaTime = static_cast<float>(scaled);

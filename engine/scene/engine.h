@@ -75,6 +75,18 @@ public:
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_ || !fatalError_.empty(); }
 
+    // Pausing. A paused frame still reads input, lets the UI handle it and draws, so a menu
+    // over a frozen game works; but game and real time stand still and no behaviour, physics
+    // step, routine or tween runs. Each reason pauses on its own; the game runs again once
+    // every reason has let go. Listeners hear each change between running and paused.
+    enum class PauseReason : unsigned { Window = 1, Menu = 2 };
+    void setPaused(PauseReason reason, bool paused);
+    bool paused() const { return pauseReasons_ != 0; }
+    bool pausedFor(PauseReason reason) const { return (pauseReasons_ & static_cast<unsigned>(reason)) != 0; }
+    using PauseListener = std::function<void(bool paused)>;
+    int addPauseListener(PauseListener listener);
+    void removePauseListener(int id);
+
     void runStage(Stage stage);
 
 private:
@@ -101,6 +113,10 @@ private:
     std::optional<int> pendingLoad_;
     std::string fatalError_;
     bool quitRequested_ = false;
+    unsigned pauseReasons_ = 0;
+    double pausedSeconds_ = 0; // real time spent paused, kept out of unscaledTime
+    std::vector<std::pair<int, PauseListener>> pauseListeners_;
+    int nextPauseListener_ = 1;
 };
 
 } // namespace eng

@@ -305,4 +305,13 @@ bool SqliteStore::eraseAll() {
     return true;
 }
 
+bool SqliteStore::flush() {
+    // Passive: never waits for another connection; whatever it can't copy now stays safe in the log.
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK) {
+        log::warning("store: can't settle the write-ahead log of " + quoted(path_) + ": " + sqlite3_errmsg(db_));
+        return false;
+    }
+    return true;
+}
+
 } // namespace eng

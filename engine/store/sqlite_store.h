@@ -35,6 +35,8 @@ public:
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+    // Copies the write-ahead log into the database file.
+    bool flush() override;
 
 protected:
     std::optional<StoreValue> read(std::string_view key) const override;

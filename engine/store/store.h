@@ -48,6 +48,9 @@ public:
     std::optional<StoreValue> get(std::string_view key) const { return read(key); }
     // Removes every key, not only the game's.
     bool deleteAll() { return eraseAll(); }
+    // Writes are durable already; this also settles what the backend still keeps aside (the
+    // desktop's write-ahead log), as the game does when it pauses or quits.
+    virtual bool flush() { return true; }
 
 protected:
     virtual std::optional<StoreValue> read(std::string_view key) const = 0;

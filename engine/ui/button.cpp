@@ -35,6 +35,13 @@ void UiButton::pointerUp(int pointer, bool inside) {
     if (inside && interactable && isActiveAndEnabled()) fire(onClick, *this, "click");
 }
 
+void UiButton::click() {
+    constexpr int kKeyPointer = -1;
+    if (pressedBy_) return;
+    pointerDown(kKeyPointer);
+    pointerUp(kKeyPointer, true);
+}
+
 void UiButton::pointerCancel(int pointer) {
     if (pressedBy_ != pointer) return;
     pressedBy_.reset();

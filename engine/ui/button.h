@@ -6,9 +6,13 @@
 // A button that is not interactable still takes the pointers that land on it (nothing under
 // it reacts) but reports nothing. One pointer at a time holds a button. A button switched
 // off or hidden while held forgets the press without reporting a release.
+//
+// A button may have a shortcut key: the key going down presses and clicks the topmost shown
+// button with that shortcut whose centre nothing covers (a panel over it takes the key too).
 
 #include <optional>
 
+#include "engine/input/input_event.h"
 #include "engine/scene/component.h"
 #include "engine/scene/event.h"
 
@@ -17,6 +21,7 @@ namespace eng {
 class UiButton final : public Cloneable<UiButton, Component> {
 public:
     bool interactable = true;
+    Key shortcut = Key::Unknown;
     SceneEvent onPress;
     SceneEvent onRelease;
     SceneEvent onClick;
@@ -30,6 +35,8 @@ public:
     void pointerDown(int pointer);
     void pointerUp(int pointer, bool inside);
     void pointerCancel(int pointer);
+    // A whole press and click at once, as the shortcut key gives it; nothing while held.
+    void click();
 
     // A copy of a held button is not held: the pointer belongs to the original.
     void onEnable() override { pressedBy_.reset(); }

@@ -325,8 +325,11 @@ Component* UiSystem::hitTest(Vec2 screenPoint) const {
 
 void UiSystem::processInput() {
     layout();
-    for (const InputEvent& e : input_.events())
+    for (const InputEvent& e : input_.events()) {
         if (const auto* p = std::get_if<PointerEvent>(&e)) handle(*p);
+        if (const auto* k = std::get_if<KeyEvent>(&e); k && k->down && !k->repeat && k->key != Key::Unknown)
+            pressShortcut(k->key);
+    }
 
     auto held = [this](Key a, Key b) { return input_.keyHeld(a) || input_.keyHeld(b); };
     Vec2 keys = keyAxes(held(Key::Left, Key::A), held(Key::Right, Key::D), held(Key::Up, Key::W),
@@ -368,6 +371,20 @@ void UiSystem::handle(const PointerEvent& event) {
     case PointerPhase::Cancel:
         if (held != captures_.end()) endCapture(static_cast<std::size_t>(held - captures_.begin()), event);
         break;
+    }
+}
+
+void UiSystem::pressShortcut(Key key) {
+    if (stale_) layout();
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+        if (it->kind != HitKind::Button || !it->target || !it->target->isActiveAndEnabled()) continue;
+        auto& button = static_cast<UiButton&>(*it->target);
+        if (button.shortcut != key) continue;
+        const Hit* top = hitAt(it->screenBox.center());
+        if (!top || top->target.get() != &button) continue;
+        button.click();
+        stale_ = true;
+        return;
     }
 }
 

@@ -94,6 +94,7 @@ private:
     // Lays out and handles the frame's events from the input state.
     void processInput();
     void handle(const PointerEvent& event);
+    void pressShortcut(Key key);
     const Hit* hitAt(Vec2 screenPoint) const;
     void endCapture(std::size_t index, const PointerEvent& event);
 

@@ -35,6 +35,14 @@ void registerUiTypes() {
         "UiTextVAlign",
         {{"Top", UiTextVAlign::Top}, {"Middle", UiTextVAlign::Middle}, {"Bottom", UiTextVAlign::Bottom}});
 
+    // The keys a button's shortcut can name.
+    r.addEnum<Key>("Key", {{"None", Key::Unknown},
+                           {"Escape", Key::Escape},
+                           {"Enter", Key::Enter},
+                           {"Space", Key::Space},
+                           {"Tab", Key::Tab},
+                           {"Backspace", Key::Backspace}});
+
     r.add<UiCanvas>("UiCanvas")
         .field("mode", &UiCanvas::mode)
         .field("referenceResolution", &UiCanvas::referenceResolution)
@@ -78,6 +86,7 @@ void registerUiTypes() {
         .field("faceCamera", &UiSprite::faceCamera);
     r.add<UiButton>("UiButton")
         .field("interactable", &UiButton::interactable)
+        .field("shortcut", &UiButton::shortcut)
         .field("onPress", &UiButton::onPress)
         .field("onRelease", &UiButton::onRelease)
         .field("onClick", &UiButton::onClick)

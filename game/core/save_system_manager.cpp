@@ -88,4 +88,8 @@ void SaveSystemManager::ClearAllData() {
     eng::log::info("All Data Cleared!");
 }
 
+void SaveSystemManager::Flush() {
+    if (gStore) gStore->flush();
+}
+
 } // namespace game

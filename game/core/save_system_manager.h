@@ -53,6 +53,8 @@ public:
 
     // Erases every key in the store, the game's and any other.
     static void ClearAllData();
+    // Settles the bound store's writes on disk (when the game pauses).
+    static void Flush();
 
     static constexpr const char* kSaveTypeError = "[SAVE] - Incorrect Data Type!";
     static constexpr const char* kLoadTypeError = "{LOAD] - Incorrect Data Type!";

@@ -5,6 +5,8 @@
 #include "game/ui/indicator.h"
 #include "game/ui/material_hud_box.h"
 #include "game/ui/money_hud.h"
+#include "game/ui/settings_panel.h"
+#include "game/ui/tutorial_hint.h"
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/tutorial_point.h"
 #include "game/ui/ui_controller.h"
@@ -54,6 +56,31 @@ void registerUiTypes() {
         // Scene bindings carry one argument: the step, always found and saved at once.
         .op("OnCompleteTutorialStep", eng::ArgKind::Int,
             [](TC& t, const eng::OpArg& a) { t.OnCompleteTutorialStep(std::get<int>(a), true, true); });
+
+    r.add<TutorialHint>("TutorialHint")
+        .field("hints", &TutorialHint::hints)
+        .field("label", &TutorialHint::label)
+        .field("view", &TutorialHint::view);
+
+    using SP = SettingsPanel;
+    r.add<SP>("SettingsPanel")
+        .field("gearButton", &SP::gearButton)
+        .field("panel", &SP::panel)
+        .field("closeButton", &SP::closeButton)
+        .field("musicToggle", &SP::musicToggle)
+        .field("soundsToggle", &SP::soundsToggle)
+        .field("vibrationToggle", &SP::vibrationToggle)
+        .field("musicState", &SP::musicState)
+        .field("soundsState", &SP::soundsState)
+        .field("vibrationState", &SP::vibrationState)
+        .field("pausedLabel", &SP::pausedLabel)
+        .field("onText", &SP::onText)
+        .field("offText", &SP::offText)
+        .op("Open", &SP::Open)
+        .op("Close", &SP::Close)
+        .op("ToggleMusic", &SP::ToggleMusic)
+        .op("ToggleSounds", &SP::ToggleSounds)
+        .op("ToggleVibration", &SP::ToggleVibration);
 }
 
 } // namespace game

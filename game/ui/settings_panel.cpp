@@ -1,0 +1,109 @@
+#include "game/ui/settings_panel.h"
+
+#include "engine/scene/engine.h"
+#include "game/core/game_manager.h"
+#include "game/core/save_system_manager.h"
+
+namespace game {
+
+namespace {
+using Pause = eng::Engine::PauseReason;
+
+GameManager* manager() { return GameManager::instance.get(); }
+
+void listen(eng::Ref<eng::UiButton>& button, eng::Ref<SettingsPanel> self, void (SettingsPanel::*op)()) {
+    if (button) button->onClick.addListener([self, op] { if (self) (self.get()->*op)(); });
+}
+} // namespace
+
+bool SettingsPanel::musicOn() { return !manager() || !manager()->audioManager.MusicMuted; }
+bool SettingsPanel::soundsOn() { return !manager() || !manager()->audioManager.SoundMuted; }
+bool SettingsPanel::vibrationOn() { return !manager() || manager()->hapticManager.hapticsEnabled; }
+
+void SettingsPanel::awake() {
+    const eng::Ref<SettingsPanel> self(this);
+    listen(gearButton, self, &SettingsPanel::Open);
+    listen(closeButton, self, &SettingsPanel::Close);
+    listen(musicToggle, self, &SettingsPanel::ToggleMusic);
+    listen(soundsToggle, self, &SettingsPanel::ToggleSounds);
+    listen(vibrationToggle, self, &SettingsPanel::ToggleVibration);
+}
+
+void SettingsPanel::onEnable() {
+    const eng::Ref<SettingsPanel> self(this);
+    pauseListener_ = engine().addPauseListener([self](bool paused) { if (self) self.get()->onPauseChanged(paused); });
+    if (pausedLabel) pausedLabel->setActive(engine().paused());
+}
+
+void SettingsPanel::onDisable() {
+    engine().removePauseListener(pauseListener_);
+    pauseListener_ = 0;
+    // A panel that goes away must not leave the game frozen behind it.
+    engine().setPaused(Pause::Menu, false);
+}
+
+void SettingsPanel::onDestroy() {
+    if (pauseListener_) engine().removePauseListener(pauseListener_);
+}
+
+// The registries start with everything on; a stored "off" flips the one switch it names.
+void SettingsPanel::start() {
+    if (GameManager* gm = manager()) {
+        if (!SaveSystemManager::LoadField(kMusicKey, true) && !gm->audioManager.MusicMuted) gm->audioManager.ToggleMusic();
+        if (!SaveSystemManager::LoadField(kSoundsKey, true) && !gm->audioManager.SoundMuted) gm->audioManager.ToggleSounds();
+        if (!SaveSystemManager::LoadField(kVibrationKey, true) && gm->hapticManager.hapticsEnabled)
+            gm->hapticManager.DisableVibration();
+    }
+    if (panel && panel->activeSelf()) engine().setPaused(Pause::Menu, true);
+    refresh();
+}
+
+void SettingsPanel::Open() {
+    if (!panel) return;
+    panel->setActive(true);
+    if (gearButton) gearButton->object().setActive(false);
+    refresh();
+    engine().setPaused(Pause::Menu, true);
+}
+
+void SettingsPanel::Close() {
+    if (panel) panel->setActive(false);
+    if (gearButton) gearButton->object().setActive(true);
+    engine().setPaused(Pause::Menu, false);
+}
+
+bool SettingsPanel::isOpen() const { return panel && panel->activeInHierarchy(); }
+
+void SettingsPanel::ToggleMusic() {
+    if (GameManager* gm = manager()) gm->audioManager.ToggleMusic();
+    SaveSystemManager::SaveField(kMusicKey, musicOn());
+    refresh();
+}
+
+void SettingsPanel::ToggleSounds() {
+    if (GameManager* gm = manager()) gm->audioManager.ToggleSounds();
+    SaveSystemManager::SaveField(kSoundsKey, soundsOn());
+    refresh();
+}
+
+void SettingsPanel::ToggleVibration() {
+    if (GameManager* gm = manager()) gm->hapticManager.DisableVibration();
+    SaveSystemManager::SaveField(kVibrationKey, vibrationOn());
+    refresh();
+}
+
+void SettingsPanel::refresh() {
+    auto show = [this](eng::Ref<eng::UiLabel>& label, bool on) {
+        if (label) label->setText(on ? onText : offText);
+    };
+    show(musicState, musicOn());
+    show(soundsState, soundsOn());
+    show(vibrationState, vibrationOn());
+}
+
+void SettingsPanel::onPauseChanged(bool paused) {
+    if (pausedLabel) pausedLabel->setActive(paused);
+    if (paused) SaveSystemManager::Flush();
+}
+
+} // namespace game

@@ -1,0 +1,61 @@
+#pragma once
+// The settings: a gear on the HUD opens a panel with three switches (music, sounds,
+// vibration) that work through the feedback registries' own toggles. The player's choices are
+// kept in the save under keys of our own and applied when the game starts. While the panel is
+// open the game is paused; while the game is paused for any reason (the panel, a window in the
+// background) the "paused" label shows, and each pause flushes the save.
+
+#include <string>
+
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "engine/scene/ref.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphics.h"
+
+namespace game {
+
+class SettingsPanel : public eng::Cloneable<SettingsPanel, eng::Behaviour> {
+public:
+    static constexpr const char* kMusicKey = "settings.musicOn";
+    static constexpr const char* kSoundsKey = "settings.soundsOn";
+    static constexpr const char* kVibrationKey = "settings.vibrationOn";
+
+    eng::Ref<eng::UiButton> gearButton;      // opens the panel
+    eng::Ref<eng::Object> panel;             // shown while open
+    eng::Ref<eng::UiButton> closeButton;     // closes it
+    eng::Ref<eng::UiButton> musicToggle;
+    eng::Ref<eng::UiButton> soundsToggle;
+    eng::Ref<eng::UiButton> vibrationToggle;
+    eng::Ref<eng::UiLabel> musicState; // "On" or "Off" on each switch
+    eng::Ref<eng::UiLabel> soundsState;
+    eng::Ref<eng::UiLabel> vibrationState;
+    eng::Ref<eng::Object> pausedLabel; // shown while the game is paused
+    std::string onText = "On";
+    std::string offText = "Off";
+
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void start() override;
+    void onDestroy() override;
+
+    void Open();
+    void Close();
+    bool isOpen() const;
+    void ToggleMusic();
+    void ToggleSounds();
+    void ToggleVibration();
+
+    // What the feedback registries say now (all on without a GameManager).
+    static bool musicOn();
+    static bool soundsOn();
+    static bool vibrationOn();
+
+private:
+    void refresh();
+    void onPauseChanged(bool paused);
+    int pauseListener_ = 0;
+};
+
+} // namespace game

@@ -1,0 +1,32 @@
+#pragma once
+// One short line that tells a new player what the tutorial's current step wants ("Drive over
+// the cash"). It follows the step number each frame; from the first step without a line (the
+// tutorial's end) on it stays hidden.
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "engine/scene/ref.h"
+#include "engine/ui/graphics.h"
+
+namespace game {
+
+class TutorialHint : public eng::Cloneable<TutorialHint, eng::Behaviour> {
+public:
+    std::vector<std::string> hints; // entry k: the line for step k
+    eng::Ref<eng::UiLabel> label;
+    eng::Ref<eng::Object> view; // the banner shown with a line, hidden without
+
+    void start() override { show(); }
+    void update() override { show(); }
+
+    // The line for a step; empty when the step has none.
+    std::string hintFor(int step) const;
+
+private:
+    void show();
+};
+
+} // namespace game
