@@ -9,6 +9,7 @@
 #include "engine/analytics/analytics.h"
 #include "engine/analytics/json_lines_sink.h"
 #include "engine/core/log.h"
+#include "engine/core/log_file.h"
 #include "engine/device/vibration.h"
 #include "engine/platform/egl/offscreen_view.h"
 #include "engine/platform/headless/runner.h"
@@ -18,6 +19,7 @@
 #include "engine/store/open_store.h"
 #include "engine/store/store.h"
 #include "engine/types/engine_types.h"
+#include "engine/ui/ui_system.h"
 #include "game/core/devices.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
@@ -93,6 +95,11 @@ std::string formatSummary(const RunSummary& s) {
 
 int runGame(const Options& options, RunSummary* summary) {
     namespace fs = std::filesystem;
+    // The console keeps to what needs the player's eye; the file has the whole story.
+    eng::log::setStderrLevel(options.verbose ? eng::LogLevel::Info : eng::LogLevel::Warning);
+    std::string logError;
+    std::unique_ptr<eng::FileLogSink> logFile = eng::FileLogSink::open(eng::defaultLogFolder(), &logError);
+    if (!logFile) eng::log::warning("no log file: " + logError);
     if (!options.headless && !haveDisplay())
         return fail("there is no display to open the window on; run with --headless (add --screenshot FILE --at S "
                     "for a picture)");
@@ -139,6 +146,11 @@ int runGame(const Options& options, RunSummary* summary) {
 
     // The UI lays text out with the game's font in every build, so headless runs match the window.
     eng::useGameFontForUi(engine);
+    eng::UiInsets safeArea;
+    if (options.safeArea)
+        safeArea = {options.safeArea->left, options.safeArea->top, options.safeArea->right, options.safeArea->bottom};
+    // Headless pictures are 540 x 960, one pixel a window point.
+    if (options.headless) engine.service<eng::UiSystem>().setScreen({540, 960}, safeArea);
     if (auto err = engine.loadSceneNow(options.scene)) return fail(*err);
 
     int code = 0;
@@ -159,6 +171,7 @@ int runGame(const Options& options, RunSummary* summary) {
         eng::DesktopOptions desktop;
         desktop.screenshotPath = options.screenshot;
         desktop.screenshotAfter = options.at;
+        desktop.safeArea = safeArea;
         std::string error;
         code = eng::runDesktop(engine, desktop, &error);
         if (code != 0) fail(error + " (try --headless)");
@@ -180,6 +193,7 @@ int runGame(const Options& options, RunSummary* summary) {
     // The demo scene has no game in it: it says where its crate got to instead.
     std::optional<std::string> demoLine = demoExitLine(engine.scene());
     std::printf("%s\n", demoLine ? demoLine->c_str() : formatSummary(summarize()).c_str());
+    store->flush();
     game::SaveSystemManager::Bind(nullptr);
     return code;
 }

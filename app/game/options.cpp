@@ -1,7 +1,10 @@
 #include "app/game/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <sstream>
+#include <string_view>
 
 namespace app {
 
@@ -16,12 +19,53 @@ bool parseUnsigned(const std::string& text, std::uint64_t& out) {
     auto [p, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && p == end;
 }
+
+// Four numbers of points, top, right, bottom and left, each 0 or more.
+bool parseInsets(const std::string& text, SafeAreaInsets& out) {
+    float v[4];
+    std::size_t start = 0;
+    for (int k = 0; k < 4; ++k) {
+        std::size_t comma = text.find(',', start);
+        if ((k < 3) != (comma != std::string::npos)) return false;
+        double d;
+        if (!parseNumber(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start), d) ||
+            d < 0 || d > 10000)
+            return false;
+        v[k] = static_cast<float>(d);
+        start = comma + 1;
+    }
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+}
 } // namespace
 
-const char* usage() {
-    return "usage: scraptown [--headless] [--seconds N] [--seed N] [--save-dir DIR] [--fresh]\n"
-           "                 [--screenshot FILE --at SECONDS] [--scene INDEX] [--mute]\n";
+const std::vector<FlagHelp> kFlagHelp = {
+    {"--headless", "no window: a virtual clock, as fast as the machine goes"},
+    {"--seconds N", "simulated seconds, then exit (headless default: 10)"},
+    {"--seed N", "the random seed (same seed, same game)"},
+    {"--save-dir DIR", "where the save and analytics.jsonl live (default: $XDG_DATA_HOME/scraptown)"},
+    {"--fresh", "start from an empty save"},
+    {"--screenshot FILE", "a PNG of the game, taken at the time --at gives"},
+    {"--at S", "when the screenshot is taken, in seconds"},
+    {"--scene INDEX", "start in another scene: 1 skips the start-up screen, 2 is the engine demo"},
+    {"--mute", "no sound at all"},
+    {"--safe-area T,R,B,L", "keep these screen edges clear, in points, like a phone's notch and home bar"},
+    {"--verbose", "info lines on the console too (the log file always has them)"},
+    {"--version", "the name, version and build type, then exit"},
+    {"--help", "this list, then exit"},
+};
+
+std::string usage() {
+    std::size_t width = 0;
+    for (const FlagHelp& f : kFlagHelp) width = std::max(width, std::string_view(f.flag).size());
+    std::ostringstream out;
+    out << "usage: scraptown [FLAGS]\n";
+    for (const FlagHelp& f : kFlagHelp)
+        out << "  " << f.flag << std::string(width + 2 - std::string_view(f.flag).size(), ' ') << f.about << "\n";
+    return out.str();
 }
+
+std::string versionText() { return std::string("Scrap Town ") + SCRAP_VERSION + " (" + SCRAP_BUILD_TYPE + ")\n"; }
 
 std::variant<Options, std::string> parseOptions(const std::vector<std::string>& args) {
     Options o;
@@ -42,6 +86,16 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
             o.mute = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--safe-area") {
+            SafeAreaInsets insets;
+            if (!value(v)) return "--safe-area needs four numbers: top,right,bottom,left";
+            if (!parseInsets(v, insets))
+                return "--safe-area: '" + v + "' is not four numbers of points (top,right,bottom,left)";
+            o.safeArea = insets;
         } else if (a == "--seconds") {
             double s;
             if (!value(v)) return "--seconds needs a number of seconds";

@@ -9,6 +9,11 @@
 
 namespace app {
 
+// Screen edges kept clear, in window points, as a phone's notch, rounded corners and home bar.
+struct SafeAreaInsets {
+    float top = 0, right = 0, bottom = 0, left = 0;
+};
+
 struct Options {
     bool headless = false;
     std::optional<double> seconds; // simulated seconds, then exit
@@ -20,10 +25,23 @@ struct Options {
     int scene = 0;                 // the build index to start in (0: the start-up screen)
     bool help = false;
     bool mute = false;             // no sound at all (the mixer's master volume at 0)
+    bool version = false;
+    bool verbose = false;            // info lines on the console too
+    std::optional<SafeAreaInsets> safeArea;
 };
+
+// One line of --help per flag; new flags add a row here.
+struct FlagHelp {
+    const char* flag;  // with its value, as typed: "--seed N"
+    const char* about;
+};
+extern const std::vector<FlagHelp> kFlagHelp;
 
 // The parsed options, or an error text naming the offending argument.
 std::variant<Options, std::string> parseOptions(const std::vector<std::string>& args);
-const char* usage();
+// The full --help text: a usage line and one line per flag.
+std::string usage();
+// --version: the name, the version and the build type.
+std::string versionText();
 
 } // namespace app

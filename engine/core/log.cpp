@@ -9,6 +9,7 @@ namespace {
 struct LogState {
     std::vector<LogSink*> sinks;
     bool toStderr = true;
+    LogLevel stderrLowest = LogLevel::Info;
 };
 LogState& state() {
     static LogState s;
@@ -28,7 +29,7 @@ const char* toString(LogLevel level) {
 namespace log {
 void write(LogLevel level, std::string_view message) {
     LogState& s = state();
-    if (s.toStderr) {
+    if (s.toStderr && level >= s.stderrLowest) {
         std::fprintf(stderr, "[%s] %.*s\n", toString(level), static_cast<int>(message.size()), message.data());
     }
     // A sink may detach itself while writing; walk a copy.
@@ -41,6 +42,7 @@ void error(std::string_view message) { write(LogLevel::Error, message); }
 void addSink(LogSink* sink) { state().sinks.push_back(sink); }
 void removeSink(LogSink* sink) { std::erase(state().sinks, sink); }
 void setStderrEnabled(bool enabled) { state().toStderr = enabled; }
+void setStderrLevel(LogLevel lowest) { state().stderrLowest = lowest; }
 } // namespace log
 
 CaptureSink::CaptureSink() { log::addSink(this); }

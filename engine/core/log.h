@@ -27,6 +27,8 @@ void addSink(LogSink* sink);
 void removeSink(LogSink* sink);
 // Tests switch stderr off to keep their output readable; sinks still receive everything.
 void setStderrEnabled(bool enabled);
+// The lowest level that reaches stderr (info: everything); sinks still receive everything.
+void setStderrLevel(LogLevel lowest);
 } // namespace log
 
 struct LogEntry {

@@ -83,4 +83,52 @@ Mat4 trs(Vec3 position, Quat rotation, Vec3 scale) {
     return m;
 }
 
+namespace {
+// FNV-1a over the bytes of plain values.
+struct Fingerprint {
+    std::uint64_t h = 1469598103934665603ull;
+    template <class T>
+    void add(const T& value) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&value);
+        for (std::size_t i = 0; i < sizeof(T); ++i) h = (h ^ p[i]) * 1099511628211ull;
+    }
+};
+} // namespace
+
+std::uint64_t signature(const DrawList& list) {
+    Fingerprint f;
+    f.add(list.camera.position);
+    f.add(list.camera.rotation);
+    f.add(list.camera.fieldOfView);
+    f.add(list.meshes.size());
+    for (const MeshDraw& m : list.meshes) {
+        f.add(m.mesh.id);
+        f.add(m.world);
+        f.add(m.material.baseColor);
+        f.add(m.material.emissive);
+    }
+    f.add(list.billboards.size());
+    for (const Billboard& b : list.billboards) {
+        f.add(b.position);
+        f.add(b.size);
+        f.add(b.rotation);
+        f.add(b.color);
+    }
+    f.add(list.layers.size());
+    for (const UiLayer& layer : list.layers) {
+        f.add(layer.transform);
+        f.add(layer.quads.size());
+        for (const UiQuad& q : layer.quads) {
+            f.add(q.rect.x);
+            f.add(q.rect.y);
+            f.add(q.rect.width);
+            f.add(q.rect.height);
+            f.add(q.color);
+            f.add(q.uv);
+            f.add(q.fillAmount);
+        }
+    }
+    return f.h;
+}
+
 } // namespace eng

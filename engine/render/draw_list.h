@@ -136,6 +136,10 @@ struct DrawList {
     void reset();
 };
 
+// A fingerprint of what the list shows: equal lists give equal values, and any change of the
+// camera, a mesh, a billboard or a UI quad almost surely changes it. Tells a still picture.
+std::uint64_t signature(const DrawList& list);
+
 // World matrix from position, rotation and scale.
 Mat4 trs(Vec3 position, Quat rotation = Quat(1, 0, 0, 0), Vec3 scale = Vec3(1));
 

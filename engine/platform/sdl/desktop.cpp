@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/device/scene/audio_source.h"
 #include "engine/input/input_service.h"
+#include "engine/platform/sdl/battery_saver.h"
 #include "engine/platform/sdl/frame_pacer.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
@@ -38,6 +39,16 @@ Image readWindow(glm::ivec2 size) {
     return img;
 }
 
+// The insets in drawable pixels: window points times the high-DPI factor.
+UiInsets toPixels(const UiInsets& points, const SdlWindow& window) {
+    const glm::ivec2 win = window.windowSize(), px = window.drawableSize();
+    const float sx = win.x > 0 ? static_cast<float>(px.x) / static_cast<float>(win.x) : 1.0f;
+    const float sy = win.y > 0 ? static_cast<float>(px.y) / static_cast<float>(win.y) : 1.0f;
+    return {points.left * sx, points.top * sy, points.right * sx, points.bottom * sy};
+}
+
+bool touched(const InputState& input) { return !input.events().empty() || !input.pointers().empty(); }
+
 } // namespace
 
 int runDesktop(Engine& engine, const DesktopOptions& options, std::string* error) {
@@ -59,25 +70,35 @@ int runDesktop(Engine& engine, const DesktopOptions& options, std::string* error
     render.setDrawEachFrame(true);
     auto* clock = dynamic_cast<PausableClock*>(&engine.clock());
     FramePacer pacer(engine.time().targetFrameRate);
+    BatterySaver saver;
     SteadyClock wall;
     bool shotTaken = options.screenshotPath.empty();
+    using Pause = Engine::PauseReason;
 
     while (!engine.quitRequested()) {
         if (!window->pollEvents(input.state())) break;
         const glm::ivec2 size = window->drawableSize();
         // Events that arrive while paused (letting go of everything on focus loss) wait in the
         // input state for the next frame.
-        if (auto* ui = engine.findService<UiSystem>()) ui->setScreen(Vec2(size), ui->safeArea());
+        auto& ui = engine.service<UiSystem>();
+        ui.setScreen(Vec2(size), toPixels(options.safeArea, *window));
+        render.setScreenSize(size);
         // The speakers go quiet with the clock, and go on where they were.
         if (auto* audio = engine.findService<AudioService>()) audio->mixer().setPaused(window->paused());
         if (window->paused()) {
+            if (!engine.pausedFor(Pause::Window)) {
+                // One paused frame shows the player that the game waits for them.
+                engine.setPaused(Pause::Window, true);
+                engine.frame();
+                window->swap();
+            }
             if (clock) clock->pause();
             window->waitForEvent(100);
             pacer.restart();
             continue;
         }
         if (clock) clock->resume();
-        render.setScreenSize(size);
+        engine.setPaused(Pause::Window, false);
         engine.frame();
         if (!shotTaken && wall.now() >= options.screenshotAfter) {
             shotTaken = true;
@@ -86,7 +107,8 @@ int runDesktop(Engine& engine, const DesktopOptions& options, std::string* error
             if (options.quitAfterScreenshot) break;
         }
         window->swap();
-        pacer.setTarget(engine.time().targetFrameRate);
+        if (options.batterySaver) saver.frame(signature(render.lastDrawList()), touched(input.state()), wall.now());
+        pacer.setTarget(saver.frameRate(engine.time().targetFrameRate));
         pacer.wait();
     }
     render.setRenderer(nullptr);

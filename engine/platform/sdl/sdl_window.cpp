@@ -147,6 +147,9 @@ bool SdlWindow::pollEvents(InputState& input) {
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+            // Ctrl+Q quits like closing the window.
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL))
+                closeRequested_ = true;
             input.apply(KeyEvent{keyFromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN, e.key.repeat != 0});
             break;
         default: break;

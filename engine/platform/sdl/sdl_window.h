@@ -33,7 +33,7 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     // Applies every pending event to the input state (the frame's input stage makes them the
-    // frame's news). False once the window was asked to close.
+    // frame's news). False once the window was asked to close (or Ctrl+Q was pressed).
     bool pollEvents(InputState& input);
     // Blocks until an event arrives or the timeout passes; the loop sleeps here while paused.
     void waitForEvent(int timeoutMs);
