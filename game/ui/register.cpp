@@ -76,6 +76,8 @@ void registerUiTypes() {
         .field("pausedLabel", &SP::pausedLabel)
         .field("onText", &SP::onText)
         .field("offText", &SP::offText)
+        .field("onColor", &SP::onColor)
+        .field("offColor", &SP::offColor)
         .op("Open", &SP::Open)
         .op("Close", &SP::Close)
         .op("ToggleMusic", &SP::ToggleMusic)

@@ -93,12 +93,14 @@ void SettingsPanel::ToggleVibration() {
 }
 
 void SettingsPanel::refresh() {
-    auto show = [this](eng::Ref<eng::UiLabel>& label, bool on) {
+    auto show = [this](eng::Ref<eng::UiButton>& toggle, eng::Ref<eng::UiLabel>& label, bool on) {
         if (label) label->setText(on ? onText : offText);
+        if (toggle)
+            if (auto* image = toggle->object().getComponent<eng::UiImage>()) image->setColor(on ? onColor : offColor);
     };
-    show(musicState, musicOn());
-    show(soundsState, soundsOn());
-    show(vibrationState, vibrationOn());
+    show(musicToggle, musicState, musicOn());
+    show(soundsToggle, soundsState, soundsOn());
+    show(vibrationToggle, vibrationState, vibrationOn());
 }
 
 void SettingsPanel::onPauseChanged(bool paused) {

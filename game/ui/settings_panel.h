@@ -33,6 +33,9 @@ public:
     eng::Ref<eng::Object> pausedLabel; // shown while the game is paused
     std::string onText = "On";
     std::string offText = "Off";
+    // The colour of a switch's own image (on the toggle's object) for each state.
+    eng::Color onColor{0.263f, 0.757f, 0.353f, 1};
+    eng::Color offColor{0.678f, 0.71f, 0.741f, 1};
 
     void awake() override;
     void onEnable() override;

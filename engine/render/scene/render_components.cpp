@@ -2,6 +2,7 @@
 
 #include "engine/camera/camera_brain.h"
 #include "engine/render/scene/render_service.h"
+#include "engine/render/scene/see_through.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/registry.h"
 
@@ -65,6 +66,12 @@ void registerRenderTypes() {
         .field("unlit", &MeshRenderer::unlit)
         .field("castShadows", &MeshRenderer::castShadows)
         .field("receiveShadows", &MeshRenderer::receiveShadows);
+    r.add<SeeThrough>("SeeThrough")
+        .field("targets", &SeeThrough::targets)
+        .field("occluderLayers", &SeeThrough::occluderLayers)
+        .field("fadedAlpha", &SeeThrough::fadedAlpha)
+        .field("fadeSeconds", &SeeThrough::fadeSeconds)
+        .field("targetHeight", &SeeThrough::targetHeight);
     r.add<Camera>("Camera")
         .field("fieldOfView", &Camera::fieldOfView)
         .field("nearPlane", &Camera::nearPlane)

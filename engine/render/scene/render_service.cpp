@@ -1,6 +1,7 @@
 #include "engine/render/scene/render_service.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/camera/camera_brain.h"
@@ -9,6 +10,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/scene/font_service.h"
 #include "engine/render/scene/render_components.h"
+#include "engine/render/scene/see_through.h"
 #include "engine/render/scene/ui_draw.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/ui_system.h"
@@ -63,6 +65,10 @@ void RenderService::add(Camera& c) { addTo(cameras_, c); }
 void RenderService::remove(Camera& c) { removeFrom(cameras_, c); }
 void RenderService::add(Light& l) { addTo(lights_, l); }
 void RenderService::remove(Light& l) { removeFrom(lights_, l); }
+void RenderService::add(SeeThrough& s) {
+    if (std::find(seeThroughs_.begin(), seeThroughs_.end(), &s) == seeThroughs_.end()) seeThroughs_.push_back(&s);
+}
+void RenderService::remove(SeeThrough& s) { std::erase(seeThroughs_, &s); }
 
 void RenderService::setRenderer(Renderer* renderer) {
     if (renderer == renderer_) return;
@@ -97,6 +103,33 @@ void RenderService::registerMesh(const std::string& name, MeshData mesh) {
         m.gpu = renderer_->createMesh(mesh);
     }
     m.data = std::move(mesh);
+    if (!m.data.vertices.empty()) {
+        m.min = m.data.boundsMin();
+        m.max = m.data.boundsMax();
+    }
+}
+
+void RenderService::localBounds(const MeshRenderer& r, Vec3& min, Vec3& max) const {
+    if (!r.meshName.empty()) {
+        auto it = meshes_.find(r.meshName);
+        min = it == meshes_.end() ? Vec3(-0.5f) : it->second.min;
+        max = it == meshes_.end() ? Vec3(0.5f) : it->second.max;
+        return;
+    }
+    struct Box {
+        Vec3 min, max;
+    };
+    static const auto builtins = [] {
+        std::array<Box, kMeshKindCount> b{};
+        for (int k = 0; k < kMeshKindCount; ++k) {
+            MeshData d = makeMesh(static_cast<MeshKind>(k));
+            b[static_cast<std::size_t>(k)] = {d.boundsMin(), d.boundsMax()};
+        }
+        return b;
+    }();
+    const Box& b = builtins[static_cast<std::size_t>(std::clamp(static_cast<int>(r.mesh), 0, kMeshKindCount - 1))];
+    min = b.min;
+    max = b.max;
 }
 
 void RenderService::registerSprite(const std::string& name, Image image) {
@@ -205,7 +238,10 @@ void RenderService::buildDrawList(DrawList& out) {
 }
 
 void RenderService::onStage(Stage stage) {
-    if (stage == Stage::Render && drawEachFrame_) draw();
+    if (stage != Stage::Render) return;
+    // Fading runs every frame, drawn or not, so a picture taken now shows it as it stands.
+    for (std::size_t i = 0; i < seeThroughs_.size(); ++i) seeThroughs_[i]->update(*this, engine_.time().unscaledDeltaTime);
+    if (drawEachFrame_) draw();
 }
 
 void RenderService::draw() {

@@ -24,6 +24,7 @@ class RenderTarget;
 class MeshRenderer;
 class Camera;
 class Light;
+class SeeThrough;
 struct ParticleInstance;
 struct UiDrawList;
 
@@ -70,6 +71,12 @@ public:
     // What the main camera sees now (a brain's pose when there is no camera component).
     CameraView currentView() const;
 
+    // Every enabled mesh renderer (on active objects), in no particular order.
+    const std::vector<MeshRenderer*>& meshRenderers() const { return meshRenderers_; }
+    // The box around the mesh a renderer draws, in its object's own space; a unit box for a
+    // name that is not registered.
+    void localBounds(const MeshRenderer& r, Vec3& min, Vec3& max) const;
+
     // Called by the components as they are enabled and disabled.
     void add(MeshRenderer& r);
     void remove(MeshRenderer& r);
@@ -77,11 +84,14 @@ public:
     void remove(Camera& c);
     void add(Light& l);
     void remove(Light& l);
+    void add(SeeThrough& s);
+    void remove(SeeThrough& s);
 
 private:
     struct NamedMesh {
         MeshData data;
         MeshHandle gpu;
+        Vec3 min{-0.5f}, max{0.5f};
     };
     struct NamedSprite {
         Image image;
@@ -103,6 +113,7 @@ private:
     std::vector<MeshRenderer*> meshRenderers_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
+    std::vector<SeeThrough*> seeThroughs_;
     std::unordered_map<std::string, NamedMesh> meshes_;
     std::unordered_map<std::string, NamedSprite> sprites_;
     std::unordered_set<std::string> missingSprites_;
