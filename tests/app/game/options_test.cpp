@@ -43,3 +43,37 @@ TEST(Options, WrongArgumentsNameTheProblem) {
         EXPECT_EQ(std::get<std::string>(r), c.error);
     }
 }
+
+TEST(Options, SafeAreaTakesFourEdgesInPoints) {
+    auto r = parseOptions({"--safe-area", "44,0,34.5,0", "--verbose", "--version"});
+    ASSERT_TRUE(std::holds_alternative<Options>(r)) << std::get<std::string>(r);
+    const Options& o = std::get<Options>(r);
+    ASSERT_TRUE(o.safeArea);
+    EXPECT_EQ(o.safeArea->top, 44);
+    EXPECT_EQ(o.safeArea->right, 0);
+    EXPECT_EQ(o.safeArea->bottom, 34.5f);
+    EXPECT_EQ(o.safeArea->left, 0);
+    EXPECT_TRUE(o.verbose);
+    EXPECT_TRUE(o.version);
+    for (const char* bad : {"44,0,34", "44,0,34,0,1", "44,,34,0", "a,b,c,d", "-1,0,0,0", "44;0;34;0", "", "1e9,0,0,0"}) {
+        auto e = parseOptions({"--safe-area", bad});
+        ASSERT_TRUE(std::holds_alternative<std::string>(e)) << bad;
+        EXPECT_EQ(std::get<std::string>(e),
+                  "--safe-area: '" + std::string(bad) + "' is not four numbers of points (top,right,bottom,left)");
+    }
+    EXPECT_EQ(std::get<std::string>(parseOptions({"--safe-area"})), "--safe-area needs four numbers: top,right,bottom,left");
+}
+
+// Every flag the parser takes has its line in --help, and every line names a flag it takes.
+TEST(Options, HelpHasALineForEveryFlag) {
+    const std::string help = app::usage();
+    for (const app::FlagHelp& f : app::kFlagHelp) {
+        const std::string flag = std::string(f.flag).substr(0, std::string(f.flag).find(' '));
+        EXPECT_NE(help.find("  " + std::string(f.flag)), std::string::npos) << flag;
+        auto r = parseOptions({flag});
+        if (auto* err = std::get_if<std::string>(&r)) {
+            EXPECT_EQ(err->find("unknown argument"), std::string::npos) << *err;
+        }
+    }
+    EXPECT_NE(app::versionText().find("Scrap Town "), std::string::npos);
+}

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "engine/core/log.h"
+#include "engine/core/log_file.h"
 
 using namespace eng;
 
@@ -20,4 +28,43 @@ TEST(Log, SinksReceivePlainMessagesAtTheirLevel) {
     EXPECT_EQ(outer.entries()[0], (LogEntry{LogLevel::Info, "All Data Cleared!"}));
     EXPECT_EQ(outer.count(LogLevel::Warning), 1);
     log::setStderrEnabled(true);
+}
+
+// The console can be held to warnings and errors; the file gets every line, and the run
+// before keeps its own file beside it.
+TEST(LogFile, TakesEveryLineAndKeepsThePreviousRun) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("scrap_log_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    log::setStderrLevel(LogLevel::Warning);
+    testing::internal::CaptureStderr();
+    for (const char* run : {"first run", "second run"}) {
+        std::string error;
+        auto sink = FileLogSink::open(dir / "state", &error);
+        ASSERT_TRUE(sink) << error;
+        log::info(run);
+        log::warning("Sound theme not found!");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[warning] Sound theme not found!\n[warning] Sound theme not found!\n");
+    log::setStderrLevel(LogLevel::Info);
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(dir / "state" / kLogFileName), "[info] second run\n[warning] Sound theme not found!\n");
+    EXPECT_EQ(read(dir / "state" / kPreviousLogFileName), "[info] first run\n[warning] Sound theme not found!\n");
+
+    std::string error;
+    std::ofstream(dir / "file") << "x";
+    EXPECT_FALSE(FileLogSink::open(dir / "file" / "state", &error));
+    EXPECT_NE(error.find("can't create the log folder"), std::string::npos) << error;
+    fs::remove_all(dir);
+}
+
+TEST(LogFile, LivesInTheStateFolder) {
+    EXPECT_EQ(logFolderFor("/x/state", "/home/p"), std::filesystem::path("/x/state/scraptown"));
+    EXPECT_EQ(logFolderFor("", "/home/p"), std::filesystem::path("/home/p/.local/state/scraptown"));
+    EXPECT_EQ(logFolderFor("relative", "/home/p"), std::filesystem::path("/home/p/.local/state/scraptown"));
+    EXPECT_EQ(logFolderFor("", ""), std::filesystem::path());
 }

@@ -394,3 +394,32 @@ TEST_F(UiInput, JoystickWithAnUnplaceableBaseSaysSoAndStillSteers) {
     move({450, 1500});
     EXPECT_NEAR(bare.horizontal(), 1, 1e-5f);
 }
+
+TEST_F(UiInput, AShortcutKeyClicksTheTopmostUncoveredButtonOnce) {
+    button->shortcut = Key::Escape;
+    key(Key::Enter, true);
+    key(Key::Enter, false);
+    EXPECT_TRUE(log.empty()) << "another key";
+
+    key(Key::Escape, true);
+    input.apply(KeyEvent{Key::Escape, true, true}); // held: the repeat clicks nothing
+    engine.runStage(Stage::Input);
+    key(Key::Escape, false);
+    EXPECT_EQ(log, (std::vector<std::string>{"press", "release", "click"}));
+
+    // A panel over the button takes the key as it takes touches; a second button with the same
+    // shortcut on that panel gets it instead.
+    log.clear();
+    Object& panel = element("Panel", stretched());
+    panel.addComponent<UiImage>().blocksPointers = true;
+    key(Key::Escape, true);
+    EXPECT_TRUE(log.empty());
+    Object& close = element("Close", at({0.5f, 0.2f}, {0.5f, 0.5f}, {200, 100}), &panel);
+    UiButton& closeButton = close.addComponent<UiButton>();
+    closeButton.shortcut = Key::Escape;
+    int closed = 0;
+    closeButton.onClick.addListener([&] { ++closed; });
+    key(Key::Escape, true);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(log.empty());
+}

@@ -7,6 +7,7 @@
 #include "engine/fx/particle_effect.h"
 #include "engine/render/scene/render_components.h"
 #include "engine/render/scene/render_service.h"
+#include "engine/render/scene/see_through.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/registry.h"
 #include "tests/engine/registry_walk.h"
@@ -181,6 +182,56 @@ TEST(RenderTypes, RegisteredForSceneFiles) {
     const EnumInfo* kinds = registry().findEnum(typeid(MeshKind));
     ASSERT_TRUE(kinds);
     EXPECT_EQ(kinds->valueOf("Capsule"), static_cast<int>(MeshKind::Capsule));
+}
+
+
+// The camera at the origin looks down +z at a target 20 m away. A house in between (on the
+// occluder layer, a roof under its walls' object) fades whole; a wall of the wrong layer in
+// between and a house off to the side stay solid; once the house is out of the way it gets its
+// own alpha back exactly.
+TEST_F(RenderSceneTest, SeeThroughFadesWhatHidesATargetAndOnlyThat) {
+    constexpr int kBuilding = 9, kGround = 1;
+    Object& cam = engine.scene().createObject("Cam");
+    cam.addComponent<Camera>();
+    Object& target = engine.scene().createObject("Truck");
+    target.transform().setPosition({0, -1, 20}); // the point kept in view is 1 m higher, on the line
+    MeshRenderer& walls = mesh("Walls", MeshKind::Box, {0, 0, 10}, {1, 1, 1, 0.8f});
+    walls.object().setLayer(kBuilding);
+    walls.object().transform().setLocalScale({4, 4, 4});
+    MeshRenderer& roof = mesh("Roof", MeshKind::Cone, {0, 5, 10});
+    roof.object().transform().setParent(&walls.object().transform());
+    MeshRenderer& aside = mesh("Aside", MeshKind::Box, {10, 0, 10});
+    aside.object().setLayer(kBuilding);
+    MeshRenderer& ground = mesh("Ground", MeshKind::Box, {0, 0, 15});
+    ground.object().setLayer(kGround);
+
+    SeeThrough& see = engine.scene().createObject("SeeThrough").addComponent<SeeThrough>();
+    see.targets = {Ref<Object>(target)};
+    see.occluderLayers = LayerMask::of(kBuilding);
+    see.fadedAlpha = 0.25f;
+    see.fadeSeconds = 0.2f;
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_NEAR(walls.color.a, 0.8f * 0.25f, 1e-5f);
+    EXPECT_NEAR(roof.color.a, 0.25f, 1e-5f) << "the roof goes with its walls";
+    EXPECT_EQ(aside.color.a, 1.0f);
+    EXPECT_EQ(ground.color.a, 1.0f) << "not on an occluder layer";
+
+    // Halfway back after half the fade time; all the way, exactly, after it.
+    target.transform().setPosition({0, -1, 5});
+    for (int i = 0; i < 6; ++i) frame();
+    EXPECT_GT(walls.color.a, 0.8f * 0.25f);
+    EXPECT_LT(walls.color.a, 0.8f);
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(walls.color.a, 0.8f);
+    EXPECT_EQ(roof.color.a, 1.0f);
+    EXPECT_EQ(see.fadeOf(walls), 1.0f);
+
+    // Switched off while something is faded: it is solid again at once.
+    target.transform().setPosition({0, -1, 20});
+    for (int i = 0; i < 30; ++i) frame();
+    ASSERT_LT(walls.color.a, 0.8f);
+    see.setEnabled(false);
+    EXPECT_EQ(walls.color.a, 0.8f);
 }
 
 } // namespace
