@@ -127,6 +127,18 @@ TEST_F(SdlWindowTest, LosingFocusPausesAndLetsGo) {
     EXPECT_FALSE(window_->pollEvents(input_));
 }
 
+TEST_F(SdlWindowTest, CtrlQAsksToCloseLikeTheWindowsCloseButton) {
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.sym = SDLK_q;
+    push(k);
+    EXPECT_TRUE(window_->pollEvents(input_)) << "Q alone is a key like any other";
+    k.key.keysym.mod = KMOD_LCTRL;
+    push(k);
+    EXPECT_FALSE(window_->pollEvents(input_));
+    EXPECT_TRUE(window_->closeRequested());
+}
+
 TEST(SdlKeys, MapLettersDigitsAndArrows) {
     EXPECT_EQ(keyFromSdl(SDLK_w), Key::W);
     EXPECT_EQ(keyFromSdl(SDLK_z), Key::Z);
