@@ -10,6 +10,7 @@
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/engine.h"
 
 namespace eng {
 namespace {
@@ -147,6 +148,47 @@ TEST(SdlKeys, MapLettersDigitsAndArrows) {
     EXPECT_EQ(keyFromSdl(SDLK_LEFT), Key::Left);
     EXPECT_EQ(keyFromSdl(SDLK_KP_ENTER), Key::Enter);
     EXPECT_EQ(keyFromSdl(SDLK_CAPSLOCK), Key::Unknown);
+}
+
+// Stands in for the game: after two frames the window loses focus; it quits from the paused frame.
+struct FocusScript : Service {
+    explicit FocusScript(Engine& e) : engine(e) {}
+    Engine& engine;
+    int running = 0, paused = 0;
+    void onStage(Stage s) override {
+        if (s != Stage::Render) return;
+        if (engine.paused()) {
+            ++paused;
+            engine.requestQuit();
+            return;
+        }
+        if (++running == 2) {
+            SDL_Event w{};
+            w.type = SDL_WINDOWEVENT;
+            w.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            SDL_PushEvent(&w);
+        }
+    }
+};
+
+TEST(Desktop, AWindowInTheBackgroundPausesTheGameAfterOnePausedFrame) {
+    static auto keepDriver = HeadlessGlContext::create();
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    EngineOptions eo;
+    eo.clock = std::make_unique<PausableClock>();
+    Engine engine(std::move(eo));
+    std::vector<bool> heard;
+    engine.addPauseListener([&](bool p) { heard.push_back(p); });
+    auto& script = engine.service<FocusScript>();
+    DesktopOptions o;
+    o.window.hidden = true;
+    o.window.msaaSamples = 0;
+    std::string error;
+    if (runDesktop(engine, o, &error) != 0) GTEST_SKIP() << "no SDL window here: " << error;
+    EXPECT_EQ(script.running, 2);
+    EXPECT_EQ(script.paused, 1);
+    EXPECT_EQ(heard, std::vector<bool>{true});
+    EXPECT_TRUE(engine.pausedFor(Engine::PauseReason::Window));
 }
 
 TEST(PausableClock, StandsStillWhilePaused) {
