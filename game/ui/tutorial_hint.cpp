@@ -1,5 +1,6 @@
 #include "game/ui/tutorial_hint.h"
 
+#include "game/core/game_manager.h"
 #include "game/ui/tutorial_controller.h"
 
 namespace game {
@@ -11,7 +12,9 @@ std::string TutorialHint::hintFor(int step) const {
 
 void TutorialHint::show() {
     const TutorialController* tutorial = TutorialController::instance.get();
-    const std::string line = tutorial ? hintFor(tutorial->activeTutorialIndex) : std::string();
+    // A game with the tutorial switched off has nobody leading it: no line either.
+    const bool leading = tutorial && (!GameManager::instance || GameManager::instance->tutorialOn);
+    const std::string line = leading ? hintFor(tutorial->activeTutorialIndex) : std::string();
     if (label && label->text != line) label->setText(line);
     if (view && view->activeSelf() == line.empty()) view->setActive(!line.empty());
 }

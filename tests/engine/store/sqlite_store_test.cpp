@@ -79,6 +79,18 @@ TEST_F(SqliteStoreTest, FileIsInWalModeWithNativeValues) {
 
 // The game is killed at some moment while it saves a counter again and again and reports
 // each save that returned: the store, reopened, holds at least the last one reported.
+// A flush settles the write-ahead log into the file itself: a copy of the database file
+// alone, taken while the store is still open, already holds what was written.
+TEST_F(SqliteStoreTest, FlushPutsTheWritesIntoTheDatabaseFileItself) {
+    TempDir dir;
+    auto store = SqliteStore::open(dir / "save.db");
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->setInt("settings.musicOn", 0));
+    ASSERT_TRUE(store->flush());
+    std::filesystem::copy_file(dir / "save.db", dir / "copy.db");
+    EXPECT_EQ(rawQuery(dir / "copy.db", "SELECT value FROM entries WHERE key = 'settings.musicOn'"), "0");
+}
+
 TEST_F(SqliteStoreTest, ProcessKilledWhileWritingLosesNothingItWrote) {
     TempDir dir;
     const std::filesystem::path file = dir / "save.db";

@@ -14,6 +14,7 @@
 #include "engine/render/scene/see_through.h"
 #include "engine/ui/canvas.h"
 #include "game/core/game_manager.h"
+#include "game/core/save_system_manager.h"
 #include "game/ui/settings_panel.h"
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/ui_controller.h"
@@ -23,6 +24,14 @@ namespace game {
 namespace {
 
 using test::flatDistance;
+
+struct FlushCounter : eng::MemoryStore {
+    int flushes = 0;
+    bool flush() override {
+        ++flushes;
+        return true;
+    }
+};
 
 class TownSettings : public test::PlayedTown {
 protected:
@@ -116,7 +125,11 @@ TEST_F(TownSettings, TheGameStandsStillWhileThePanelIsOpen) {
     runner.stepSeconds(0.3);
     const eng::Time before = engine.time();
     const eng::Vec3 truckBefore = truckAt();
+    FlushCounter counting;
+    SaveSystemManager::Bind(&counting);
     press(eng::Key::Escape);
+    SaveSystemManager::Bind(&store);
+    EXPECT_EQ(counting.flushes, 1) << "the save is settled as the game pauses";
     ASSERT_TRUE(settings().isOpen());
     EXPECT_TRUE(engine.paused());
     EXPECT_TRUE(paused.activeSelf());
@@ -196,6 +209,10 @@ TEST_F(TownSettings, EachTutorialStepShowsItsLineUntilTheTutorialEnds) {
             EXPECT_EQ(line.text, c.line) << "step " << c.step;
         }
     }
+    TutorialController::instance->activeTutorialIndex = 2;
+    GameManager::instance->tutorialOn = false;
+    runner.stepFrame();
+    EXPECT_FALSE(banner.activeSelf()) << "nobody leads a game with the tutorial off";
 }
 
 TEST_F(TownSettings, ABuildingBetweenTheCameraAndTheTruckFadesWhileInTheWay) {
