@@ -19,6 +19,8 @@ Engine::Engine(EngineOptions options) : random_(options.seed) {
 }
 
 Engine::~Engine() {
+    // Whoever listened may be gone already; what the teardown pauses or resumes is no news.
+    pauseListeners_.clear();
     // Components may still talk to services while they are destroyed.
     // Services go before the (now empty) scene, which they may still be listening to.
     scene_->unloadAll(false);
