@@ -95,28 +95,13 @@ struct Fingerprint {
 };
 } // namespace
 
-std::uint64_t signature(const DrawList& list) {
+std::uint64_t viewSignature(const DrawList& list) {
     Fingerprint f;
     f.add(list.camera.position);
     f.add(list.camera.rotation);
     f.add(list.camera.fieldOfView);
-    f.add(list.meshes.size());
-    for (const MeshDraw& m : list.meshes) {
-        f.add(m.mesh.id);
-        f.add(m.world);
-        f.add(m.material.baseColor);
-        f.add(m.material.emissive);
-    }
-    f.add(list.billboards.size());
-    for (const Billboard& b : list.billboards) {
-        f.add(b.position);
-        f.add(b.size);
-        f.add(b.rotation);
-        f.add(b.color);
-    }
-    f.add(list.layers.size());
     for (const UiLayer& layer : list.layers) {
-        f.add(layer.transform);
+        if (layer.space != UiSpace::Screen) continue;
         f.add(layer.quads.size());
         for (const UiQuad& q : layer.quads) {
             f.add(q.rect.x);

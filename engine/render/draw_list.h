@@ -136,9 +136,10 @@ struct DrawList {
     void reset();
 };
 
-// A fingerprint of what the list shows: equal lists give equal values, and any change of the
-// camera, a mesh, a billboard or a UI quad almost surely changes it. Tells a still picture.
-std::uint64_t signature(const DrawList& list);
+// A fingerprint of where the player looks: the camera and the screen's UI. Equal for equal
+// views; any move of the camera or change of the HUD almost surely changes it. The town's own
+// small motions (smoke, traffic, bobbing arrows) do not count, so a parked truck reads as still.
+std::uint64_t viewSignature(const DrawList& list);
 
 // World matrix from position, rotation and scale.
 Mat4 trs(Vec3 position, Quat rotation = Quat(1, 0, 0, 0), Vec3 scale = Vec3(1));

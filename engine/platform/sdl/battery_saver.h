@@ -1,7 +1,7 @@
 #pragma once
-// Saves the phone's battery: when the picture has stood still for a while and nobody touches
-// the screen, frames come at a slower rate; a touch (or anything moving again) brings back the
-// game's own rate at once.
+// Saves the phone's battery: when the view has stood still for a while (the camera and the HUD,
+// see viewSignature) and nobody touches the screen, frames come at a slower rate; a touch, or
+// the view moving again, brings back the game's own rate at once.
 
 #include <cstdint>
 
@@ -12,7 +12,7 @@ public:
     static constexpr double kStillSeconds = 10;
     static constexpr int kSlowFrameRate = 30;
 
-    // After each frame: the picture's fingerprint, whether any key, pointer or touch was
+    // After each frame: the view's fingerprint, whether any key, pointer or touch was
     // pressed, moved or held in it, and the real time now in seconds.
     void frame(std::uint64_t picture, bool touched, double now);
     bool slow() const { return slow_; }

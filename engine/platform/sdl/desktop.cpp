@@ -107,7 +107,14 @@ int runDesktop(Engine& engine, const DesktopOptions& options, std::string* error
             if (options.quitAfterScreenshot) break;
         }
         window->swap();
-        if (options.batterySaver) saver.frame(signature(render.lastDrawList()), touched(input.state()), wall.now());
+        if (options.batterySaver) {
+            const bool wasSlow = saver.slow();
+            saver.frame(viewSignature(render.lastDrawList()), touched(input.state()), wall.now());
+            if (saver.slow() != wasSlow)
+                log::info(saver.slow() ? "battery saver: the view stands still, " +
+                                             std::to_string(BatterySaver::kSlowFrameRate) + " frames a second"
+                                       : std::string("battery saver: back to the game's frame rate"));
+        }
         pacer.setTarget(saver.frameRate(engine.time().targetFrameRate));
         pacer.wait();
     }
