@@ -208,6 +208,7 @@ TEST_F(TownSettings, EachTutorialStepShowsItsLineUntilTheTutorialEnds) {
         if (*c.line) {
             EXPECT_EQ(line.text, c.line) << "step " << c.step;
         }
+        if (c.step == 2) shot("tutorial_hint_step2");
     }
     TutorialController::instance->activeTutorialIndex = 2;
     GameManager::instance->tutorialOn = false;
