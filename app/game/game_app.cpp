@@ -98,7 +98,10 @@ int runGame(const Options& options, RunSummary* summary) {
     // The console keeps to what needs the player's eye; the file has the whole story.
     eng::log::setStderrLevel(options.verbose ? eng::LogLevel::Info : eng::LogLevel::Warning);
     std::string logError;
-    std::unique_ptr<eng::FileLogSink> logFile = eng::FileLogSink::open(eng::defaultLogFolder(), &logError);
+    // A run given its own save folder keeps its log there too, so runs side by side (tests, the
+    // autopilot) never share one file.
+    const fs::path logFolder = options.saveDir.empty() ? eng::defaultLogFolder() : fs::path(options.saveDir);
+    std::unique_ptr<eng::FileLogSink> logFile = eng::FileLogSink::open(logFolder, &logError);
     if (!logFile) eng::log::warning("no log file: " + logError);
     if (!options.headless && !haveDisplay())
         return fail("there is no display to open the window on; run with --headless (add --screenshot FILE --at S "

@@ -43,7 +43,7 @@ const std::vector<FlagHelp> kFlagHelp = {
     {"--headless", "no window: a virtual clock, as fast as the machine goes"},
     {"--seconds N", "simulated seconds, then exit (headless default: 10)"},
     {"--seed N", "the random seed (same seed, same game)"},
-    {"--save-dir DIR", "where the save and analytics.jsonl live (default: $XDG_DATA_HOME/scraptown)"},
+    {"--save-dir DIR", "where the save, analytics.jsonl and the log live (default: the XDG folders)"},
     {"--fresh", "start from an empty save"},
     {"--screenshot FILE", "a PNG of the game, taken at the time --at gives"},
     {"--at S", "when the screenshot is taken, in seconds"},
