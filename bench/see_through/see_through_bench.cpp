@@ -1,5 +1,5 @@
-// What keeping the truck in view costs each frame in the town: every mesh renderer's box tested
-// against the lines of sight to the truck and the character, with the tower in the way or not.
+// What keeping the truck in view costs each drawn frame in the town: every mesh renderer's box
+// tested against the lines of sight to the truck and the character.
 #include <benchmark/benchmark.h>
 
 #include "bench/common/town_bench.h"

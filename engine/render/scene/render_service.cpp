@@ -215,6 +215,8 @@ void RenderService::addUi(DrawList& out) {
 }
 
 void RenderService::buildDrawList(DrawList& out) {
+    // What hides a target fades as the picture is made: runs that draw nothing pay nothing.
+    for (std::size_t i = 0; i < seeThroughs_.size(); ++i) seeThroughs_[i]->catchUp(*this);
     out.reset();
     LayerMask mask = LayerMask::all();
     out.camera = currentView();
@@ -238,10 +240,7 @@ void RenderService::buildDrawList(DrawList& out) {
 }
 
 void RenderService::onStage(Stage stage) {
-    if (stage != Stage::Render) return;
-    // Fading runs every frame, drawn or not, so a picture taken now shows it as it stands.
-    for (std::size_t i = 0; i < seeThroughs_.size(); ++i) seeThroughs_[i]->update(*this, engine_.time().unscaledDeltaTime);
-    if (drawEachFrame_) draw();
+    if (stage == Stage::Render && drawEachFrame_) draw();
 }
 
 void RenderService::draw() {

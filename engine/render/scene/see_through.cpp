@@ -30,7 +30,16 @@ bool segmentHitsBox(Vec3 a, Vec3 b, Vec3 lo, Vec3 hi) {
 
 } // namespace
 
-void SeeThrough::onEnable() { engine().service<RenderService>().add(*this); }
+void SeeThrough::onEnable() {
+    lastLook_ = engine().time().unscaledTime;
+    engine().service<RenderService>().add(*this);
+}
+
+void SeeThrough::catchUp(RenderService& render) {
+    const double now = engine().time().unscaledTime;
+    update(render, static_cast<float>(std::max(0.0, now - lastLook_)));
+    lastLook_ = now;
+}
 
 void SeeThrough::onDisable() {
     restoreAll();

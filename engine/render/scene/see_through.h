@@ -6,8 +6,9 @@
 // whole, roof and all. Only the alpha of the mesh renderers' colours changes, and a faded one
 // gets its own alpha back exactly.
 //
-// The render service runs it at the render stage of each frame, in real time, so it works in
-// every build and stands still while the game is paused.
+// The render service brings it up to date each time it builds a picture, by the real time
+// since the last one, so it stands still while the game is paused and costs nothing in runs
+// that draw nothing; the first picture shows it settled.
 
 #include <unordered_map>
 #include <vector>
@@ -33,8 +34,10 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-    // One frame's look at the scene, `seconds` after the previous one.
+    // One look at the scene, `seconds` after the previous one.
     void update(RenderService& render, float seconds);
+    // update() by the real time since the last look (or since it was enabled).
+    void catchUp(RenderService& render);
     // How far a renderer is faded: 1 when it is not, down to fadedAlpha.
     float fadeOf(const MeshRenderer& r) const;
 
@@ -49,6 +52,7 @@ private:
     void restoreAll();
     std::unordered_map<const MeshRenderer*, Faded> faded_;
     std::vector<Object*> inTheWay_;
+    double lastLook_ = 0; // real time, as the game sees it
 };
 
 } // namespace eng

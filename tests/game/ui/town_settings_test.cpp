@@ -236,6 +236,8 @@ TEST_F(TownSettings, ABuildingBetweenTheCameraAndTheTruckFadesWhileInTheWay) {
     const eng::Vec3 towerAt = tower->transform().position();
     truck().transform().setPosition(towerAt - away * (tower->transform().lossyScale().x * 0.5f + 3.0f));
     runner.stepSeconds(1.5); // the follow camera settles behind the truck
+    eng::DrawList picture;
+    engine.service<eng::RenderService>().buildDrawList(picture);
     eng::SeeThrough& seeThrough = *find("SeeThrough").getComponent<eng::SeeThrough>();
     EXPECT_LT(walls.color.a, ownAlpha * 0.5f) << "the tower's walls are see-through";
     EXPECT_LT(seeThrough.fadeOf(walls), 0.5f);
@@ -244,6 +246,7 @@ TEST_F(TownSettings, ABuildingBetweenTheCameraAndTheTruckFadesWhileInTheWay) {
     // Out in the open again the tower is solid, with exactly its own colour.
     truck().transform().setPosition(towerAt + away * (tower->transform().lossyScale().x * 0.5f + 6.0f));
     runner.stepSeconds(1.5);
+    engine.service<eng::RenderService>().buildDrawList(picture);
     EXPECT_EQ(walls.color.a, ownAlpha);
     EXPECT_EQ(seeThrough.fadeOf(walls), 1.0f);
 }

@@ -211,17 +211,23 @@ TEST_F(RenderSceneTest, SeeThroughFadesWhatHidesATargetAndOnlyThat) {
     see.fadedAlpha = 0.25f;
     see.fadeSeconds = 0.2f;
     for (int i = 0; i < 30; ++i) frame();
-    EXPECT_NEAR(walls.color.a, 0.8f * 0.25f, 1e-5f);
+    EXPECT_EQ(walls.color.a, 0.8f) << "nothing drawn, nothing faded";
+    drawnAt();
+    EXPECT_NEAR(walls.color.a, 0.8f * 0.25f, 1e-5f) << "the first picture shows it settled";
     EXPECT_NEAR(roof.color.a, 0.25f, 1e-5f) << "the roof goes with its walls";
     EXPECT_EQ(aside.color.a, 1.0f);
     EXPECT_EQ(ground.color.a, 1.0f) << "not on an occluder layer";
 
     // Halfway back after half the fade time; all the way, exactly, after it.
     target.transform().setPosition({0, -1, 5});
-    for (int i = 0; i < 6; ++i) frame();
+    for (int i = 0; i < 6; ++i) {
+        frame();
+        drawnAt();
+    }
     EXPECT_GT(walls.color.a, 0.8f * 0.25f);
     EXPECT_LT(walls.color.a, 0.8f);
     for (int i = 0; i < 20; ++i) frame();
+    drawnAt();
     EXPECT_EQ(walls.color.a, 0.8f);
     EXPECT_EQ(roof.color.a, 1.0f);
     EXPECT_EQ(see.fadeOf(walls), 1.0f);
@@ -229,6 +235,7 @@ TEST_F(RenderSceneTest, SeeThroughFadesWhatHidesATargetAndOnlyThat) {
     // Switched off while something is faded: it is solid again at once.
     target.transform().setPosition({0, -1, 20});
     for (int i = 0; i < 30; ++i) frame();
+    drawnAt();
     ASSERT_LT(walls.color.a, 0.8f);
     see.setEnabled(false);
     EXPECT_EQ(walls.color.a, 0.8f);
