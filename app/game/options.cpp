@@ -62,6 +62,7 @@ std::string usage() {
     out << "usage: scraptown [FLAGS]\n";
     for (const FlagHelp& f : kFlagHelp)
         out << "  " << f.flag << std::string(width + 2 - std::string_view(f.flag).size(), ' ') << f.about << "\n";
+    out << "keys: the arrows or WASD drive, Escape opens the settings (and pauses), Ctrl+Q quits\n";
     return out.str();
 }
 
