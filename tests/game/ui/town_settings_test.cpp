@@ -12,6 +12,7 @@
 #include "engine/render/scene/render_components.h"
 #include "engine/render/scene/render_service.h"
 #include "engine/render/scene/see_through.h"
+#include "engine/device/scene/audio_source.h"
 #include "engine/ui/canvas.h"
 #include "game/core/game_manager.h"
 #include "game/core/save_system_manager.h"
@@ -94,6 +95,11 @@ TEST_F(TownSettings, SwitchesWorkThroughTheRegistriesAndOutliveARestart) {
     EXPECT_TRUE(gm->audioManager.MusicMuted);
     EXPECT_TRUE(gm->audioManager.SoundMuted);
     EXPECT_FALSE(gm->hapticManager.hapticsEnabled);
+    // Down to the sources the game's sounds play through.
+    for (const Sound& sound : gm->audioManager.sounds) {
+        ASSERT_TRUE(sound.source) << sound.name;
+        EXPECT_EQ(sound.source->volume(), 0.0f) << sound.name;
+    }
     const int vibrations = static_cast<int>(vibrator.requests().size());
     gm->hapticManager.PlayHaptic("Money Pickup");
     EXPECT_EQ(static_cast<int>(vibrator.requests().size()), vibrations) << "vibration stays off";
@@ -111,6 +117,8 @@ TEST_F(TownSettings, SwitchesWorkThroughTheRegistriesAndOutliveARestart) {
     EXPECT_TRUE(gm->audioManager.SoundMuted);
     EXPECT_FALSE(gm->hapticManager.hapticsEnabled);
     EXPECT_EQ(store.getInt(SettingsPanel::kMusicKey, -1), 1);
+    for (const Sound& sound : gm->audioManager.sounds)
+        EXPECT_EQ(sound.source->volume() > 0, sound.name == gm->audioManager.musicName) << sound.name;
     EXPECT_TRUE(problems().empty()) << problems().front();
 }
 
