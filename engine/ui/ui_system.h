@@ -98,7 +98,7 @@ private:
     const Hit* hitAt(Vec2 screenPoint) const;
     void endCapture(std::size_t index, const PointerEvent& event);
 
-    Engine& engine_;
+    [[maybe_unused]] Engine& engine_; // kept for services the UI may need; unused today
     Vec2 screen_{1080, 1920};
     UiInsets insets_;
     const TextMeasurer* measurer_ = nullptr;

@@ -1,8 +1,7 @@
 #include "game/analytics/tavi_events_manager.h"
 
-#include <charconv>
-
 #include "engine/analytics/analytics.h"
+#include "engine/core/float_text.h"
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
 #include "game/core/devices.h"
@@ -83,9 +82,7 @@ void TaviEventsManager::CustomEvent(std::string_view eventName, int value) {
 
 void TaviEventsManager::CustomEvent(std::string_view eventName, float value) {
     // Shortest text that reads back as the same float: 0.5 as "0.5", 5 as "5".
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    CustomEvent(eventName, std::string_view(buf, ec == std::errc() ? static_cast<size_t>(end - buf) : 0));
+    CustomEvent(eventName, std::string_view(eng::shortestFloatText(value)));
 }
 
 void TaviEventsManager::CustomEvent(std::string_view eventName, bool value) {

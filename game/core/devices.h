@@ -19,6 +19,8 @@ public:
     eng::AnalyticsClient* analytics = nullptr;
     eng::PublisherKit* publisherKit = nullptr;
     eng::Vibrator* vibrator = nullptr;
+    // The start-up screen waits for a tap before the game (a browser starts sound only from one).
+    bool waitForTap = false;
 };
 
 } // namespace game

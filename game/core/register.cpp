@@ -99,7 +99,8 @@ void registerCoreTypes() {
         .field("upgradeBuilding", &GC::upgradeBuilding);
 
     r.add<SplashScreenController>("SplashScreenController")
-        .field("targetFrameRate", &SplashScreenController::targetFrameRate);
+        .field("targetFrameRate", &SplashScreenController::targetFrameRate)
+        .field("tapPrompt", &SplashScreenController::tapPrompt);
 }
 
 } // namespace game

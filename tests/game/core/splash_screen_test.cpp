@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/input_service.h"
+#include "engine/ui/graphics.h"
 #include "game/analytics/tavi_events_manager.h"
+#include "game/core/devices.h"
 #include "game/core/splash_screen_controller.h"
 #include "tests/game/game_fixture.h"
 
@@ -51,6 +54,46 @@ TEST(SplashScreen, EntersTheGameSceneOneRealSecondLaterEvenWhenTimeStands) {
     // The analytics manager came along; the start-up screen did not.
     EXPECT_TRUE(TaviEventsManager::instance);
     EXPECT_EQ(engine.scene().find("Splash"), nullptr);
+}
+
+// The browser wants a tap before sound may start: the prompt asks for it after the second,
+// and the game comes on the tap (or Enter), not before; a tap made early is not asked again.
+TEST(SplashScreen, WhereATapIsWantedPromptsAndWaitsForIt) {
+    for (bool tapEarly : {false, true}) {
+        SCOPED_TRACE(tapEarly ? "tapped during the first second" : "tapped at the prompt");
+        test::GameFixture g;
+        eng::Engine& engine = g.engine;
+        engine.service<Devices>().waitForTap = true;
+        engine.registerScene(0, "StartUp", [](eng::Scene& s) -> std::optional<std::string> {
+            auto& label = s.createObject("Loading").addComponent<eng::UiLabel>();
+            label.text = "Loading...";
+            s.createObject("Splash").addComponent<SplashScreenController>().tapPrompt = eng::Ref<eng::UiLabel>(&label);
+            return std::nullopt;
+        });
+        engine.registerScene(1, "Game", [](eng::Scene& s) -> std::optional<std::string> {
+            s.createObject("Town");
+            return std::nullopt;
+        });
+        ASSERT_FALSE(engine.loadSceneNow(0));
+        eng::InputState& input = engine.service<eng::InputService>().state();
+        auto tap = [&] {
+            input.apply(eng::PointerEvent{1, eng::PointerPhase::Down, {500, 900}});
+            input.apply(eng::PointerEvent{1, eng::PointerPhase::Up, {500, 900}});
+        };
+        g.runner.stepFrames(10);
+        if (tapEarly) {
+            tap();
+            ASSERT_TRUE(g.runner.stepUntil([&] { return engine.activeSceneIndex() == 1; }, 1.2));
+            continue;
+        }
+        g.runner.stepSeconds(2);
+        ASSERT_EQ(engine.activeSceneIndex(), 0);
+        auto* splash = engine.scene().findAll<SplashScreenController>().front();
+        EXPECT_TRUE(splash->waitingForTap());
+        EXPECT_EQ(splash->tapPrompt->text, "Tap to play");
+        input.apply(eng::KeyEvent{eng::Key::Enter, true, false});
+        ASSERT_TRUE(g.runner.stepUntil([&] { return engine.activeSceneIndex() == 1; }, 0.2));
+    }
 }
 
 } // namespace

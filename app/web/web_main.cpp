@@ -1,0 +1,150 @@
+// Scrap Town in the browser: the save on localStorage, analytics on the console, vibration,
+// every type registered, the scene list from the packed content, the start-up screen waiting
+// for the first tap, then frames on requestAnimationFrame. main() returns while the page runs.
+//
+// scrap_state() gives the page (and its tests) the game's state as one JSON object.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/demo/demo_mover.h"
+#include "engine/analytics/analytics.h"
+#include "engine/camera/camera_brain.h"
+#include "engine/core/log.h"
+#include "engine/platform/web/local_storage_store.h"
+#include "engine/platform/web/web_devices.h"
+#include "engine/platform/web/web_platform.h"
+#include "engine/render/scene/font_service.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/io/scene_list.h"
+#include "engine/types/engine_types.h"
+#include "game/core/devices.h"
+#include "game/core/game_manager.h"
+#include "game/core/save_system_manager.h"
+#include "game/core/splash_screen_controller.h"
+#include "game/register.h"
+#include "game/truck/truck_controller.h"
+#include "game/ui/indicator.h"
+#include "game/ui/tutorial_controller.h"
+
+namespace {
+
+constexpr const char* kContentFolder = "/content"; // where the build packs content/
+
+// What lives as long as the page: nothing here is ever torn down.
+struct WebGame {
+    std::unique_ptr<eng::KeyValueStore> store;
+    eng::ConsoleAnalyticsSink analyticsSink;
+    std::unique_ptr<eng::AnalyticsClient> analytics;
+    std::unique_ptr<eng::PublisherKit> publisherKit;
+    eng::WebVibrator vibrator;
+    std::unique_ptr<eng::Engine> engine;
+    std::unique_ptr<eng::WebPlatform> platform;
+};
+
+WebGame* page = nullptr;
+
+// The page shows the message in place of the canvas.
+EM_JS(void, scrap_page_failed, (const char* message), {
+    if (typeof Module.scrapFailed === "function") Module.scrapFailed(UTF8ToString(message));
+});
+
+EM_JS(void, scrap_page_started, (), {
+    if (typeof Module.scrapStarted === "function") Module.scrapStarted();
+});
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "scraptown: %s\n", message.c_str());
+    scrap_page_failed(message.c_str());
+    return 1;
+}
+
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", v);
+    return buf;
+}
+
+std::string vec(eng::Vec3 v) { return "[" + number(v.x) + "," + number(v.y) + "," + number(v.z) + "]"; }
+
+} // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* scrap_state() {
+    static std::string out;
+    out = "{";
+    if (!page || !page->engine) return out += "}", out.c_str();
+    eng::Engine& e = *page->engine;
+    out += "\"scene\":" + std::to_string(e.activeSceneIndex());
+    out += ",\"time\":" + number(e.time().time);
+    out += ",\"realTime\":" + number(e.time().unscaledTime);
+    out += ",\"frames\":" + std::to_string(e.time().frameCount);
+    if (page->platform) {
+        out += ",\"drawnFrames\":" + std::to_string(page->platform->drawnFrames());
+        out += ",\"colours\":" + std::to_string(page->platform->colourCount());
+        out += ",\"contextLost\":" + std::string(page->platform->canvas().contextLost() ? "true" : "false");
+        out += ",\"hidden\":" + std::string(page->platform->canvas().hidden() ? "true" : "false");
+        glm::ivec2 size = page->platform->canvas().drawableSize();
+        out += ",\"canvas\":[" + std::to_string(size.x) + "," + std::to_string(size.y) + "]";
+    }
+    // The ground directions the stick's up and right drive along.
+    out += ",\"cameraForward\":" + vec(eng::mainCameraForward(e)) + ",\"cameraRight\":" + vec(eng::mainCameraRight(e));
+    bool waiting = false;
+    if (e.activeSceneIndex() == 0)
+        for (auto* splash : e.scene().findAll<game::SplashScreenController>()) waiting = waiting || splash->waitingForTap();
+    out += ",\"tapToPlay\":" + std::string(waiting ? "true" : "false");
+    if (auto* gm = game::GameManager::instance.get()) out += ",\"money\":" + std::to_string(gm->playerMoneyAmount);
+    if (auto* tc = game::TutorialController::instance.get())
+        out += ",\"tutorialStep\":" + std::to_string(tc->activeTutorialIndex);
+    if (auto* truck = game::TruckController::instance.get()) {
+        const eng::Transform& t = truck->object().transform();
+        out += ",\"truck\":" + vec(t.position()) + ",\"truckForward\":" + vec(t.forward());
+        if (auto* arrow = truck->tutorialIndicator.get(); arrow && arrow->target)
+            out += ",\"arrowTarget\":" + vec(arrow->target->transform().position());
+    }
+    return out += "}", out.c_str();
+}
+
+// The next drawn frame counts the colours on screen; scrap_state() then reports them.
+extern "C" EMSCRIPTEN_KEEPALIVE void scrap_count_colours() {
+    if (page && page->platform) page->platform->requestColourCount();
+}
+
+int main() {
+    page = new WebGame();
+    page->store = eng::LocalStorageStore::open();
+    page->analytics = std::make_unique<eng::AnalyticsClient>(page->analyticsSink);
+    page->publisherKit = std::make_unique<eng::PublisherKit>(page->analyticsSink);
+
+    eng::EngineOptions engineOptions;
+    engineOptions.clock = std::make_unique<eng::PageClock>();
+    page->engine = std::make_unique<eng::Engine>(std::move(engineOptions));
+    eng::Engine& engine = *page->engine;
+
+    eng::registerEngineTypes();
+    game::registerGameTypes();
+    app::registerDemoTypes();
+    eng::SceneListResult list = eng::loadSceneList(std::string(kContentFolder) + "/scenes.json");
+    if (!list.list) return fail(list.error);
+    eng::registerScenes(engine, *list.list);
+
+    auto& devices = engine.service<game::Devices>();
+    devices.analytics = page->analytics.get();
+    devices.publisherKit = page->publisherKit.get();
+    devices.vibrator = &page->vibrator;
+    devices.waitForTap = true;
+    game::SaveSystemManager::Bind(page->store.get());
+    eng::useGameFontForUi(engine);
+
+    std::string error;
+    eng::WebPlatformOptions options;
+    // Every value is written as it changes; nothing waits in memory to be flushed.
+    options.onHidden = [] { eng::log::info("the page is hidden: the game waits"); };
+    page->platform = eng::WebPlatform::create(engine, std::move(options), &error);
+    if (!page->platform) return fail(error);
+    if (auto err = engine.loadSceneNow(0)) return fail(*err);
+    page->platform->start();
+    scrap_page_started();
+    return 0;
+}
