@@ -59,15 +59,24 @@ export function serve({ root, host = "127.0.0.1", port = 0 }) {
       const encoding = ALREADY_COMPRESSED.has(ext) ? null : accepts.includes("br") ? "br" : accepts.includes("gzip") ? "gzip" : null;
       let body;
       try {
-        body = fs.readFileSync(file);
-        if (encoding) {
+        // The build's compressed copy when it is as new as the file; else compressed here.
+        const copy = encoding && file + (encoding === "br" ? ".br" : ".gz");
+        const copyStat = copy && fs.existsSync(copy) ? fs.statSync(copy) : null;
+        // (compressors keep the file's time to the second only)
+        if (copyStat && Math.floor(copyStat.mtimeMs / 1000) >= Math.floor(stat.mtimeMs / 1000)) {
+          body = fs.readFileSync(copy);
+          headers["Content-Encoding"] = encoding;
+        } else {
+          body = fs.readFileSync(file);
+        }
+        if (encoding && !headers["Content-Encoding"]) {
           const key = file + "|" + encoding;
           const hit = compressed.get(key);
           if (hit && hit.mtimeMs === stat.mtimeMs) {
             body = hit.body;
           } else {
             body = encoding === "br"
-              ? zlib.brotliCompressSync(body, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } })
+              ? zlib.brotliCompressSync(body, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 5 } })
               : zlib.gzipSync(body, { level: 9 });
             compressed.set(key, { mtimeMs: stat.mtimeMs, body });
           }

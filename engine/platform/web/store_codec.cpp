@@ -32,7 +32,8 @@ std::optional<float> parseFloat(std::string_view text) {
     char* end = nullptr;
     errno = 0;
     float v = std::strtof(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size() || errno == ERANGE) return std::nullopt;
+    // ERANGE also flags the smallest floats, which are exact: only an overflow is damage.
+    if (end != copy.c_str() + copy.size() || (errno == ERANGE && std::isinf(v))) return std::nullopt;
     return v;
 }
 

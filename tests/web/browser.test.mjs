@@ -1,0 +1,203 @@
+// The game in an emulated phone: start, touch driving, the save over a reload, a hidden page,
+// a lost WebGL context, an offline start, and a browser without WebGL2.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import {
+  enterTown, finger, saveShot, siteBuilt, siteDir, start, state, until, untilTapToPlay,
+} from "./harness.mjs";
+
+if (!siteBuilt()) {
+  console.log(`skipped: no web build at ${siteDir} (scripts/web --build-only makes it)`);
+  process.exit(77);
+}
+
+let h;
+before(async () => { h = await start(); });
+after(async () => { await h.stop(); });
+
+// Steers with the joystick toward the tutorial arrow's target, reading the truck and the
+// camera from the game, until `done(state)` or the time runs out; the last state.
+async function driveTowardArrow(page, done, seconds) {
+  const stick = await finger(page);
+  const cx = 195, cy = 650, reach = 45;
+  await stick.down(cx, cy);
+  let s = await state(page);
+  const end = Date.now() + seconds * 1000;
+  while (!done(s) && Date.now() < end) {
+    const dx = s.arrowTarget[0] - s.truck[0], dz = s.arrowTarget[2] - s.truck[2];
+    const f = [s.cameraForward[0], s.cameraForward[2]], r = [s.cameraRight[0], s.cameraRight[2]];
+    const fl = Math.hypot(...f) || 1, rl = Math.hypot(...r) || 1;
+    let v = (dx * f[0] + dz * f[1]) / fl, hz = (dx * r[0] + dz * r[1]) / rl;
+    const len = Math.hypot(v, hz) || 1;
+    v /= len;
+    hz /= len;
+    await stick.move(cx + reach * hz, cy - reach * v);
+    await page.waitForTimeout(100);
+    s = await state(page);
+  }
+  await stick.up();
+  return s;
+}
+
+describe("the phone build", () => {
+  test("loads, says Tap to play, and a tap starts the game with its sound running", async () => {
+    const { context, page } = await h.phonePage();
+    try {
+    await page.goto(h.site.url);
+    const firstFrame = await until(page,
+      () => window.scrapTown.started && window.scrapTown.state().drawnFrames > 0 && performance.now(), null, 60000);
+    const tapToPlay = await untilTapToPlay(page);
+    const s0 = await state(page);
+    assert.equal(s0.scene, 0);
+    assert.deepEqual(s0.canvas, [1170, 2532], "the canvas has the phone's device pixels");
+    assert.equal(await page.evaluate(() => window.scrapTown.audio()), "suspended", "no sound before a tap");
+    console.log(`figure: first frame ${Math.round(firstFrame)} ms, "Tap to play" ${Math.round(tapToPlay)} ms after navigation`);
+
+    await page.touchscreen.tap(195, 600);
+    await until(page, () => window.scrapTown.state().scene === 1);
+    await until(page, () => window.scrapTown.audio() === "running");
+    await until(page, () => window.scrapTown.state().drawnFrames > 3);
+    const shot = saveShot("phone-town.png", await page.screenshot());
+    console.log(`screenshot: ${shot}`);
+    assert.ok(!page.scrapLog.some((l) => l.startsWith("pageerror")), page.scrapLog.join("\n"));
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("a touch drag on the joystick drives over the tutorial money, and a reload keeps the balance", async () => {
+    const { context, page } = await h.phonePage();
+    try {
+    await page.goto(h.site.url);
+    await enterTown(page);
+    const start = await state(page);
+    assert.equal(start.money, 0);
+
+    const moved = await driveTowardArrow(page, (s) => Math.hypot(s.truck[0] - start.truck[0], s.truck[2] - start.truck[2]) > 1, 20);
+    assert.ok(Math.hypot(moved.truck[0] - start.truck[0], moved.truck[2] - start.truck[2]) > 1,
+              `the truck moved from ${start.truck} to ${moved.truck}`);
+    const paid = await driveTowardArrow(page, (s) => s.money > 0, 60);
+    assert.ok(paid.money > 0, `the balance rose (truck at ${paid.truck}, arrow at ${paid.arrowTarget})`);
+    // The money keeps coming in for a moment: wait until it stands.
+    let balance = paid.money;
+    for (;;) {
+      await page.waitForTimeout(1500);
+      const now = (await state(page)).money;
+      if (now === balance) break;
+      balance = now;
+    }
+
+    // One entry a key, written as the value changed.
+    assert.equal(await page.evaluate(() => localStorage.getItem("scraptown/playerMoneyAmount")), `i:${balance}`);
+    await page.reload();
+    await enterTown(page);
+    await until(page, (b) => window.scrapTown.state().money === b, balance, 5000).catch(() => {});
+    assert.equal((await state(page)).money, balance);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("a hidden page stops the game's clock and its sound; a visible one goes on from there", async () => {
+    const { context, page } = await h.phonePage();
+    try {
+    await page.goto(h.site.url);
+    await enterTown(page);
+    await until(page, () => window.scrapTown.audio() === "running");
+    const setHidden = (hidden) => page.evaluate((hidden) => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hidden ? "hidden" : "visible") });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+
+    await setHidden(true);
+    const hidden = await state(page);
+    assert.equal(hidden.hidden, true);
+    await until(page, () => window.scrapTown.audio() === "suspended");
+    await page.waitForTimeout(2000);
+    const still = await state(page);
+    assert.equal(still.time, hidden.time, "no game time passes while hidden");
+    assert.equal(still.frames, hidden.frames, "no frames run while hidden");
+
+    await setHidden(false);
+    await until(page, () => window.scrapTown.audio() === "running");
+    const back = await until(page, (t) => window.scrapTown.state().time > t + 0.5 && window.scrapTown.state(), still.time);
+    // The two hidden seconds never show up as game time.
+    assert.ok(back.time - still.time < 1.5, `the clock went on from where it stood (${still.time} -> ${back.time})`);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("a lost WebGL context leaves the game running, and when it comes back the town is drawn again", async () => {
+    const { context, page } = await h.phonePage();
+    try {
+    await page.goto(h.site.url);
+    await enterTown(page);
+    const colours = async () => {
+      await page.evaluate(() => window.scrapTown.countColours());
+      return until(page, () => window.scrapTown.state().colours >= 0 && window.scrapTown.state().colours);
+    };
+    const before = await colours();
+    assert.ok(before >= 8, `the town has colour (${before} on the grid)`);
+
+    await page.evaluate(() => {
+      window.loseContext = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+      window.loseContext.loseContext();
+    });
+    const lost = await until(page, () => window.scrapTown.state().contextLost && window.scrapTown.state());
+    await until(page, (t) => window.scrapTown.state().time > t + 0.5, lost.time);
+    assert.equal((await state(page)).drawnFrames, lost.drawnFrames, "nothing is drawn without a context");
+
+    await page.evaluate(() => window.loseContext.restoreContext());
+    await until(page, (n) => !window.scrapTown.state().contextLost && window.scrapTown.state().drawnFrames > n + 2,
+                lost.drawnFrames);
+    const again = await colours();
+    assert.ok(again >= 8, `the town is drawn again (${again} colours on the grid)`);
+    saveShot("phone-restored.png", await page.screenshot());
+    assert.ok(!page.scrapLog.some((l) => l.startsWith("pageerror")), page.scrapLog.join("\n"));
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("after one visit the game starts with the network cut, from the service worker's copy", async () => {
+    const { context, page } = await h.phonePage();
+    try {
+    await page.goto(h.site.url);
+    await untilTapToPlay(page);
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller)
+        await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
+    });
+    await context.setOffline(true);
+    const served = h.site.requests;
+    await page.reload();
+    await enterTown(page);
+    assert.equal(h.site.requests, served, "the server saw no request");
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("a browser without WebGL2 gets a clear message and no download", async () => {
+    const { context, page } = await h.phonePage();
+    try {
+    await page.addInitScript(() => {
+      const real = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+        return type === "webgl2" ? null : real.call(this, type, ...rest);
+      };
+    });
+    const asked = [];
+    page.on("request", (r) => asked.push(new URL(r.url()).pathname));
+    await page.goto(h.site.url);
+    await until(page, () => document.getElementById("message").textContent.includes("WebGL 2"));
+    assert.ok(await page.isVisible("#message"));
+    assert.ok(!asked.some((p) => p.endsWith(".wasm") || p.endsWith("scraptown.js")), asked.join(", "));
+    } finally {
+      await context.close();
+    }
+  });
+});
