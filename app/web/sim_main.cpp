@@ -1,13 +1,16 @@
 // The same headless game run natively and as wasm under node, to compare their speed:
 //   scraptown_sim CONTENT_DIR SECONDS [SEED]
-// plays the game scene for SECONDS of virtual time on a store in memory, then prints the
-// summary line and the wall time the run took.
+// plays the game scene for SECONDS of virtual time on a store in memory, a thumb on the
+// joystick turning slowly round so the truck drives, rams and collects; then prints the
+// frames, the money and the wall time the run took.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/demo/demo_mover.h"
+#include "engine/input/input_service.h"
 #include "engine/platform/headless/runner.h"
 #include "engine/render/scene/font_service.h"
 #include "engine/scene/engine.h"
@@ -17,6 +20,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/save_system_manager.h"
 #include "game/register.h"
+#include "game/truck/truck_controller.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -45,10 +49,21 @@ int main(int argc, char** argv) {
     }
     eng::HeadlessRunner runner(engine);
     const auto start = std::chrono::steady_clock::now();
-    runner.stepSeconds(seconds);
+    eng::InputState& input = engine.service<eng::InputService>().state();
+    const eng::Vec2 centre{540, 1500}; // the lower screen, where the stick appears
+    input.apply(eng::PointerEvent{1, eng::PointerPhase::Down, centre});
+    while (runner.elapsed() < seconds) {
+        const double a = runner.elapsed() * 0.8;
+        input.apply(eng::PointerEvent{1, eng::PointerPhase::Move,
+                                      centre + 150.0f * eng::Vec2(std::cos(a), std::sin(a))});
+        runner.stepFrame();
+    }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     int money = game::GameManager::instance ? game::GameManager::instance->playerMoneyAmount : 0;
-    std::printf("frames %d, money %d, wall %.3f s\n", runner.frames(), money, wall);
+    eng::Vec3 truck{0};
+    if (game::TruckController::instance) truck = game::TruckController::instance->object().transform().position();
+    std::printf("frames %d, money %d, truck at (%.1f, %.1f), wall %.3f s\n", runner.frames(), money, truck.x, truck.z,
+                wall);
     game::SaveSystemManager::Bind(nullptr);
     return engine.fatalError().empty() ? 0 : 1;
 }
