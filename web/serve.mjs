@@ -20,13 +20,15 @@ const TYPES = {
 };
 const ALREADY_COMPRESSED = new Set([".png"]);
 
-// Resolves with { server, url, requests } once listening; requests counts every request.
+// Resolves with { server, url, requests, paths } once listening: requests counts every
+// request, paths lists the first thousand.
 export function serve({ root, host = "127.0.0.1", port = 0 }) {
   const base = path.resolve(root);
   const compressed = new Map(); // "file|encoding" -> { mtimeMs, body }
-  const state = { requests: 0 };
+  const state = { requests: 0, paths: [] };
   const server = http.createServer((req, res) => {
     state.requests++;
+    if (state.paths.length < 1000) state.paths.push(req.url);
     if (req.method !== "GET" && req.method !== "HEAD") {
       res.writeHead(405, { Allow: "GET, HEAD" }).end();
       return;
@@ -100,6 +102,7 @@ export function serve({ root, host = "127.0.0.1", port = 0 }) {
         server,
         url: `http://${shown}:${address.port}/`,
         get requests() { return state.requests; },
+        get paths() { return state.paths.slice(); },
       });
     });
   });

@@ -2,6 +2,7 @@
 // a lost WebGL context, an offline start, and a browser without WebGL2.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
+import { serve } from "../../web/serve.mjs";
 import {
   enterTown, finger, saveShot, siteBuilt, siteDir, start, state, until, untilTapToPlay,
 } from "./harness.mjs";
@@ -50,12 +51,14 @@ describe("the phone build", () => {
     const s0 = await state(page);
     assert.equal(s0.scene, 0);
     assert.deepEqual(s0.canvas, [1170, 2532], "the canvas has the phone's device pixels");
-    assert.equal(await page.evaluate(() => window.scrapTown.audio()), "suspended", "no sound before a tap");
+    // (Whether sound may start before a gesture is the browser's policy; a phone's says no.)
+    assert.equal(await page.evaluate(() => window.scrapTown.audioUnlockedBy()), null, "no gesture yet");
     console.log(`figure: first frame ${Math.round(firstFrame)} ms, "Tap to play" ${Math.round(tapToPlay)} ms after navigation`);
 
     await page.touchscreen.tap(195, 600);
     await until(page, () => window.scrapTown.state().scene === 1);
     await until(page, () => window.scrapTown.audio() === "running");
+    assert.equal(await page.evaluate(() => window.scrapTown.audioUnlockedBy()), "touchend");
     await until(page, () => window.scrapTown.state().drawnFrames > 3);
     const shot = saveShot("phone-town.png", await page.screenshot());
     console.log(`screenshot: ${shot}`);
@@ -162,22 +165,26 @@ describe("the phone build", () => {
   });
 
   test("after one visit the game starts with the network cut, from the service worker's copy", async () => {
+    // A server of its own, shut down after the first visit: the network is really gone, also
+    // for the browser's own check for a new service worker, which page emulation lets through.
+    const own = await serve({ root: siteDir });
     const { context, page } = await h.phonePage();
     try {
-    await page.goto(h.site.url);
-    await untilTapToPlay(page);
-    await page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-      if (!navigator.serviceWorker.controller)
-        await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
-    });
-    await context.setOffline(true);
-    const served = h.site.requests;
-    await page.reload();
-    await enterTown(page);
-    assert.equal(h.site.requests, served, "the server saw no request");
+      await page.goto(own.url);
+      await untilTapToPlay(page);
+      await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        if (!navigator.serviceWorker.controller)
+          await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
+      });
+      own.server.closeAllConnections();
+      await new Promise((resolve) => own.server.close(resolve));
+      await context.setOffline(true);
+      await page.reload();
+      await enterTown(page);
     } finally {
       await context.close();
+      own.server.close();
     }
   });
 

@@ -46,8 +46,9 @@ EM_JS(int, scrap_audio_open, (int rate, int frames), {
         }
     };
     node.connect(ctx.destination);
-    var audio = {context: ctx, node: node, hidden: false};
-    var unlock = function() {
+    var audio = {context: ctx, node: node, hidden: false, unlockedBy: null};
+    var unlock = function(ev) {
+        if (!audio.unlockedBy) audio.unlockedBy = ev.type;
         if (!audio.hidden && ctx.state !== "running") ctx.resume();
     };
     ["touchend", "click", "keydown"].forEach(function(type) { document.addEventListener(type, unlock, true); });
