@@ -53,6 +53,7 @@ describe("the phone build", () => {
     assert.deepEqual(s0.canvas, [1170, 2532], "the canvas has the phone's device pixels");
     // (Whether sound may start before a gesture is the browser's policy; a phone's says no.)
     assert.equal(await page.evaluate(() => window.scrapTown.audioUnlockedBy()), null, "no gesture yet");
+    saveShot("phone-tap-to-play.png", await page.screenshot());
     console.log(`figure: first frame ${Math.round(firstFrame)} ms, "Tap to play" ${Math.round(tapToPlay)} ms after navigation`);
 
     await page.touchscreen.tap(195, 600);
