@@ -44,26 +44,32 @@ describe("the phone build", () => {
   test("loads, says Tap to play, and a tap starts the game with its sound running", async () => {
     const { context, page } = await h.phonePage();
     try {
-    await page.goto(h.site.url);
-    const firstFrame = await until(page,
-      () => window.scrapTown.started && window.scrapTown.state().drawnFrames > 0 && performance.now(), null, 60000);
-    const tapToPlay = await untilTapToPlay(page);
-    const s0 = await state(page);
-    assert.equal(s0.scene, 0);
-    assert.deepEqual(s0.canvas, [1170, 2532], "the canvas has the phone's device pixels");
-    // (Whether sound may start before a gesture is the browser's policy; a phone's says no.)
-    assert.equal(await page.evaluate(() => window.scrapTown.audioUnlockedBy()), null, "no gesture yet");
-    saveShot("phone-tap-to-play.png", await page.screenshot());
-    console.log(`figure: first frame ${Math.round(firstFrame)} ms, "Tap to play" ${Math.round(tapToPlay)} ms after navigation`);
+      await page.goto(h.site.url);
+      const firstFrame = await until(page,
+        () => window.scrapTown.started && window.scrapTown.state().drawnFrames > 0 && performance.now(), null, 60000);
+      const tapToPlay = await untilTapToPlay(page);
+      const s0 = await state(page);
+      assert.equal(s0.scene, 0);
+      assert.deepEqual(s0.canvas, [1170, 2532], "the canvas has the phone's device pixels");
+      // (Whether sound may start before a gesture is the browser's policy; a phone's says no.)
+      assert.equal(await page.evaluate(() => window.scrapTown.audioUnlockedBy()), null, "no gesture yet");
+      saveShot("phone-tap-to-play.png", await page.screenshot());
+      console.log(`figure: first frame ${Math.round(firstFrame)} ms, "Tap to play" ${Math.round(tapToPlay)} ms after navigation`);
 
-    await page.touchscreen.tap(195, 600);
-    await until(page, () => window.scrapTown.state().scene === 1);
-    await until(page, () => window.scrapTown.audio() === "running");
-    assert.equal(await page.evaluate(() => window.scrapTown.audioUnlockedBy()), "touchend");
-    await until(page, () => window.scrapTown.state().drawnFrames > 3);
-    const shot = saveShot("phone-town.png", await page.screenshot());
-    console.log(`screenshot: ${shot}`);
-    assert.ok(!page.scrapLog.some((l) => l.startsWith("pageerror")), page.scrapLog.join("\n"));
+      await page.touchscreen.tap(195, 600);
+      await until(page, () => window.scrapTown.state().scene === 1);
+      await until(page, () => window.scrapTown.audio() === "running");
+      assert.equal(await page.evaluate(() => window.scrapTown.audioUnlockedBy()), "touchend");
+      await until(page, () => window.scrapTown.state().drawnFrames > 3);
+      const shot = saveShot("phone-town.png", await page.screenshot());
+      console.log(`screenshot: ${shot}`);
+
+      // Turned sideways the portrait game keeps a phone's shape in the middle, in device pixels.
+      await page.setViewportSize({ width: 844, height: 390 });
+      const turned = await until(page,
+        () => window.scrapTown.state().canvas[1] === 1170 && window.scrapTown.state().canvas);
+      assert.deepEqual(turned, [Math.round(390 * 9 / 16 * 3), 1170]);
+      assert.ok(!page.scrapLog.some((l) => l.startsWith("pageerror")), page.scrapLog.join("\n"));
     } finally {
       await context.close();
     }
@@ -72,31 +78,37 @@ describe("the phone build", () => {
   test("a touch drag on the joystick drives over the tutorial money, and a reload keeps the balance", async () => {
     const { context, page } = await h.phonePage();
     try {
-    await page.goto(h.site.url);
-    await enterTown(page);
-    const start = await state(page);
-    assert.equal(start.money, 0);
+      // Every vibration the game asks the phone for.
+      await page.addInitScript(() => {
+        window.vibrations = [];
+        navigator.vibrate = (ms) => window.vibrations.push(ms) >= 0;
+      });
+      await page.goto(h.site.url);
+      await enterTown(page);
+      const start = await state(page);
+      assert.equal(start.money, 0);
 
-    const moved = await driveTowardArrow(page, (s) => Math.hypot(s.truck[0] - start.truck[0], s.truck[2] - start.truck[2]) > 1, 20);
-    assert.ok(Math.hypot(moved.truck[0] - start.truck[0], moved.truck[2] - start.truck[2]) > 1,
-              `the truck moved from ${start.truck} to ${moved.truck}`);
-    const paid = await driveTowardArrow(page, (s) => s.money > 0, 60);
-    assert.ok(paid.money > 0, `the balance rose (truck at ${paid.truck}, arrow at ${paid.arrowTarget})`);
-    // The money keeps coming in for a moment: wait until it stands.
-    let balance = paid.money;
-    for (;;) {
-      await page.waitForTimeout(1500);
-      const now = (await state(page)).money;
-      if (now === balance) break;
-      balance = now;
-    }
+      const moved = await driveTowardArrow(page, (s) => Math.hypot(s.truck[0] - start.truck[0], s.truck[2] - start.truck[2]) > 1, 20);
+      assert.ok(Math.hypot(moved.truck[0] - start.truck[0], moved.truck[2] - start.truck[2]) > 1,
+                `the truck moved from ${start.truck} to ${moved.truck}`);
+      const paid = await driveTowardArrow(page, (s) => s.money > 0, 60);
+      assert.ok(paid.money > 0, `the balance rose (truck at ${paid.truck}, arrow at ${paid.arrowTarget})`);
+      assert.ok((await page.evaluate(() => window.vibrations.length)) > 0, "the pickups vibrate the phone");
+      // The money keeps coming in for a moment: wait until it stands.
+      let balance = paid.money;
+      for (;;) {
+        await page.waitForTimeout(1500);
+        const now = (await state(page)).money;
+        if (now === balance) break;
+        balance = now;
+      }
 
-    // One entry a key, written as the value changed.
-    assert.equal(await page.evaluate(() => localStorage.getItem("scraptown/playerMoneyAmount")), `i:${balance}`);
-    await page.reload();
-    await enterTown(page);
-    await until(page, (b) => window.scrapTown.state().money === b, balance, 5000).catch(() => {});
-    assert.equal((await state(page)).money, balance);
+      // One entry a key, written as the value changed.
+      assert.equal(await page.evaluate(() => localStorage.getItem("scraptown/playerMoneyAmount")), `i:${balance}`);
+      await page.reload();
+      await enterTown(page);
+      await until(page, (b) => window.scrapTown.state().money === b, balance, 5000).catch(() => {});
+      assert.equal((await state(page)).money, balance);
     } finally {
       await context.close();
     }
@@ -105,29 +117,29 @@ describe("the phone build", () => {
   test("a hidden page stops the game's clock and its sound; a visible one goes on from there", async () => {
     const { context, page } = await h.phonePage();
     try {
-    await page.goto(h.site.url);
-    await enterTown(page);
-    await until(page, () => window.scrapTown.audio() === "running");
-    const setHidden = (hidden) => page.evaluate((hidden) => {
-      Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
-      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hidden ? "hidden" : "visible") });
-      document.dispatchEvent(new Event("visibilitychange"));
-    }, hidden);
+      await page.goto(h.site.url);
+      await enterTown(page);
+      await until(page, () => window.scrapTown.audio() === "running");
+      const setHidden = (hidden) => page.evaluate((hidden) => {
+        Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+        Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hidden ? "hidden" : "visible") });
+        document.dispatchEvent(new Event("visibilitychange"));
+      }, hidden);
 
-    await setHidden(true);
-    const hidden = await state(page);
-    assert.equal(hidden.hidden, true);
-    await until(page, () => window.scrapTown.audio() === "suspended");
-    await page.waitForTimeout(2000);
-    const still = await state(page);
-    assert.equal(still.time, hidden.time, "no game time passes while hidden");
-    assert.equal(still.frames, hidden.frames, "no frames run while hidden");
+      await setHidden(true);
+      const hidden = await state(page);
+      assert.equal(hidden.hidden, true);
+      await until(page, () => window.scrapTown.audio() === "suspended");
+      await page.waitForTimeout(2000);
+      const still = await state(page);
+      assert.equal(still.time, hidden.time, "no game time passes while hidden");
+      assert.equal(still.frames, hidden.frames, "no frames run while hidden");
 
-    await setHidden(false);
-    await until(page, () => window.scrapTown.audio() === "running");
-    const back = await until(page, (t) => window.scrapTown.state().time > t + 0.5 && window.scrapTown.state(), still.time);
-    // The two hidden seconds never show up as game time.
-    assert.ok(back.time - still.time < 1.5, `the clock went on from where it stood (${still.time} -> ${back.time})`);
+      await setHidden(false);
+      await until(page, () => window.scrapTown.audio() === "running");
+      const back = await until(page, (t) => window.scrapTown.state().time > t + 0.5 && window.scrapTown.state(), still.time);
+      // The two hidden seconds never show up as game time.
+      assert.ok(back.time - still.time < 1.5, `the clock went on from where it stood (${still.time} -> ${back.time})`);
     } finally {
       await context.close();
     }
@@ -136,30 +148,30 @@ describe("the phone build", () => {
   test("a lost WebGL context leaves the game running, and when it comes back the town is drawn again", async () => {
     const { context, page } = await h.phonePage();
     try {
-    await page.goto(h.site.url);
-    await enterTown(page);
-    const colours = async () => {
-      await page.evaluate(() => window.scrapTown.countColours());
-      return until(page, () => window.scrapTown.state().colours >= 0 && window.scrapTown.state().colours);
-    };
-    const before = await colours();
-    assert.ok(before >= 8, `the town has colour (${before} on the grid)`);
+      await page.goto(h.site.url);
+      await enterTown(page);
+      const colours = async () => {
+        await page.evaluate(() => window.scrapTown.countColours());
+        return until(page, () => window.scrapTown.state().colours >= 0 && window.scrapTown.state().colours);
+      };
+      const before = await colours();
+      assert.ok(before >= 8, `the town has colour (${before} on the grid)`);
 
-    await page.evaluate(() => {
-      window.loseContext = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
-      window.loseContext.loseContext();
-    });
-    const lost = await until(page, () => window.scrapTown.state().contextLost && window.scrapTown.state());
-    await until(page, (t) => window.scrapTown.state().time > t + 0.5, lost.time);
-    assert.equal((await state(page)).drawnFrames, lost.drawnFrames, "nothing is drawn without a context");
+      await page.evaluate(() => {
+        window.loseContext = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+        window.loseContext.loseContext();
+      });
+      const lost = await until(page, () => window.scrapTown.state().contextLost && window.scrapTown.state());
+      await until(page, (t) => window.scrapTown.state().time > t + 0.5, lost.time);
+      assert.equal((await state(page)).drawnFrames, lost.drawnFrames, "nothing is drawn without a context");
 
-    await page.evaluate(() => window.loseContext.restoreContext());
-    await until(page, (n) => !window.scrapTown.state().contextLost && window.scrapTown.state().drawnFrames > n + 2,
-                lost.drawnFrames);
-    const again = await colours();
-    assert.ok(again >= 8, `the town is drawn again (${again} colours on the grid)`);
-    saveShot("phone-restored.png", await page.screenshot());
-    assert.ok(!page.scrapLog.some((l) => l.startsWith("pageerror")), page.scrapLog.join("\n"));
+      await page.evaluate(() => window.loseContext.restoreContext());
+      await until(page, (n) => !window.scrapTown.state().contextLost && window.scrapTown.state().drawnFrames > n + 2,
+                  lost.drawnFrames);
+      const again = await colours();
+      assert.ok(again >= 8, `the town is drawn again (${again} colours on the grid)`);
+      saveShot("phone-restored.png", await page.screenshot());
+      assert.ok(!page.scrapLog.some((l) => l.startsWith("pageerror")), page.scrapLog.join("\n"));
     } finally {
       await context.close();
     }
@@ -171,18 +183,18 @@ describe("the phone build", () => {
     const own = await serve({ root: siteDir });
     const { context, page } = await h.phonePage();
     try {
-      await page.goto(own.url);
-      await untilTapToPlay(page);
-      await page.evaluate(async () => {
-        await navigator.serviceWorker.ready;
-        if (!navigator.serviceWorker.controller)
-          await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
-      });
-      own.server.closeAllConnections();
-      await new Promise((resolve) => own.server.close(resolve));
-      await context.setOffline(true);
-      await page.reload();
-      await enterTown(page);
+        await page.goto(own.url);
+        await untilTapToPlay(page);
+        await page.evaluate(async () => {
+          await navigator.serviceWorker.ready;
+          if (!navigator.serviceWorker.controller)
+            await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
+        });
+        own.server.closeAllConnections();
+        await new Promise((resolve) => own.server.close(resolve));
+        await context.setOffline(true);
+        await page.reload();
+        await enterTown(page);
     } finally {
       await context.close();
       own.server.close();
@@ -192,18 +204,18 @@ describe("the phone build", () => {
   test("a browser without WebGL2 gets a clear message and no download", async () => {
     const { context, page } = await h.phonePage();
     try {
-    await page.addInitScript(() => {
-      const real = HTMLCanvasElement.prototype.getContext;
-      HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
-        return type === "webgl2" ? null : real.call(this, type, ...rest);
-      };
-    });
-    const asked = [];
-    page.on("request", (r) => asked.push(new URL(r.url()).pathname));
-    await page.goto(h.site.url);
-    await until(page, () => document.getElementById("message").textContent.includes("WebGL 2"));
-    assert.ok(await page.isVisible("#message"));
-    assert.ok(!asked.some((p) => p.endsWith(".wasm") || p.endsWith("scraptown.js")), asked.join(", "));
+      await page.addInitScript(() => {
+        const real = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+          return type === "webgl2" ? null : real.call(this, type, ...rest);
+        };
+      });
+      const asked = [];
+      page.on("request", (r) => asked.push(new URL(r.url()).pathname));
+      await page.goto(h.site.url);
+      await until(page, () => document.getElementById("message").textContent.includes("WebGL 2"));
+      assert.ok(await page.isVisible("#message"));
+      assert.ok(!asked.some((p) => p.endsWith(".wasm") || p.endsWith("scraptown.js")), asked.join(", "));
     } finally {
       await context.close();
     }
