@@ -1,6 +1,9 @@
 // The game in an emulated phone: start, touch driving, the save over a reload, a hidden page,
-// a lost WebGL context, an offline start, and a browser without WebGL2.
+// a lost WebGL context, an offline start, a new build, and a browser without WebGL2.
 import assert from "node:assert/strict";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { serve } from "../../web/serve.mjs";
 import {
@@ -198,6 +201,50 @@ describe("the phone build", () => {
     } finally {
       await context.close();
       own.server.close();
+    }
+  });
+
+  test("a new build on the server is what the next visit gets", async () => {
+    // A copy of the site that can be changed as a new build would change it.
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "scraptown-site-"));
+    fs.cpSync(siteDir, dir, { recursive: true });
+    for (const f of fs.readdirSync(dir)) if (f.endsWith(".br") || f.endsWith(".gz")) fs.rmSync(path.join(dir, f));
+    const own = await serve({ root: dir });
+    const { context, page } = await h.phonePage();
+    const controlled = () => page.evaluate(async () => {
+      const reg = await navigator.serviceWorker.ready;
+      if (navigator.serviceWorker.controller !== reg.active)
+        await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
+    });
+    try {
+      await page.goto(own.url);
+      await untilTapToPlay(page);
+      await controlled();
+
+      const page1 = fs.readFileSync(path.join(dir, "index.html"), "utf8");
+      fs.writeFileSync(path.join(dir, "index.html"), page1.replace("<title>Scrap Town</title>", "<title>Scrap Town 2</title>"));
+      const worker = fs.readFileSync(path.join(dir, "sw.js"), "utf8");
+      fs.writeFileSync(path.join(dir, "sw.js"), worker.replace(/const VERSION = "[^"]*"/, 'const VERSION = "next"'));
+
+      // This visit still runs the build it has; the new one installs beside it meanwhile.
+      await page.reload();
+      assert.equal(await page.title(), "Scrap Town");
+      // The new worker has cached the new build and put the old one away.
+      const end = Date.now() + 30000;
+      for (;;) {
+        const keys = await page.evaluate(() => caches.keys());
+        if (keys.length === 1 && keys[0] === "scraptown-next") break;
+        assert.ok(Date.now() < end, `the new build was not installed (caches: ${keys})`);
+        await page.waitForTimeout(250);
+      }
+      const next = await context.newPage();
+      await next.goto(own.url);
+      assert.equal(await next.title(), "Scrap Town 2");
+      await untilTapToPlay(next);
+    } finally {
+      await context.close();
+      own.server.close();
+      fs.rmSync(dir, { recursive: true, force: true });
     }
   });
 
