@@ -85,6 +85,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* scrap_state() {
         out += ",\"colours\":" + std::to_string(page->platform->colourCount());
         out += ",\"contextLost\":" + std::string(page->platform->canvas().contextLost() ? "true" : "false");
         out += ",\"hidden\":" + std::string(page->platform->canvas().hidden() ? "true" : "false");
+        const eng::UiInsets& inset = page->platform->canvas().safeArea();
+        out += ",\"safeArea\":[" + number(inset.left) + "," + number(inset.top) + "," + number(inset.right) + "," +
+               number(inset.bottom) + "]";
         glm::ivec2 size = page->platform->canvas().drawableSize();
         out += ",\"canvas\":[" + std::to_string(size.x) + "," + std::to_string(size.y) + "]";
     }

@@ -67,11 +67,14 @@ describe("the phone build", () => {
       const shot = saveShot("phone-town.png", await page.screenshot());
       console.log(`screenshot: ${shot}`);
 
-      // Turned sideways the portrait game keeps a phone's shape in the middle, in device pixels.
+      // Turned sideways the portrait game keeps a phone's shape in the middle, in device pixels,
+      // and the notch's insets (here the probe's padding stands in for env(safe-area-inset-*))
+      // reach the UI in device pixels too.
+      await page.addStyleTag({ content: "#scrap-safe-area { padding: 0 47px 0 34px !important; }" });
       await page.setViewportSize({ width: 844, height: 390 });
-      const turned = await until(page,
-        () => window.scrapTown.state().canvas[1] === 1170 && window.scrapTown.state().canvas);
-      assert.deepEqual(turned, [Math.round(390 * 9 / 16 * 3), 1170]);
+      const turned = await until(page, () => window.scrapTown.state().canvas[1] === 1170 && window.scrapTown.state());
+      assert.deepEqual(turned.canvas, [Math.round(390 * 9 / 16 * 3), 1170]);
+      assert.deepEqual(turned.safeArea, [34 * 3, 0, 47 * 3, 0]);
       assert.ok(!page.scrapLog.some((l) => l.startsWith("pageerror")), page.scrapLog.join("\n"));
     } finally {
       await context.close();

@@ -5,7 +5,6 @@
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
 import { serve } from "../../web/serve.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -20,6 +19,13 @@ export function siteBuilt() {
 }
 
 export async function start() {
+  let chromium;
+  try {
+    ({ chromium } = await import("playwright-core"));
+  } catch {
+    throw new Error("playwright-core is not installed in tests/web: scripts/setup runs npm ci there");
+  }
+  if (!fs.existsSync(chromiumPath)) throw new Error(`no Chromium at ${chromiumPath}: scripts/setup installs Debian's chromium`);
   const site = await serve({ root: siteDir });
   const browser = await chromium.launch({
     executablePath: chromiumPath,

@@ -194,9 +194,9 @@ void WebCanvas::readSafeArea() {
     framesSinceInsets_ = 0;
     double css[4] = {};
     scrap_read_safe_area(css);
-    const double sx = size_.x / cssSize_.x, sy = size_.y / cssSize_.y;
-    insets_ = {static_cast<float>(css[0] * sx), static_cast<float>(css[1] * sy), static_cast<float>(css[2] * sx),
-               static_cast<float>(css[3] * sy)};
+    const auto px = static_cast<float>(emscripten_get_device_pixel_ratio());
+    insets_ = {static_cast<float>(css[0]) * px, static_cast<float>(css[1]) * px, static_cast<float>(css[2]) * px,
+               static_cast<float>(css[3]) * px};
 }
 
 bool WebCanvas::takeRestored() {
