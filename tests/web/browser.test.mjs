@@ -151,6 +151,36 @@ describe("the phone build", () => {
     }
   });
 
+  test("a saved balance comes back, a damaged entry reads as missing, and blocked storage still plays", async () => {
+    const cases = [
+      { name: "saved", entries: { "scraptown/playerMoneyAmount": "i:120" }, money: 120, error: null },
+      { name: "damaged", entries: { "scraptown/playerMoneyAmount": "i:12x" }, money: 0,
+        error: 'save entry "scraptown/playerMoneyAmount" is damaged' },
+      { name: "blocked", blocked: true, money: 0, error: "progress will not be kept" },
+    ];
+    for (const c of cases) {
+      const { context, page } = await h.phonePage();
+      try {
+        await page.addInitScript((c) => {
+          if (c.blocked) {
+            Object.defineProperty(window, "localStorage", { get() { throw new DOMException("blocked", "SecurityError"); } });
+          } else if (!sessionStorage.getItem("seeded")) {
+            sessionStorage.setItem("seeded", "1");
+            for (const [k, v] of Object.entries(c.entries)) localStorage.setItem(k, v);
+          }
+        }, c);
+        await page.goto(h.site.url);
+        await enterTown(page);
+        await until(page, (m) => window.scrapTown.state().money === m, c.money, 5000).catch(() => {});
+        assert.equal((await state(page)).money, c.money, c.name);
+        if (c.error) assert.ok(page.scrapLog.some((l) => l.includes(c.error)), `${c.name}: ${page.scrapLog.join("\n")}`);
+        assert.ok(!page.scrapLog.some((l) => l.startsWith("pageerror")), `${c.name}: ${page.scrapLog.join("\n")}`);
+      } finally {
+        await context.close();
+      }
+    }
+  });
+
   test("a lost WebGL context leaves the game running, and when it comes back the town is drawn again", async () => {
     const { context, page } = await h.phonePage();
     try {
