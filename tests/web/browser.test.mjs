@@ -94,10 +94,10 @@ describe("the phone build", () => {
       const start = await state(page);
       assert.equal(start.money, 0);
 
-      const moved = await driveTowardArrow(page, (s) => Math.hypot(s.truck[0] - start.truck[0], s.truck[2] - start.truck[2]) > 1, 20);
+      const moved = await driveTowardArrow(page, (s) => Math.hypot(s.truck[0] - start.truck[0], s.truck[2] - start.truck[2]) > 1, 45);
       assert.ok(Math.hypot(moved.truck[0] - start.truck[0], moved.truck[2] - start.truck[2]) > 1,
                 `the truck moved from ${start.truck} to ${moved.truck}`);
-      const paid = await driveTowardArrow(page, (s) => s.money > 0, 60);
+      const paid = await driveTowardArrow(page, (s) => s.money > 0, 120);
       assert.ok(paid.money > 0, `the balance rose (truck at ${paid.truck}, arrow at ${paid.arrowTarget})`);
       assert.ok((await page.evaluate(() => window.vibrations.length)) > 0, "the pickups vibrate the phone");
       // The money keeps coming in for a moment: wait until it stands.

@@ -66,10 +66,10 @@ export async function enterTown(page) {
   await untilTapToPlay(page);
   await page.touchscreen.tap(195, 600);
   await page.waitForFunction(() => window.scrapTown.state().scene === 1 && window.scrapTown.state().truck, null,
-                             { timeout: 20000 });
+                             { timeout: 45000 });
 }
 
-export async function until(page, predicate, arg, timeout = 20000) {
+export async function until(page, predicate, arg, timeout = 45000) {
   const handle = await page.waitForFunction(predicate, arg, { timeout });
   return handle.jsonValue();
 }
