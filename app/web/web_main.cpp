@@ -13,6 +13,7 @@
 #include "engine/analytics/analytics.h"
 #include "engine/camera/camera_brain.h"
 #include "engine/core/log.h"
+#include "engine/device/scene/audio_source.h"
 #include "engine/platform/web/local_storage_store.h"
 #include "engine/platform/web/web_devices.h"
 #include "engine/platform/web/web_platform.h"
@@ -91,6 +92,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* scrap_state() {
         glm::ivec2 size = page->platform->canvas().drawableSize();
         out += ",\"canvas\":[" + std::to_string(size.x) + "," + std::to_string(size.y) + "]";
     }
+    // What the mixer has put out to Web Audio so far.
+    const eng::OutputLevels sound = e.service<eng::AudioService>().mixer().levels();
+    out += ",\"soundFrames\":" + std::to_string(sound.frames) + ",\"soundPeak\":" + number(sound.peak);
     // The ground directions the stick's up and right drive along.
     out += ",\"cameraForward\":" + vec(eng::mainCameraForward(e)) + ",\"cameraRight\":" + vec(eng::mainCameraRight(e));
     bool waiting = false;
