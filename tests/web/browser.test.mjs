@@ -100,8 +100,13 @@ describe("the phone build", () => {
       const paid = await driveTowardArrow(page, (s) => s.money > 0, 120);
       assert.ok(paid.money > 0, `the balance rose (truck at ${paid.truck}, arrow at ${paid.arrowTarget})`);
       assert.ok((await page.evaluate(() => window.vibrations.length)) > 0, "the pickups vibrate the phone");
-      // Web Audio pulls the game's sounds out of the mixer.
-      assert.ok(paid.soundFrames > 48000 && paid.soundPeak > 0.01, `sound went out (${paid.soundFrames} frames, peak ${paid.soundPeak})`);
+      // Web Audio pulls the game's sounds out of the mixer (the pickup's sound is mixed in the
+      // next block the page asks for).
+      const heard = await until(page, () => {
+        const s = window.scrapTown.state();
+        return s.soundFrames > 48000 && s.soundPeak > 0.01 && s;
+      }, null, 10000).catch(() => null);
+      assert.ok(heard, `sound went out (${JSON.stringify(await state(page))})`);
       // The money keeps coming in for a moment: wait until it stands.
       let balance = paid.money;
       for (;;) {
