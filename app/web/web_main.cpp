@@ -146,8 +146,12 @@ int main() {
 
     std::string error;
     eng::WebPlatformOptions options;
-    // Every value is written as it changes; nothing waits in memory to be flushed.
-    options.onHidden = [] { eng::log::info("the page is hidden: the game waits"); };
+    // Every value is written as it changes; settling the save costs nothing and is kept for
+    // a store that one day buffers.
+    options.onHidden = [] {
+        game::SaveSystemManager::Flush();
+        eng::log::info("the page is hidden: the game waits");
+    };
     page->platform = eng::WebPlatform::create(engine, std::move(options), &error);
     if (!page->platform) return fail(error);
     if (auto err = engine.loadSceneNow(0)) return fail(*err);

@@ -77,6 +77,10 @@ void WebPlatform::detachRenderer() {
 }
 
 void WebPlatform::visibilityChanged(bool hidden) {
+    // As the desktop does with a minimised window: the engine pauses (its listeners settle
+    // the save) and the mixer stands, so the sounds go on where they were.
+    engine_.setPaused(Engine::PauseReason::Window, hidden);
+    if (auto* audio = engine_.findService<AudioService>()) audio->mixer().setPaused(hidden);
     if (hidden) {
         if (clock_) clock_->pause();
         if (audio_) audio_->suspend();

@@ -34,7 +34,9 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-    // One look at the scene, `seconds` after the previous one.
+    // One look at the scene, `seconds` after the previous one. (Not the frame's update, which
+    // stays the component's own.)
+    using Component::update;
     void update(RenderService& render, float seconds);
     // update() by the real time since the last look (or since it was enabled).
     void catchUp(RenderService& render);
