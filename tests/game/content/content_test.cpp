@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,8 @@
 #include "game/economy/building_port.h"
 #include "game/economy/cash_place.h"
 #include "game/economy/construction.h"
+#include "game/economy/district_opening.h"
+#include "game/economy/houses.h"
 #include "game/economy/exchange_building.h"
 #include "game/economy/houses.h"
 #include "game/economy/press_animation_controller.h"
@@ -51,7 +56,9 @@
 #include "game/traffic/car_spawner.h"
 #include "game/traffic/car_wandering.h"
 #include "game/traffic/magnet.h"
+#include "game/traffic/garbage.h"
 #include "game/traffic/ramp.h"
+#include "game/traffic/ubani_cleaner.h"
 #include "game/traffic/wobblinger.h"
 #include "game/truck/truck_controller.h"
 #include "game/truck/truck_movement.h"
@@ -84,6 +91,12 @@ std::vector<eng::Object*> allObjects(eng::Scene& scene) {
     std::vector<eng::Object*> out;
     for (eng::Transform* root : scene.roots()) collect(*root, out);
     return out;
+}
+
+bool inside(const eng::Object& o, const eng::Object& root) {
+    for (const eng::Transform* t = &o.transform(); t; t = t->parent())
+        if (&t->object() == &root) return true;
+    return false;
 }
 
 using GameContent = test::TownFixture;
@@ -377,10 +390,35 @@ TEST_F(GameContent, TheTownsTrafficHasWhatACarNeedsAndRoadsToDriveOn) {
     EXPECT_TRUE(base.overlaps(TruckController::instance->object().getComponent<eng::BoxVolume>()->bounds()))
         << "the truck starts in the base";
 
-    // About 25 cars once the base's batch is in.
+    // About 30 cars once the base's batch is in.
     const int batch = first.carSpawnAmount * static_cast<int>(first.spawnPoint.size());
     EXPECT_GE(cars + batch, 22);
-    EXPECT_LE(cars + batch, 30);
+    EXPECT_LE(cars + batch, 34);
+
+    // Traffic on every road: each side of every block's loop has a car or a spawn place on it.
+    std::vector<eng::Vec3> starts;
+    for (const CarSpawner* spawner : spawners) {
+        for (const auto& place : spawner->spawnPoint) starts.push_back(place->transform().position());
+        for (int i = 0; i < spawner->transform().childCount(); ++i)
+            if (spawner->transform().child(i).object().getComponent<Car>())
+                starts.push_back(spawner->transform().child(i).position());
+    }
+    for (const eng::NavRoadLoop* loop : engine.scene().findAll<eng::NavRoadLoop>()) {
+        const eng::Vec3 c = loop->transform().position();
+        const float hx = loop->blockSize.x / 2 + loop->width / 2, hz = loop->blockSize.y / 2 + loop->width / 2;
+        struct Side {
+            const char* name;
+            bool alongX;
+            float at;
+        } sides[] = {{"south", true, c.z - hz}, {"north", true, c.z + hz}, {"west", false, c.x - hx}, {"east", false, c.x + hx}};
+        for (const Side& side : sides) {
+            const bool served = std::any_of(starts.begin(), starts.end(), [&](eng::Vec3 p) {
+                return side.alongX ? std::abs(p.z - side.at) < loop->width / 2 && std::abs(p.x - c.x) <= hx
+                                   : std::abs(p.x - side.at) < loop->width / 2 && std::abs(p.z - c.z) <= hz;
+            });
+            EXPECT_TRUE(served) << "no traffic on the " << side.name << " road of the block at " << c.x << ", " << c.z;
+        }
+    }
 
     // The magnet sits on the truck's sphere.
     ASSERT_TRUE(TruckController::instance->magnet);
@@ -617,7 +655,7 @@ TEST_F(GameContent, WhatDropsIntoANewDistrictKicksTheToursCameraAsItLands) {
     ASSERT_TRUE(built && district && car);
     const eng::CameraNoise* noise = nullptr;
     for (eng::Object* o : objects) {
-        if (const HouseRandomizer* house = o->getComponent<HouseRandomizer>()) {
+        if (const HouseRandomizer* house = o->getComponent<HouseRandomizer>(); house && inside(*o, *built)) {
             ASSERT_TRUE(house->VirtualCamera) << o->name() << " has no camera to kick";
             noise = house->VirtualCamera->noise();
         }
@@ -646,6 +684,196 @@ TEST_F(GameContent, WhatDropsIntoANewDistrictKicksTheToursCameraAsItLands) {
     EXPECT_EQ(noise->amplitudeGain, 0) << "the kicks end";
     EXPECT_LT(car->transform().position().y, 0.05f);
     EXPECT_TRUE(car->getComponent<CarWandering>()->enabled()) << "let go after the landing";
+    EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+// Every component of a kind in the live scene, inactive objects included.
+template <class T>
+std::vector<T*> everyOne(eng::Scene& scene) {
+    std::vector<T*> out;
+    for (eng::Object* o : allObjects(scene))
+        if (T* c = o->getComponent<T>()) out.push_back(c);
+    return out;
+}
+
+
+// Where the truck can drive from where it stands: a 1 m grid over the town, a cell open when the
+// ground probe finds ground under it and no solid volume but the truck's own stands in a
+// truck-sized box on it, flooded from the truck's cell.
+class DriveMap {
+public:
+    explicit DriveMap(eng::Engine& engine) {
+        const eng::PhysicsService& physics = engine.service<eng::PhysicsService>();
+        const TruckController& truck = *TruckController::instance;
+        const eng::LayerMask ground = truck.truckMovement->groundLayer;
+        std::vector<char> open(kCells * kCells, 0);
+        for (int k = 0; k < kCells; ++k)
+            for (int i = 0; i < kCells; ++i) {
+                const eng::Vec3 p = centre(i, k);
+                if (!physics.checkBox(p + eng::Vec3(0, -0.2f, 0), eng::Vec3(0.3f), ground)) continue;
+                const auto hits = physics.overlapBox(p + eng::Vec3(0, 1.5f, 0), eng::Vec3(1.2f, 1.0f, 1.2f),
+                                                     eng::LayerMask::all(), eng::QueryTriggers::Ignore);
+                open[k * kCells + i] = std::none_of(hits.begin(), hits.end(), [&](const eng::Volume* v) {
+                    return !inside(v->object(), truck.object());
+                });
+            }
+        reached_.assign(open.size(), 0);
+        std::deque<int> todo{cell(truck.transform().position())};
+        reached_[todo.front()] = 1;
+        while (!todo.empty()) {
+            const int c = todo.front();
+            todo.pop_front();
+            const int i = c % kCells, k = c / kCells;
+            for (auto [di, dk] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int ni = i + di, nk = k + dk;
+                if (ni < 0 || nk < 0 || ni >= kCells || nk >= kCells) continue;
+                const int n = nk * kCells + ni;
+                if (open[n] && !reached_[n]) {
+                    reached_[n] = 1;
+                    todo.push_back(n);
+                }
+            }
+        }
+    }
+    bool reaches(eng::Vec3 p) const { return reached_[cell(p)] != 0; }
+
+private:
+    static constexpr int kCells = 180; // 1 m cells from (-90, -40)
+    static eng::Vec3 centre(int i, int k) { return eng::Vec3(-89.5f + i, 0, -39.5f + k); }
+    static int cell(eng::Vec3 p) {
+        const int i = std::clamp(static_cast<int>(std::floor(p.x + 90)), 0, kCells - 1);
+        const int k = std::clamp(static_cast<int>(std::floor(p.z + 40)), 0, kCells - 1);
+        return k * kCells + i;
+    }
+    std::vector<char> reached_;
+};
+
+// The town's sites, their prices and the saved progress that says each is paid.
+struct Site {
+    std::string name, paidKey;
+    int price;
+    bool expansion;
+};
+
+std::vector<Site> townSites(eng::Scene& scene) {
+    std::vector<Site> out;
+    for (eng::Object* o : allObjects(scene))
+        if (const Construction* c = o->getComponent<Construction>())
+            out.push_back({o->name(), o->transform().parent()->object().name() + "constructionHaveItems",
+                           c->constructionPrice, c->isExpandConstruction});
+    return out;
+}
+
+TEST_F(GameContent, TheTownsSitesStandOnGroundTheTruckReachesAndKeepTheirOwnSaves) {
+    loadTown();
+    const std::vector<Site> sites = townSites(engine.scene());
+    std::map<std::string, int> prices;
+    for (const Site& s : sites) prices[s.name] = s.price;
+    EXPECT_EQ(prices, (std::map<std::string, int>{{"ExchangeSite", 50}, {"Expansion1Site", 300},
+                                                 {"Expansion2Site", 800}, {"Expansion3Site", 1200},
+                                                 {"HouseSiteB1", 150}, {"HouseSiteB2", 250},
+                                                 {"HouseSiteC1", 300}, {"HouseSiteC2", 400}}));
+    // Progress is saved under the site's parent's name: no two sites may share one.
+    std::vector<std::string> keys;
+    for (const Site& s : sites) keys.push_back(s.paidKey);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end()) << "two sites share a saved amount";
+    int expansions = 0;
+    for (const Site& s : sites) expansions += s.expansion;
+    EXPECT_EQ(expansions, 3);
+
+    // Every site shown, fresh and with the expansions paid, stands where the truck can drive to.
+    auto expectShownSitesReached = [&] {
+        const DriveMap map(engine);
+        int shown = 0;
+        for (const Construction* c : engine.scene().findAll<Construction>()) {
+            ++shown;
+            EXPECT_TRUE(map.reaches(c->transform().position())) << c->object().name() << " is out of the truck's reach";
+        }
+        return shown;
+    };
+    EXPECT_EQ(expectShownSitesReached(), 3) << "the exchange and the first two expansions";
+    for (const Site& s : sites)
+        if (s.expansion) store.setInt(s.paidKey, s.price);
+    log.clear();
+    loadTown();
+    runner.stepSeconds(1);
+    EXPECT_EQ(expectShownSitesReached(), 5) << "the house lots of both districts";
+    EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+TEST_F(GameContent, EachLitteredDistrictOpensBehindItsFencesAndPointsOnToTheNext) {
+    auto pilesOf = [](const UbaniCleaner& cleaner) {
+        std::vector<eng::Vec3> out;
+        for (const auto& place : {cleaner.garbagePlace, cleaner.garbagePlace1, cleaner.garbagePlace2})
+            if (place)
+                for (const eng::Transform* pile : place->transform().children())
+                    for (const eng::Transform* look : pile->children())
+                        if (look->object().activeSelf()) out.push_back(look->position());
+        return out;
+    };
+    loadTown();
+    runner.stepSeconds(5); // the places lay out their piles
+    std::vector<UbaniCleaner*> cleaners;
+    for (eng::Object* o : allObjects(engine.scene()))
+        if (UbaniCleaner* c = o->getComponent<UbaniCleaner>()) cleaners.push_back(c);
+    ASSERT_EQ(cleaners.size(), 2u);
+    const std::vector<Site> sites = townSites(engine.scene());
+    {
+        const DriveMap fresh(engine);
+        for (const UbaniCleaner* cleaner : cleaners) {
+            SCOPED_TRACE(cleaner->object().name());
+            // The count flag names the places that are set, and the district's marker, two levels
+            // down, is what one site shows once paid.
+            const int count = cleaner->oneGarbagePlace ? 1 : cleaner->twoGarbagePlace ? 2 : 3;
+            const eng::Ref<eng::Object> places[] = {cleaner->garbagePlace, cleaner->garbagePlace1, cleaner->garbagePlace2};
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(static_cast<bool>(places[i]), i < count) << "place " << i;
+            EXPECT_TRUE(cleaner->cleanParticle && cleaner->cleanerCM && cleaner->nextUbani);
+            const auto markers = cleaner->object().getComponentsInChildren<BuiltUban>(true);
+            ASSERT_EQ(markers.size(), 1u);
+            const eng::Object& marker = markers[0]->object();
+            EXPECT_TRUE(markers[0]->uban);
+            EXPECT_EQ(&marker.transform().parent()->parent()->object(), &cleaner->object());
+            int openers = 0;
+            for (const Construction* c : everyOne<Construction>(engine.scene()))
+                for (const auto& shown : c->unhideObjectsListAfterBuilt) openers += shown.get() == &marker;
+            EXPECT_EQ(openers, 1);
+            const std::vector<eng::Vec3> piles = pilesOf(*cleaner);
+            EXPECT_GE(static_cast<int>(piles.size()), GarbagePlace::kMinPiles * count);
+            for (eng::Vec3 p : piles) EXPECT_FALSE(fresh.reaches(p)) << "a pile outside the fences at " << p.x << ", " << p.z;
+        }
+    }
+    // The first district's arrow leads to the site that opens the second.
+    const UbaniCleaner& first = *cleaners[0];
+    ASSERT_TRUE(first.nextUbani);
+    const Construction* next = first.nextUbani->getComponent<Construction>();
+    ASSERT_NE(next, nullptr) << first.nextUbani->name();
+    EXPECT_NE(std::find_if(next->unhideObjectsListAfterBuilt.begin(), next->unhideObjectsListAfterBuilt.end(),
+                           [&](const eng::Ref<eng::Object>& o) { return o && o->getComponent<BuiltUban>(); }),
+              next->unhideObjectsListAfterBuilt.end());
+
+    // Everything paid: both districts open, every pile within the truck's reach, every house
+    // group up, and the truck after each site put down where it can drive away.
+    for (const Site& s : sites) store.setInt(s.paidKey, s.price);
+    log.clear();
+    loadTown();
+    runner.stepSeconds(5);
+    const DriveMap late(engine);
+    for (UbaniCleaner* cleaner : engine.scene().findAll<UbaniCleaner>()) {
+        SCOPED_TRACE(cleaner->object().name());
+        EXPECT_TRUE(cleaner->ubanOpened);
+        for (eng::Vec3 p : pilesOf(*cleaner)) EXPECT_TRUE(late.reaches(p)) << "a pile out of reach at " << p.x << ", " << p.z;
+    }
+    EXPECT_TRUE(engine.scene().findAll<Construction>().empty()) << "every site built";
+    for (const Construction* c : everyOne<Construction>(engine.scene())) {
+        SCOPED_TRACE(c->object().name());
+        ASSERT_TRUE(c->builtObject && c->playerPosAfterBuilding);
+        EXPECT_TRUE(c->builtObject->activeInHierarchy());
+        EXPECT_TRUE(late.reaches(c->playerPosAfterBuilding->transform().position()));
+        for (const HousesController* group : c->builtObject->getComponentsInChildren<HousesController>(true))
+            for (const eng::Transform* house : group->transform().children())
+                EXPECT_TRUE(house->object().activeSelf()) << house->object().name() << " never rose";
+    }
     EXPECT_TRUE(problems().empty()) << problems().front();
 }
 
