@@ -27,15 +27,39 @@ Garbage* pileOf(eng::Volume& volume) {
 }
 } // namespace
 
+GarbageItem* Garbage::worn(int i) const {
+    if (i < 0 || i >= static_cast<int>(garbageItems.size()) || !garbageItems[i]) return nullptr;
+    if (!garbageItems[i]->object().isTemplate()) return garbageItems[i].get();
+    return i < static_cast<int>(clones_.size()) ? clones_[i].get() : nullptr;
+}
+
 void Garbage::onEnable() {
     if (garbageItems.empty()) return;
     const int index = engine().random().range(0, static_cast<int>(garbageItems.size()));
-    if (const eng::Ref<GarbageItem>& look = garbageItems[index]) look->object().setActive(true);
+    const eng::Ref<GarbageItem>& look = garbageItems[index];
+    if (!look) return;
+    if (!look->object().isTemplate()) {
+        look->object().setActive(true);
+        return;
+    }
+    // A template look is worn as a clone at the template's own place under the pile.
+    if (GarbageItem* clone = worn(index)) {
+        clone->object().setActive(true);
+        return;
+    }
+    eng::Object& o = scene().instantiate(look->object(), &transform());
+    o.setActive(true);
+    GarbageItem* item = o.getComponent<GarbageItem>();
+    if (!item) return;
+    item->garbageScript = eng::Ref<Garbage>(this);
+    if (clones_.size() < garbageItems.size()) clones_.resize(garbageItems.size());
+    clones_[index] = eng::Ref<GarbageItem>(item);
 }
 
 void Garbage::start() {
-    for (const eng::Ref<GarbageItem>& look : garbageItems)
-        if (look && look->object().activeInHierarchy()) garbageAmount = look->garbageAmount;
+    for (int i = 0; i < static_cast<int>(garbageItems.size()); ++i)
+        if (const GarbageItem* look = worn(i); look && look->object().activeInHierarchy())
+            garbageAmount = look->garbageAmount;
 }
 
 void Garbage::update() {

@@ -16,7 +16,8 @@ namespace game {
 
 class Garbage;
 
-// One look of a pile: a child of the pile, inactive in the template.
+// One look of a pile: a child of the pile, inactive in the template, or a template of its own
+// that the pile clones when it picks it, so that a pile carries only the look it wears.
 class GarbageItem : public eng::Cloneable<GarbageItem, eng::Behaviour> {
 public:
     bool pickedUp = false;
@@ -35,6 +36,10 @@ public:
     eng::Ref<eng::Object> meshes;
     std::vector<eng::Ref<GarbageItem>> garbageItems;
 
+    // The look the pile wears for entry i of `garbageItems`: the entry itself when it is a child
+    // of the pile, the clone it made when the entry is a template; empty while it wears none.
+    GarbageItem* worn(int i) const;
+
     void onEnable() override;
     void start() override;
     void update() override;
@@ -44,6 +49,9 @@ public:
     // Flies the pile into `sweeper`, shrinks it and removes it; a pile already picked up is left.
     // True when this call took it.
     bool SweepTo(eng::Object& sweeper);
+
+private:
+    std::vector<eng::Ref<GarbageItem>> clones_; // by index of garbageItems, for template looks
 };
 
 class GarbagePlace : public eng::Cloneable<GarbagePlace, eng::Behaviour> {

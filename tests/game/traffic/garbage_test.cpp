@@ -97,6 +97,48 @@ TEST_F(GarbageScene, APlaceMakesSixtyToSeventyNinePilesEachWearingOneLook) {
     EXPECT_EQ(shown, 1);
 }
 
+// Looks kept as templates of their own: a pile clones only the one it picks, and the look's
+// volume is what the truck sweeps.
+TEST_F(GarbageScene, APileOfTemplateLooksCarriesOnlyTheLookItWearsAndIsSweptByIt) {
+    eng::Object& t = scene().createTemplate("LightPile");
+    Garbage& shape = t.addComponent<Garbage>();
+    for (int i = 0; i < 4; ++i) {
+        eng::Object& look = scene().createTemplate("Look" + std::to_string(i));
+        look.transform().setLocalPosition(eng::Vec3(i, 0, 0));
+        look.addComponent<GarbageItem>().garbageAmount = 20 + i;
+        look.addComponent<eng::SphereVolume>().isTrigger = true;
+        shape.garbageItems.push_back(ref(*look.getComponent<GarbageItem>()));
+    }
+    eng::Object& p = place("Place", eng::Vec3(0, 0, -60));
+    p.addComponent<GarbagePlace>().garbagePrefab = ref(t);
+    seconds(6);
+    ASSERT_GE(p.transform().childCount(), 60);
+    std::vector<int> picked(4, 0);
+    for (const eng::Transform* pileT : p.transform().children()) {
+        const Garbage& pile = *pileT->object().getComponent<Garbage>();
+        ASSERT_EQ(pileT->childCount(), 1) << "one look, the one it wears";
+        const eng::Object& look = pileT->child(0).object();
+        const GarbageItem* item = look.getComponent<GarbageItem>();
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(look.activeSelf());
+        EXPECT_EQ(item->garbageScript.get(), &pile);
+        EXPECT_EQ(pile.garbageAmount, item->garbageAmount);
+        const int index = item->garbageAmount - 20;
+        EXPECT_EQ(pile.worn(index), item);
+        EXPECT_NEAR(look.transform().localPosition().x, index, 1e-5f) << "at the look's own spot";
+        ++picked[index];
+    }
+    for (int n : picked) EXPECT_GT(n, 0) << "every look turns up among sixty piles";
+    for (const eng::Ref<GarbageItem>& look : shape.garbageItems) EXPECT_TRUE(look->object().isTemplate());
+
+    // The truck drives up to a pile that has no volume but its look's.
+    eng::Object& first = p.transform().child(0).object();
+    const eng::Ref<eng::Object> swept(&first);
+    truckObject->transform().setPosition(first.transform().child(0).position());
+    seconds(0.6);
+    EXPECT_FALSE(swept);
+}
+
 TEST_F(GarbageScene, AClosedDistrictIsNeverCleanedEvenWhenEmpty) {
     UbaniCleaner& c = cleaner(&place("Place"));
     seconds(6);
