@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/demo/demo_mover.h"
+#include "app/game/replay.h"
 #include "engine/analytics/analytics.h"
 #include "engine/analytics/json_lines_sink.h"
 #include "engine/core/log.h"
@@ -16,6 +17,7 @@
 #include "engine/platform/sdl/desktop.h"
 #include "engine/render/scene/font_service.h"
 #include "engine/scene/io/scene_list.h"
+#include "engine/store/memory_store.h"
 #include "engine/store/open_store.h"
 #include "engine/store/store.h"
 #include "engine/types/engine_types.h"
@@ -24,6 +26,8 @@
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
 #include "game/core/save_system_manager.h"
+#include "game/economy/construction.h"
+#include "game/traffic/ubani_cleaner.h"
 #include "game/register.h"
 #include "game/ui/tutorial_controller.h"
 
@@ -84,13 +88,26 @@ RunSummary summarize() {
     }
     if (auto* gc = game::GameController::instance.get()) s.levelIndex = gc->levelIndex;
     if (auto* tc = game::TutorialController::instance.get()) s.tutorialStep = tc->activeTutorialIndex;
+    // Built sites hide themselves, so the whole tree is searched, inactive objects included.
+    if (!game::GameManager::instance) return s;
+    std::vector<eng::Transform*> todo(game::GameManager::instance->scene().roots().begin(),
+                                      game::GameManager::instance->scene().roots().end());
+    while (!todo.empty()) {
+        eng::Transform* t = todo.back();
+        todo.pop_back();
+        if (const auto* site = t->object().getComponent<game::Construction>())
+            s.districtsBuilt += site->isExpandConstruction && site->unlocked;
+        if (const auto* cleaner = t->object().getComponent<game::UbaniCleaner>()) s.districtsCleaned += cleaner->cleaned;
+        for (eng::Transform* c : t->children()) todo.push_back(c);
+    }
     return s;
 }
 
 std::string formatSummary(const RunSummary& s) {
     return "money " + std::to_string(s.money) + ", level index " + std::to_string(s.levelIndex) +
            ", tutorial step " + std::to_string(s.tutorialStep) + ", wrecks carried " +
-           std::to_string(s.wrecksCarried);
+           std::to_string(s.wrecksCarried) + ", districts built " + std::to_string(s.districtsBuilt) + ", cleaned " +
+           std::to_string(s.districtsCleaned);
 }
 
 int runGame(const Options& options, RunSummary* summary) {
@@ -103,26 +120,41 @@ int runGame(const Options& options, RunSummary* summary) {
     const fs::path logFolder = options.saveDir.empty() ? eng::defaultLogFolder() : fs::path(options.saveDir);
     std::unique_ptr<eng::FileLogSink> logFile = eng::FileLogSink::open(logFolder, &logError);
     if (!logFile) eng::log::warning("no log file: " + logError);
-    if (!options.headless && !haveDisplay())
+    // A replay reads its whole file first: a bad one is refused before anything else happens.
+    std::optional<eng::InputRecording> replay;
+    if (!options.replay.empty()) {
+        auto loaded = eng::loadRecording(options.replay);
+        if (auto* err = std::get_if<std::string>(&loaded)) return fail(*err);
+        replay = std::move(std::get<eng::InputRecording>(loaded));
+    }
+    const bool headless = options.headless || replay;
+    // Recorded and replayed sessions start fresh on a save of their own, kept in memory, so that
+    // a replay starts from exactly where its recording did and no player's save is touched.
+    const bool ownSave = replay || !options.record.empty();
+    if (!headless && !haveDisplay())
         return fail("there is no display to open the window on; run with --headless (add --screenshot FILE --at S "
                     "for a picture)");
     fs::path saveFolder = options.saveDir.empty() ? eng::defaultSaveFolder() : fs::path(options.saveDir);
     if (saveFolder.empty()) return fail("no save folder: set HOME or XDG_DATA_HOME, or pass --save-dir DIR");
 
-    std::unique_ptr<eng::KeyValueStore> store = eng::openSaveStore(saveFolder);
+    std::unique_ptr<eng::KeyValueStore> store =
+        ownSave ? std::make_unique<eng::MemoryStore>() : eng::openSaveStore(saveFolder);
     if (options.fresh) store->deleteAll();
+    WrittenKeys saves(*store);
     eng::JsonLinesSink analyticsSink(saveFolder / eng::kAnalyticsFileName);
     eng::AnalyticsClient analytics(analyticsSink);
     eng::PublisherKit publisherKit(analyticsSink);
     std::unique_ptr<eng::Vibrator> vibrator;
 #ifdef SCRAP_HAVE_SDL_DEVICE
-    if (!options.headless) vibrator = std::make_unique<eng::SdlRumbleVibrator>();
+    if (!headless) vibrator = std::make_unique<eng::SdlRumbleVibrator>();
 #endif
     if (!vibrator) vibrator = std::make_unique<eng::RecordingVibrator>();
 
     eng::EngineOptions engineOptions;
-    engineOptions.seed = options.seed;
-    if (!options.headless) engineOptions.clock = std::make_unique<eng::PausableClock>();
+    const std::uint64_t seed = replay ? replay->seed : options.seed;
+    engineOptions.seed = seed;
+    // A recorded window session steps the virtual clock by whole frames, as a headless run does.
+    if (!headless && options.record.empty()) engineOptions.clock = std::make_unique<eng::PausableClock>();
     eng::Engine engine(std::move(engineOptions));
 
     // Headless runs mix in step with the virtual clock, so their sound can be measured;
@@ -131,9 +163,9 @@ int runGame(const Options& options, RunSummary* summary) {
     if (options.mute) mixer.setMasterVolume(0);
 #ifdef SCRAP_HAVE_SDL_DEVICE
     std::unique_ptr<eng::SdlAudioDevice> speakers;
-    if (!options.headless) speakers = eng::SdlAudioDevice::open(mixer);
+    if (!headless) speakers = eng::SdlAudioDevice::open(mixer);
 #endif
-    if (options.headless) engine.service<eng::HeadlessAudioOutput>();
+    if (headless) engine.service<eng::HeadlessAudioOutput>();
 
     registerAllTypes();
     fs::path listPath = fs::path(contentFolder()) / "scenes.json";
@@ -145,7 +177,7 @@ int runGame(const Options& options, RunSummary* summary) {
     devices.analytics = &analytics;
     devices.publisherKit = &publisherKit;
     devices.vibrator = vibrator.get();
-    game::SaveSystemManager::Bind(store.get());
+    game::SaveSystemManager::Bind(&saves);
 
     // The UI lays text out with the game's font in every build, so headless runs match the window.
     eng::useGameFontForUi(engine);
@@ -153,11 +185,25 @@ int runGame(const Options& options, RunSummary* summary) {
     if (options.safeArea)
         safeArea = {options.safeArea->left, options.safeArea->top, options.safeArea->right, options.safeArea->bottom};
     // Headless pictures are 540 x 960, one pixel a window point.
-    if (options.headless) engine.service<eng::UiSystem>().setScreen({540, 960}, safeArea);
-    if (auto err = engine.loadSceneNow(options.scene)) return fail(*err);
+    if (headless) engine.service<eng::UiSystem>().setScreen({540, 960}, safeArea);
+    const int scene = replay ? replay->scene : options.scene;
+    if (auto err = engine.loadSceneNow(scene)) return fail(*err);
+    InputRecorder* recorder = nullptr;
+    if (!options.record.empty()) {
+        recorder = &engine.service<InputRecorder>();
+        recorder->recording.seed = seed;
+        recorder->recording.scene = scene;
+    }
 
     int code = 0;
-    if (options.headless) {
+    if (replay) {
+        eng::HeadlessRunner runner(engine);
+        InputPlayer player(engine, *replay);
+        for (int frame = 0; frame < replay->frames && !engine.quitRequested(); ++frame) {
+            player.before(frame);
+            runner.stepFrame();
+        }
+    } else if (headless) {
         eng::HeadlessRunner runner(engine);
         std::unique_ptr<eng::OffscreenView> view;
         std::string error;
@@ -180,6 +226,10 @@ int runGame(const Options& options, RunSummary* summary) {
         if (code != 0) fail(error + " (try --headless)");
     }
     if (!engine.fatalError().empty()) return fail(engine.fatalError());
+    if (recorder) {
+        std::string error;
+        if (!eng::saveRecording(recorder->recording, options.record, &error)) return fail(error);
+    }
 
 #ifdef SCRAP_HAVE_SDL_DEVICE
     speakers.reset(); // no more mixing: the levels below are final
@@ -195,7 +245,9 @@ int runGame(const Options& options, RunSummary* summary) {
 
     // The demo scene has no game in it: it says where its crate got to instead.
     std::optional<std::string> demoLine = demoExitLine(engine.scene());
-    std::printf("%s\n", demoLine ? demoLine->c_str() : formatSummary(summarize()).c_str());
+    std::string line = demoLine ? *demoLine : formatSummary(summarize());
+    if (replay || recorder) line += ", state hash " + formatHash(stateHash(engine, saves));
+    std::printf("%s\n", line.c_str());
     store->flush();
     game::SaveSystemManager::Bind(nullptr);
     return code;

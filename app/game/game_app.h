@@ -20,6 +20,8 @@ struct RunSummary {
     // What the mixer put out over the run (headless runs, and desktop runs with a sound card).
     float soundPeak = 0;
     double soundRms = 0;
+    int districtsBuilt = 0;   // expansion sites completed
+    int districtsCleaned = 0; // littered districts cleaned up this session
 };
 
 // What the game state says right now (zeros for a manager that does not exist). A run of the

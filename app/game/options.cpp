@@ -49,6 +49,8 @@ const std::vector<FlagHelp> kFlagHelp = {
     {"--at S", "when the screenshot is taken, in seconds"},
     {"--scene INDEX", "start in another scene: 1 skips the start-up screen, 2 is the engine demo"},
     {"--mute", "no sound at all"},
+    {"--record FILE", "write the session's input and seed to FILE (starts fresh on a save in memory)"},
+    {"--replay FILE", "play a recorded session back headless and print its state hash"},
     {"--safe-area T,R,B,L", "keep these screen edges clear, in points, like a phone's notch and home bar"},
     {"--verbose", "info lines on the console too (the log file always has them)"},
     {"--version", "the name, version and build type, then exit"},
@@ -120,11 +122,18 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
             if (!value(v)) return "--at needs a number of seconds";
             if (!parseNumber(v, o.at) || o.at < 0) return "--at: '" + v + "' is not a number of seconds";
             atGiven = true;
+        } else if (a == "--record") {
+            if (!value(v) || v.empty()) return "--record needs a file name";
+            o.record = v;
+        } else if (a == "--replay") {
+            if (!value(v) || v.empty()) return "--replay needs a recorded file";
+            o.replay = v;
         } else {
             return "unknown argument '" + a + "'";
         }
     }
     if (atGiven && o.screenshot.empty()) return "--at needs --screenshot";
+    if (!o.replay.empty() && !o.record.empty() && o.replay == o.record) return "--record would overwrite the file --replay reads";
     return o;
 }
 

@@ -28,6 +28,8 @@ struct Options {
     bool version = false;
     bool verbose = false;            // info lines on the console too
     std::optional<SafeAreaInsets> safeArea;
+    std::string record;            // write the session's input to this file
+    std::string replay;            // play this recorded input back headless
 };
 
 // One line of --help per flag; new flags add a row here.

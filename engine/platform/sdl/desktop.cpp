@@ -86,7 +86,9 @@ int runDesktop(Engine& engine, const DesktopOptions& options, std::string* error
         // The speakers go quiet with the clock, and go on where they were.
         if (auto* audio = engine.findService<AudioService>()) audio->mixer().setPaused(window->paused());
         if (window->paused()) {
-            if (!engine.pausedFor(Pause::Window)) {
+            // A recorded session (on a virtual clock) only waits: a paused frame is one a replay
+            // would not step the same way.
+            if (!engine.pausedFor(Pause::Window) && !engine.virtualClock()) {
                 // One paused frame shows the player that the game waits for them.
                 engine.setPaused(Pause::Window, true);
                 engine.frame();
@@ -99,6 +101,12 @@ int runDesktop(Engine& engine, const DesktopOptions& options, std::string* error
         }
         if (clock) clock->resume();
         engine.setPaused(Pause::Window, false);
+        // On a virtual clock (a recorded session) every frame is one whole frame of the target
+        // rate, the very steps a headless run takes, whatever the wall clock did meanwhile.
+        if (VirtualClock* virtualClock = engine.virtualClock()) {
+            const int fps = engine.time().targetFrameRate;
+            virtualClock->advance(1.0 / (fps > 0 ? fps : 60));
+        }
         engine.frame();
         if (!shotTaken && wall.now() >= options.screenshotAfter) {
             shotTaken = true;

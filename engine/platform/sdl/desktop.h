@@ -40,7 +40,8 @@ struct DesktopOptions {
     bool batterySaver = true;
 };
 
-// Runs until the window closes or the engine asks to quit. Returns 0, or 1 with the reason
+// Runs until the window closes or the engine asks to quit. An engine on a virtual clock is
+// stepped one frame of its target rate per frame drawn, as the headless runner steps it. Returns 0, or 1 with the reason
 // in `error` when the window or the renderer cannot be set up.
 int runDesktop(Engine& engine, const DesktopOptions& options = {}, std::string* error = nullptr);
 

@@ -36,6 +36,9 @@ TEST(Options, WrongArgumentsNameTheProblem) {
         {{"--at", "2"}, "--at needs --screenshot"},
         {{"--scene", "town"}, "--scene: 'town' is not a build index"},
         {{"--fly"}, "unknown argument '--fly'"},
+        {{"--record"}, "--record needs a file name"},
+        {{"--replay"}, "--replay needs a recorded file"},
+        {{"--replay", "a.txt", "--record", "a.txt"}, "--record would overwrite the file --replay reads"},
     };
     for (const Case& c : cases) {
         auto r = parseOptions(c.args);

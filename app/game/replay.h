@@ -1,0 +1,67 @@
+#pragma once
+// Playing a session again: the recorder notes at the end of every frame what reached the input
+// state and which screen the UI laid out for; a replay puts the same back before each frame, on
+// the same seed, so the game comes out the same. The state hash sums up what the game came to,
+// so two runs can be compared by one number.
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "engine/input/input_recording.h"
+#include "engine/scene/service.h"
+#include "engine/store/store.h"
+
+namespace eng {
+class Engine;
+}
+
+namespace app {
+
+// A store in front of another that remembers every key written through it, for the hash.
+class WrittenKeys : public eng::KeyValueStore {
+public:
+    explicit WrittenKeys(eng::KeyValueStore& inner) : inner_(inner) {}
+    const std::set<std::string, std::less<>>& keys() const { return keys_; }
+    bool flush() override { return inner_.flush(); }
+
+protected:
+    std::optional<eng::StoreValue> read(std::string_view key) const override { return inner_.get(key); }
+    bool write(std::string_view key, const eng::StoreValue& value) override;
+    bool eraseAll() override;
+
+private:
+    eng::KeyValueStore& inner_;
+    std::set<std::string, std::less<>> keys_;
+};
+
+class InputRecorder : public eng::Service {
+public:
+    explicit InputRecorder(eng::Engine& engine) : engine_(engine) {}
+    void onStage(eng::Stage stage) override;
+    eng::InputRecording recording; // the caller sets its seed and scene
+
+private:
+    eng::Engine& engine_;
+    std::optional<eng::Vec2> screen_;
+};
+
+// Feeds a recording back: call before(frame) ahead of stepping each frame, from frame 0 on.
+class InputPlayer {
+public:
+    InputPlayer(eng::Engine& engine, const eng::InputRecording& recording) : engine_(engine), recording_(recording) {}
+    void before(int frame);
+
+private:
+    eng::Engine& engine_;
+    const eng::InputRecording& recording_;
+    std::size_t next_ = 0;
+};
+
+// Balance, levels, tutorial step, carried wrecks, every saved key and its value, the piles left
+// in each garbage place, and where the truck, the character and every car stand on a 1 cm grid.
+std::uint64_t stateHash(eng::Engine& engine, const WrittenKeys& saves);
+std::string formatHash(std::uint64_t hash);
+
+} // namespace app
