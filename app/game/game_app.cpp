@@ -7,6 +7,7 @@
 
 #include "app/demo/demo_mover.h"
 #include "app/game/replay.h"
+#include "app/game/shot_series.h"
 #include "engine/analytics/analytics.h"
 #include "engine/analytics/json_lines_sink.h"
 #include "engine/core/log.h"
@@ -195,6 +196,13 @@ int runGame(const Options& options, RunSummary* summary) {
         recorder->recording.scene = scene;
     }
 
+    ShotSeries* shots = nullptr;
+    if (options.shots > 0) {
+        std::string error;
+        shots = &engine.service<ShotSeries>();
+        if (!shots->start(saveFolder, options.shots, &error)) return fail("no offscreen renderer for --shots: " + error);
+    }
+
     int code = 0;
     if (replay) {
         eng::HeadlessRunner runner(engine);
@@ -226,6 +234,7 @@ int runGame(const Options& options, RunSummary* summary) {
         if (code != 0) fail(error + " (try --headless)");
     }
     if (!engine.fatalError().empty()) return fail(engine.fatalError());
+    if (shots) shots->takeNow("shot-last.png");
     if (recorder) {
         std::string error;
         if (!eng::saveRecording(recorder->recording, options.record, &error)) return fail(error);

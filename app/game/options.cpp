@@ -51,6 +51,7 @@ const std::vector<FlagHelp> kFlagHelp = {
     {"--mute", "no sound at all"},
     {"--record FILE", "write the session's input and seed to FILE (starts fresh on a save in memory)"},
     {"--replay FILE", "play a recorded session back headless and print its state hash"},
+    {"--shots S", "headless: a picture into the save folder every S seconds of game time, and one at the end"},
     {"--safe-area T,R,B,L", "keep these screen edges clear, in points, like a phone's notch and home bar"},
     {"--verbose", "info lines on the console too (the log file always has them)"},
     {"--version", "the name, version and build type, then exit"},
@@ -122,6 +123,9 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
             if (!value(v)) return "--at needs a number of seconds";
             if (!parseNumber(v, o.at) || o.at < 0) return "--at: '" + v + "' is not a number of seconds";
             atGiven = true;
+        } else if (a == "--shots") {
+            if (!value(v)) return "--shots needs a number of seconds";
+            if (!parseNumber(v, o.shots) || o.shots <= 0) return "--shots: '" + v + "' is not a number of seconds";
         } else if (a == "--record") {
             if (!value(v) || v.empty()) return "--record needs a file name";
             o.record = v;
@@ -133,6 +137,7 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
         }
     }
     if (atGiven && o.screenshot.empty()) return "--at needs --screenshot";
+    if (o.shots > 0 && !o.headless) return "--shots needs --headless";
     if (!o.replay.empty() && !o.record.empty() && o.replay == o.record) return "--record would overwrite the file --replay reads";
     return o;
 }

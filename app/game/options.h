@@ -30,6 +30,7 @@ struct Options {
     std::optional<SafeAreaInsets> safeArea;
     std::string record;            // write the session's input to this file
     std::string replay;            // play this recorded input back headless
+    double shots = 0;              // headless: a picture into the save folder every so many seconds
 };
 
 // One line of --help per flag; new flags add a row here.

@@ -37,6 +37,8 @@ TEST(Options, WrongArgumentsNameTheProblem) {
         {{"--scene", "town"}, "--scene: 'town' is not a build index"},
         {{"--fly"}, "unknown argument '--fly'"},
         {{"--record"}, "--record needs a file name"},
+        {{"--headless", "--shots", "0"}, "--shots: '0' is not a number of seconds"},
+        {{"--shots", "60"}, "--shots needs --headless"},
         {{"--replay"}, "--replay needs a recorded file"},
         {{"--replay", "a.txt", "--record", "a.txt"}, "--record would overwrite the file --replay reads"},
     };

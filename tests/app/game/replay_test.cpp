@@ -2,6 +2,7 @@
 // game, and a file that is not a recording is refused by name.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -94,6 +95,23 @@ TEST_F(Replay, TheSameSeedAndInputGiveTheSameGameAndAnotherSeedAnother) {
     auto a = eng::loadRecording(path), b = eng::loadRecording(again);
     ASSERT_TRUE(std::holds_alternative<eng::InputRecording>(b)) << std::get<std::string>(b);
     EXPECT_EQ(eng::formatRecording(std::get<eng::InputRecording>(b)), eng::formatRecording(std::get<eng::InputRecording>(a)));
+}
+
+// The long headless run's pictures: one per interval of game time and a last one, each announced.
+TEST_F(Replay, AHeadlessRunLeavesItsPicturesInTheSaveFolder) {
+    app::Options o;
+    o.headless = true;
+    o.scene = 1;
+    o.seconds = 2.5;
+    o.shots = 1;
+    const Outcome r = run(o);
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* name : {"shot-00m01s.png", "shot-00m02s.png", "shot-last.png"}) {
+        EXPECT_TRUE(std::filesystem::file_size(dir.path() / name) > 1000) << name;
+        EXPECT_NE(r.out.find("screenshot: " + (dir.path() / name).string() + "\n"), std::string::npos) << r.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "shot-00m03s.png"));
+    EXPECT_NE(r.out.find("\nmoney "), std::string::npos) << "the summary comes last";
 }
 
 TEST_F(Replay, ABadFileIsRefusedWithWhatIsWrongAndNothingRuns) {
