@@ -773,32 +773,46 @@ TEST_F(GameContent, TheTownsSitesStandOnGroundTheTruckReachesAndKeepTheirOwnSave
                                                  {"Expansion2Site", 800}, {"Expansion3Site", 1200},
                                                  {"HouseSiteB1", 150}, {"HouseSiteB2", 250},
                                                  {"HouseSiteC1", 300}, {"HouseSiteC2", 400}}));
-    // Progress is saved under the site's parent's name: no two sites may share one.
-    std::vector<std::string> keys;
-    for (const Site& s : sites) keys.push_back(s.paidKey);
-    std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end()) << "two sites share a saved amount";
+    // Progress is saved under names: the site's parent's (paid amount), the site's own (camera
+    // shown) and each shown object's (unlocked). Two sites sharing one would share progress.
+    std::vector<std::string> paid, own, shownNames;
+    for (const Construction* c : everyOne<Construction>(engine.scene())) {
+        paid.push_back(c->transform().parent()->object().name());
+        own.push_back(c->object().name());
+        for (const auto& shown : c->unhideObjectsListAfterBuilt) shownNames.push_back(shown->name());
+    }
+    for (std::vector<std::string>* names : {&paid, &own, &shownNames}) {
+        std::sort(names->begin(), names->end());
+        const auto twice = std::adjacent_find(names->begin(), names->end());
+        EXPECT_EQ(twice, names->end()) << "two sites save under " << *twice;
+    }
     int expansions = 0;
     for (const Site& s : sites) expansions += s.expansion;
     EXPECT_EQ(expansions, 3);
 
-    // Every site shown, fresh and with the expansions paid, stands where the truck can drive to.
-    auto expectShownSitesReached = [&] {
+    // Fresh, then with the first two expansions paid, the sites shown are the ones to pay next,
+    // each where the truck can drive to; the third expansion's district stays closed till it is paid.
+    auto shownSitesReached = [&] {
         const DriveMap map(engine);
-        int shown = 0;
+        std::vector<std::string> shown;
         for (const Construction* c : engine.scene().findAll<Construction>()) {
-            ++shown;
+            shown.push_back(c->object().name());
             EXPECT_TRUE(map.reaches(c->transform().position())) << c->object().name() << " is out of the truck's reach";
         }
+        std::sort(shown.begin(), shown.end());
         return shown;
     };
-    EXPECT_EQ(expectShownSitesReached(), 3) << "the exchange and the first two expansions";
+    EXPECT_EQ(shownSitesReached(), (std::vector<std::string>{"ExchangeSite", "Expansion1Site", "Expansion2Site"}));
     for (const Site& s : sites)
-        if (s.expansion) store.setInt(s.paidKey, s.price);
+        if (s.name == "Expansion1Site" || s.name == "Expansion2Site") store.setInt(s.paidKey, s.price);
     log.clear();
     loadTown();
     runner.stepSeconds(1);
-    EXPECT_EQ(expectShownSitesReached(), 5) << "the house lots of both districts";
+    EXPECT_EQ(shownSitesReached(), (std::vector<std::string>{"ExchangeSite", "Expansion3Site", "HouseSiteB1", "HouseSiteB2",
+                                                             "HouseSiteC1", "HouseSiteC2"}));
+    EXPECT_EQ(GameController::instance->levelIndex, 2);
+    for (const UbaniCleaner* c : engine.scene().findAll<UbaniCleaner>())
+        EXPECT_EQ(c->ubanOpened, c->object().name() == "DistrictC") << c->object().name();
     EXPECT_TRUE(problems().empty()) << problems().front();
 }
 
