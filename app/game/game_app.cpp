@@ -142,6 +142,10 @@ int runGame(const Options& options, RunSummary* summary) {
         ownSave ? std::make_unique<eng::MemoryStore>() : eng::openSaveStore(saveFolder);
     if (options.fresh) store->deleteAll();
     WrittenKeys saves(*store);
+    // Whichever way the run ends, the game lets go of the save before the save goes.
+    struct Unbind {
+        ~Unbind() { game::SaveSystemManager::Bind(nullptr); }
+    } unbind;
     eng::JsonLinesSink analyticsSink(saveFolder / eng::kAnalyticsFileName);
     eng::AnalyticsClient analytics(analyticsSink);
     eng::PublisherKit publisherKit(analyticsSink);
@@ -258,7 +262,6 @@ int runGame(const Options& options, RunSummary* summary) {
     if (replay || recorder) line += ", state hash " + formatHash(stateHash(engine, saves));
     std::printf("%s\n", line.c_str());
     store->flush();
-    game::SaveSystemManager::Bind(nullptr);
     return code;
 }
 
