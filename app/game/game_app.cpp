@@ -1,5 +1,6 @@
 #include "app/game/game_app.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "engine/store/store.h"
 #include "engine/types/engine_types.h"
 #include "engine/ui/ui_system.h"
+#include "game/autopilot/autopilot.h"
 #include "game/core/devices.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
@@ -61,6 +63,45 @@ bool haveDisplay() {
     for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
         if (const char* v = std::getenv(var); v && *v) return true;
     return false;
+}
+
+// Milestones as they happen, and a progress line at most once a second of wall time.
+void startAutopilot(eng::Engine& engine) {
+    auto& pilot = engine.service<game::Autopilot>();
+    pilot.onMilestone = [](const game::AutopilotMilestone& m) {
+        std::printf("autopilot: %s at %.2f simulated minutes\n", m.what.c_str(), m.seconds / 60.0);
+        std::fflush(stdout);
+    };
+    pilot.enable();
+}
+
+void printProgress(const game::Autopilot& pilot) {
+    const game::AutopilotView v = pilot.view();
+    std::printf("autopilot: %.1f min, tutorial step %d, money %d, level %d, districts cleaned %d/%d, %s\n",
+                v.seconds / 60.0, v.tutorialStep, v.money, v.levelIndex, v.districtsCleaned, v.districts,
+                v.doing.c_str());
+    std::fflush(stdout);
+}
+
+// A headless autopilot run: until the town is finished or the simulated seconds are up.
+void runAutopilotHeadless(eng::Engine& engine, eng::HeadlessRunner& runner, double seconds) {
+    auto& pilot = engine.service<game::Autopilot>();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point wallStart = Clock::now();
+    Clock::time_point nextLine = wallStart + std::chrono::seconds(1);
+    const double simStart = runner.elapsed();
+    runner.stepUntil(
+        [&] {
+            if (Clock::now() >= nextLine) {
+                printProgress(pilot);
+                nextLine += std::chrono::seconds(1);
+            }
+            return pilot.finished();
+        },
+        seconds - runner.elapsed());
+    const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+    std::printf("autopilot: %.0f simulated seconds in %.2f wall seconds (%.0fx)\n", runner.elapsed() - simStart, wall,
+                wall > 0 ? (runner.elapsed() - simStart) / wall : 0.0);
 }
 
 int fail(const std::string& message) {
@@ -206,6 +247,7 @@ int runGame(const Options& options, RunSummary* summary) {
         shots = &engine.service<ShotSeries>();
         if (!shots->start(saveFolder, options.shots, &error)) return fail("no offscreen renderer for --shots: " + error);
     }
+    if (options.autopilot && !replay) startAutopilot(engine);
 
     int code = 0;
     if (replay) {
@@ -225,8 +267,10 @@ int runGame(const Options& options, RunSummary* summary) {
             runner.stepSeconds(options.at);
             if (!view->saveScreenshot(options.screenshot, &error)) return fail(error);
         }
-        double total = options.seconds.value_or(options.screenshot.empty() ? 10.0 : 0.0);
-        if (total > runner.elapsed()) runner.stepSeconds(total - runner.elapsed());
+        // The autopilot plays until the town is finished, for an hour of game time at most.
+        double total = options.seconds.value_or(options.autopilot ? 3600.0 : options.screenshot.empty() ? 10.0 : 0.0);
+        if (options.autopilot) runAutopilotHeadless(engine, runner, total);
+        else if (total > runner.elapsed()) runner.stepSeconds(total - runner.elapsed());
     } else {
         if (options.seconds) engine.service<QuitAfter>().seconds = *options.seconds;
         eng::DesktopOptions desktop;

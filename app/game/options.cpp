@@ -52,6 +52,7 @@ const std::vector<FlagHelp> kFlagHelp = {
     {"--record FILE", "write the session's input and seed to FILE (starts fresh on a save in memory)"},
     {"--replay FILE", "play a recorded session back headless and print its state hash"},
     {"--shots S", "headless: a picture into the save folder every S seconds of game time, and one at the end"},
+    {"--autopilot", "our own player takes the joystick (headless: until the town is finished, an hour at most)"},
     {"--safe-area T,R,B,L", "keep these screen edges clear, in points, like a phone's notch and home bar"},
     {"--verbose", "info lines on the console too (the log file always has them)"},
     {"--version", "the name, version and build type, then exit"},
@@ -88,6 +89,8 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
             o.fresh = true;
         } else if (a == "--mute") {
             o.mute = true;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {

@@ -31,6 +31,7 @@ struct Options {
     std::string record;            // write the session's input to this file
     std::string replay;            // play this recorded input back headless
     double shots = 0;              // headless: a picture into the save folder every so many seconds
+    bool autopilot = false;        // our own player takes the joystick
 };
 
 // One line of --help per flag; new flags add a row here.

@@ -1,0 +1,114 @@
+// The autopilot plays a fresh town from content/ through the game's own headless run, the way
+// `scraptown --headless --autopilot` does: the tutorial, then every district opened and cleaned,
+// and the same again with the game quit halfway and started again from its save folder. Each
+// prints the simulated minutes it took; the full run also prints how fast the simulation went.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/game/game_app.h"
+#include "app/game/options.h"
+
+namespace app {
+namespace {
+
+constexpr std::uint64_t kSeed = 7;
+
+struct Played {
+    std::string out; // what the game printed
+    int code = -1;
+    // The simulated minutes at which the autopilot printed `what`, if it did.
+    std::optional<double> at(const std::string& what) const {
+        const std::string key = "autopilot: " + what + " at ";
+        const std::size_t p = out.find(key);
+        if (p == std::string::npos) return std::nullopt;
+        return std::stod(out.substr(p + key.size()));
+    }
+    std::string summary() const {
+        std::istringstream lines(out);
+        std::string line, last;
+        while (std::getline(lines, line))
+            if (line.rfind("money ", 0) == 0) last = line;
+        return last;
+    }
+    // Simulated seconds per wall second of the run.
+    double speed() const {
+        const std::size_t p = out.find("wall seconds (");
+        return p == std::string::npos ? 0 : std::stod(out.substr(p + 14));
+    }
+};
+
+class AutopilotRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saveDir = std::filesystem::path(::testing::TempDir()) /
+                  ("autopilot_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(saveDir);
+        std::filesystem::create_directories(saveDir);
+    }
+    void TearDown() override { std::filesystem::remove_all(saveDir); }
+
+    Played play(double seconds, bool fresh) {
+        Options o;
+        o.headless = true;
+        o.autopilot = true;
+        o.scene = 1;
+        o.seed = kSeed;
+        o.seconds = seconds;
+        o.fresh = fresh;
+        o.saveDir = saveDir.string();
+        Played p;
+        ::testing::internal::CaptureStdout();
+        p.code = runGame(o);
+        p.out = ::testing::internal::GetCapturedStdout();
+        return p;
+    }
+
+    std::filesystem::path saveDir;
+};
+
+TEST_F(AutopilotRun, FinishesTheTutorialWithinSixMinutes) {
+    const Played run = play(6 * 60, true);
+    ASSERT_EQ(run.code, 0) << run.out;
+    const std::optional<double> done = run.at("tutorial done");
+    ASSERT_TRUE(done) << run.out;
+    std::printf("[ autopilot ] tutorial done after %.2f simulated minutes\n", *done);
+    EXPECT_NE(run.summary().find("tutorial step 8"), std::string::npos) << run.summary();
+}
+
+TEST_F(AutopilotRun, OpensAndCleansEveryDistrictWithinThirtyMinutes) {
+    const Played run = play(30 * 60, true);
+    ASSERT_EQ(run.code, 0) << run.out;
+    const std::optional<double> finished = run.at("town finished");
+    ASSERT_TRUE(finished) << run.out;
+    for (const char* milestone : {"tutorial done", "first upgrade", "district 1 opened", "district cleaned (1)"})
+        if (const std::optional<double> t = run.at(milestone))
+            std::printf("[ autopilot ] %s after %.2f simulated minutes\n", milestone, *t);
+    std::printf("[ autopilot ] town finished after %.2f simulated minutes, %.0f simulated seconds per wall second\n",
+                *finished, run.speed());
+    EXPECT_NE(run.summary().find("tutorial step 8"), std::string::npos) << run.summary();
+}
+
+TEST_F(AutopilotRun, QuitHalfwayResumesFromTheSaveAndStillFinishes) {
+    constexpr double kFirstHalf = 5.5 * 60;
+    const Played first = play(kFirstHalf, true);
+    ASSERT_EQ(first.code, 0) << first.out;
+    ASSERT_TRUE(first.at("tutorial done")) << first.out;
+    ASSERT_FALSE(first.at("town finished")) << "the first half should leave something to do";
+
+    const Played second = play(30 * 60 - kFirstHalf, false);
+    ASSERT_EQ(second.code, 0) << second.out;
+    EXPECT_FALSE(second.at("tutorial done")) << "the tutorial stays done after the restart";
+    const std::optional<double> finished = second.at("town finished");
+    ASSERT_TRUE(finished) << second.out;
+    std::printf("[ autopilot ] quit after %.1f, finished %.2f simulated minutes after the restart (%.2f in all)\n",
+                kFirstHalf / 60, *finished, kFirstHalf / 60 + *finished);
+}
+
+} // namespace
+} // namespace app
