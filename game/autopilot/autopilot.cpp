@@ -42,6 +42,7 @@ constexpr double kEscapeSeconds = 0.8;    // how long the way out of a jam is dr
 constexpr float kRouteDrift = 4;          // a target that moved this far gets a new route
 constexpr float kNearbyDirect = 9;        // this close, a target is steered at directly
 constexpr int kStuckTriesBeforeWalking = 4;
+constexpr double kIgnoreSeconds = 30;
 constexpr double kFinishedHold = 3;       // everything done for this long: the town is finished
 constexpr float kInf = std::numeric_limits<float>::max();
 
@@ -156,6 +157,13 @@ void Autopilot::takeCensus() {
 float Autopilot::rampRadius() const {
     const float magnet = GameManager::instance ? GameManager::instance->magnetRange : 4.0f;
     return kRampHalf + magnet + 0.5f;
+}
+
+bool Autopilot::ignored(const eng::Object* o) {
+    std::erase_if(ignored_, [this](const Ignored& i) { return i.until <= seconds_ || !i.what; });
+    for (const Ignored& i : ignored_)
+        if (i.what.get() == o) return true;
+    return false;
 }
 
 bool Autopilot::nearRamp(eng::Vec3 p) const {
@@ -439,7 +447,7 @@ Autopilot::Goal Autopilot::freePlayGoal() {
     const Garbage* pile = nullptr;
     float pileDistance = kInf;
     for (const Garbage* g : live(census_.piles)) {
-        if (g->pickedUp || !inOpenDistrict(g->object()) || nearRamp(pileAt(*g))) continue;
+        if (g->pickedUp || !inOpenDistrict(g->object()) || nearRamp(pileAt(*g)) || ignored(&g->object())) continue;
         const float d = flatDistance(pileAt(*g), truckAt);
         if (d < pileDistance) {
             pile = g;
@@ -458,7 +466,8 @@ Autopilot::Goal Autopilot::freePlayGoal() {
     const Car* car = nullptr;
     float wreckDistance = kInf, carDistance = kInf;
     for (const Car* c : live(census_.cars)) {
-        if (c->onTruck || nearRamp(c->transform().position())) continue;
+        if (c->onTruck || nearRamp(c->transform().position()) || ignored(&c->object())) continue;
+        if (c->transform().position().y < -1) continue; // fallen off the town's edge
         const float d = flatDistance(c->transform().position(), truckAt);
         if (c->destroyed) {
             if (c->canBeStacked && d < wreckDistance) {
@@ -607,6 +616,9 @@ void Autopilot::drive(const Goal& goal) {
         escapeUntil_ = seconds_ + kEscapeSeconds;
         viaRoads_ = true;
         route_.clear();
+        // A car or wreck the truck keeps failing to reach is left alone for a while.
+        if (stuckOnGoal_ >= kStuckTriesBeforeWalking && goal.target && !goal.onFoot)
+            ignored_.push_back({goal.target, seconds_ + kIgnoreSeconds});
         if (stuckOnGoal_ >= kStuckTriesBeforeWalking && goal.onFoot) {
             // The truck cannot get there: park at the nearest stop and walk.
             const TruckStopPoint* best = nullptr;

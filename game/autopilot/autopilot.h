@@ -95,6 +95,7 @@ private:
     void takeCensus();
     bool nearRamp(eng::Vec3 p) const;
     float rampRadius() const;
+    bool ignored(const eng::Object* o);
 
     void frame();
     void noteMilestones();
@@ -153,6 +154,11 @@ private:
     int sitesSeen_ = -1;
     double finishedSince_ = -1;
     mutable AutopilotView view_;
+    struct Ignored {
+        eng::Ref<eng::Object> what;
+        double until = 0;
+    };
+    std::vector<Ignored> ignored_;
     Census census_;
     double nextCensus_ = 0;
     double nextMilestoneCheck_ = 0;
