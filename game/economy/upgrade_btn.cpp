@@ -1,5 +1,7 @@
 #include "game/economy/upgrade_btn.h"
 
+#include <vector>
+
 #include <optional>
 #include <string>
 
@@ -69,7 +71,15 @@ void showLevelBody(TruckController& truck, int level) {
     truck.baseMesh[1]->setActive(false);
     if (level > 0) truck.truckUpgrades[static_cast<size_t>(level - 1)]->setActive(false);
     truck.truckUpgrades[static_cast<size_t>(level)]->setActive(true);
-    if (level <= 1) truck.carStacker = truck.carStackers[static_cast<size_t>(level)];
+    if (level > 1) return;
+    // The wrecks the truck carries ride on to the new body's anchor in the same order and places;
+    // left on the old one they would stay counted but out of reach of the exchange.
+    eng::Object* from = truck.carStacker.get();
+    truck.carStacker = truck.carStackers[static_cast<size_t>(level)];
+    eng::Object* to = truck.carStacker.get();
+    if (!from || !to || from == to) return;
+    const std::vector<eng::Transform*> wrecks = from->transform().children();
+    for (eng::Transform* wreck : wrecks) wreck->setParent(&to->transform(), false);
 }
 
 } // namespace

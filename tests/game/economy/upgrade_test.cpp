@@ -193,6 +193,24 @@ TEST_F(UpgradeScene, LevelPurchaseSwapsTheTruckBody) {
     EXPECT_FALSE(level->interactable);
 }
 
+TEST_F(UpgradeScene, LevelPurchaseCarriesTheWrecksOverToTheNewStack) {
+    gm->playerMoneyAmount = 10000;
+    eng::Object& first = make("Wreck1", truck->carStacker.get());
+    eng::Object& second = make("Wreck2", truck->carStacker.get());
+    second.transform().setLocalPosition(eng::Vec3(0, 1.1f, 0));
+    gm->playerCarAmount = 2;
+    level->SetUpBtn();
+    level->OnClickUpgrade(); // -1 -> 0: a new anchor
+    level->OnClickUpgrade(); // 0 -> 1: another
+    eng::Transform& now = truck->carStacker->transform();
+    ASSERT_EQ(now.childCount(), 2) << "the exchange still finds both";
+    EXPECT_EQ(&now.child(0).object(), &first);
+    EXPECT_EQ(&now.child(1).object(), &second);
+    EXPECT_TRUE(eng::approxEqual(second.transform().localPosition(), eng::Vec3(0, 1.1f, 0)));
+    level->OnClickUpgrade(); // 1 -> 2: the anchor stays, and so do they
+    EXPECT_EQ(truck->carStacker->transform().childCount(), 2);
+}
+
 TEST_F(UpgradeScene, LevelPastTheTrucksBodiesIsRefused) {
     gm->levelUpgradeIndex = 1;
     gm->playerMoneyAmount = 1000;
