@@ -43,6 +43,9 @@ constexpr float kRouteDrift = 4;          // a target that moved this far gets a
 constexpr float kNearbyDirect = 9;        // this close, a target is steered at directly
 constexpr int kStuckTriesBeforeWalking = 4;
 constexpr double kIgnoreSeconds = 30;
+constexpr double kHoldAfterBuilt = 5;
+constexpr double kUnloadStall = 5;
+constexpr double kUnloadPause = 6;
 constexpr double kFinishedHold = 3;       // everything done for this long: the town is finished
 constexpr float kInf = std::numeric_limits<float>::max();
 
@@ -159,6 +162,15 @@ float Autopilot::rampRadius() const {
     return kRampHalf + magnet + 0.5f;
 }
 
+// `dir`, or the nearest turn of it that does not lead onto a ramp within the next few metres.
+eng::Vec3 Autopilot::safeDirection(eng::Vec3 at, eng::Vec3 dir, float side) const {
+    for (float turn : {0.0f, 50.0f, 100.0f, 150.0f, -50.0f, -100.0f, -150.0f, 180.0f}) {
+        const eng::Vec3 d = rotateY(dir, turn * side);
+        if (!route_.crossesAvoided(at, at + d * 10.0f)) return d;
+    }
+    return dir;
+}
+
 bool Autopilot::ignored(const eng::Object* o) {
     std::erase_if(ignored_, [this](const Ignored& i) { return i.until <= seconds_ || !i.what; });
     for (const Ignored& i : ignored_)
@@ -168,7 +180,7 @@ bool Autopilot::ignored(const eng::Object* o) {
 
 bool Autopilot::nearRamp(eng::Vec3 p) const {
     for (const Ramp* ramp : live(census_.ramps))
-        if (flatDistance(p, ramp->transform().position()) < rampRadius() + 3.0f) return true;
+        if (flatDistance(p, ramp->transform().position()) < rampRadius() + 8.0f) return true;
     return false;
 }
 
@@ -215,6 +227,8 @@ void Autopilot::noteMilestones() {
         milestone(upgradesSeen_ == 0 ? "first upgrade" : "upgrade " + std::to_string(upgrades));
     if (lastLevel_ >= 0 && level > lastLevel_) milestone("district " + std::to_string(level) + " opened");
     if (cleanedSeen_ >= 0 && cleaned > cleanedSeen_) milestone("district cleaned (" + std::to_string(cleaned) + ")");
+    // A finished site raises its buildings over the next seconds: keep out of their way meanwhile.
+    if ((lastLevel_ >= 0 && level > lastLevel_) || (sitesSeen_ >= 0 && unpaid < sitesSeen_)) holdUntil_ = seconds_ + kHoldAfterBuilt;
     lastStep_ = step;
     upgradesSeen_ = upgrades;
     lastLevel_ = level;
@@ -252,6 +266,10 @@ void Autopilot::frame() {
         return;
     }
     if (handlePanel()) return;
+    if (seconds_ < holdUntil_) {
+        thumb_.release();
+        return;
+    }
     TruckController& truck = *TruckController::instance;
     PlayerController* character = PlayerController::instance.get();
     if (!truck.controllingByPlayer) {
@@ -267,9 +285,10 @@ void Autopilot::frame() {
         if (key != goalKey_) {
             if (std::getenv("SCRAP_AUTOPILOT_TRACE")) {
                 const eng::Vec3 p = TruckController::instance->transform().position();
-                std::fprintf(stderr, "[%7.1f] %s -> (%.0f,%.0f) truck (%.1f,%.1f,%.1f) money %d cars %d\n", seconds_,
+                std::fprintf(stderr, "[%7.1f] %s -> (%.0f,%.0f) truck (%.1f,%.1f,%.1f) money %d cars %d stack %d\n", seconds_,
                              next.name.c_str(), next.at.x, next.at.z, p.x, p.y, p.z,
-                             GameManager::instance->playerMoneyAmount, GameManager::instance->playerCarAmount);
+                             GameManager::instance->playerMoneyAmount, GameManager::instance->playerCarAmount,
+                             TruckController::instance->carStacker ? TruckController::instance->carStacker->transform().childCount() : -1);
             }
             goalKey_ = key;
             goalSince_ = seconds_;
@@ -283,6 +302,13 @@ void Autopilot::frame() {
                 if (const Car* car = next.target->getComponent<Car>()) ramHealth_ = car->health;
         }
         goal_ = std::move(next);
+        if (std::getenv("SCRAP_AUTOPILOT_TRACE") && seconds_ - goalSince_ > 20 && std::fmod(seconds_ - goalSince_, 10.0) < kChooseEvery) {
+            const eng::Vec3 p = TruckController::instance->transform().position();
+            std::fprintf(stderr, "[%7.1f]   still %s: truck (%.1f,%.1f,%.1f) driving %d stuck %d route %d stack %d\n", seconds_,
+                         goal_.name.c_str(), p.x, p.y, p.z, TruckController::instance->controllingByPlayer ? 1 : 0,
+                         stuckOnGoal_, route_.planned() ? 1 : 0,
+                         TruckController::instance->carStacker ? TruckController::instance->carStacker->transform().childCount() : -1);
+        }
     }
     drive(goal_);
 }
@@ -416,7 +442,20 @@ Autopilot::Goal Autopilot::freePlayGoal() {
     if (gm.playerCarAmount >= gm.carMaxCapacity) unloading_ = true;
     if (gm.playerCarAmount == 0) unloading_ = false;
     const BuildingPort* intake = first(census_.intakes);
-    if (unloading_ && intake) return Goal{"unloading wrecks", Act::Stand, flat(intake->transform().position()), 1.5f};
+    // Standing in the intake with nothing going in (the press waits for room on the cash place, or
+    // for the truck to come in anew): off to do something else for a while, then back.
+    if (gm.playerCarAmount != lastCarAmount_) {
+        lastCarAmount_ = gm.playerCarAmount;
+        carAmountSince_ = seconds_;
+    }
+    const bool inIntake = intake && flatDistance(truckAt, intake->transform().position()) < 2.5f;
+    if (!inIntake) atIntakeSince_ = seconds_;
+    if (unloading_ && inIntake && seconds_ - std::max(atIntakeSince_, carAmountSince_) > kUnloadStall) {
+        unloadPausedUntil_ = seconds_ + kUnloadPause;
+        carAmountSince_ = seconds_ + kUnloadPause;
+    }
+    if (unloading_ && intake && seconds_ >= unloadPausedUntil_)
+        return Goal{"unloading wrecks", Act::Stand, flat(intake->transform().position()), 1.5f};
 
     // Cash lying on the cash place.
     for (const CashPlace* cash : live(census_.cashPlaces)) {
@@ -489,7 +528,7 @@ Autopilot::Goal Autopilot::freePlayGoal() {
         g.target = eng::Ref<eng::Object>(&car->object());
         return g;
     }
-    if (gm.playerCarAmount > 0 && intake) {
+    if (gm.playerCarAmount > 0 && intake && seconds_ >= unloadPausedUntil_) {
         unloading_ = true;
         return Goal{"unloading wrecks", Act::Stand, flat(intake->transform().position()), 1.5f};
     }
@@ -501,7 +540,14 @@ void Autopilot::steerOnRoute(eng::Vec3 from, const Goal& goal, eng::Vec3 target,
         thumb_.steer(from, target, strength);
         return;
     }
-    if (!route_.planned() || flatDistance(route_.goal(), target) > kRouteDrift) route_.plan(from, target, viaRoads_);
+    if (!route_.planned() || flatDistance(route_.goal(), target) > kRouteDrift) {
+        route_.plan(from, target, viaRoads_);
+        if (std::getenv("SCRAP_AUTOPILOT_ROUTES")) {
+            std::fprintf(stderr, "[%7.1f]   route from (%.1f,%.1f):", seconds_, from.x, from.z);
+            for (const eng::Vec3& p : route_.points()) std::fprintf(stderr, " (%.1f,%.1f)", p.x, p.z);
+            std::fprintf(stderr, "\n");
+        }
+    }
     (void)goal;
     thumb_.steer(from, route_.next(from), strength);
 }
@@ -571,7 +617,8 @@ void Autopilot::drive(const Goal& goal) {
         want = carAt;
         const float d = flatDistance(at, carAt);
         if (backOffUntil_ > seconds_) {
-            thumb_.steerAlong(d > 0.1f ? flat(at) - carAt : -truck.transform().forward());
+            const eng::Vec3 away = d > 0.1f ? flat(at) - carAt : -flat(truck.transform().forward());
+            thumb_.steerAlong(safeDirection(at, glm::normalize(away), 1));
             return;
         }
         if (goal.act == Act::Ram && car->health < ramHealth_) { // a hit: back off for the next run-up
@@ -604,15 +651,7 @@ void Autopilot::drive(const Goal& goal) {
         if (glm::length(away) < 0.1f) away = -truck.transform().forward();
         // Back away from where it wanted to go, a little to one side and then the other.
         const float side = escapes_ % 2 ? 1.0f : -1.0f;
-        escapeDir_ = rotateY(glm::normalize(flat(away)), 50.0f * side);
-        // Never out of a jam onto a ramp.
-        for (float turn : {50.0f, 100.0f, 0.0f, 150.0f, -50.0f, -100.0f, -150.0f}) {
-            const eng::Vec3 dir = rotateY(glm::normalize(flat(away)), turn * side);
-            if (!route_.crossesAvoided(at, at + dir * 10.0f)) {
-                escapeDir_ = dir;
-                break;
-            }
-        }
+        escapeDir_ = safeDirection(at, rotateY(glm::normalize(flat(away)), 50.0f * side), side);
         escapeUntil_ = seconds_ + kEscapeSeconds;
         viaRoads_ = true;
         route_.clear();

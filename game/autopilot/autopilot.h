@@ -96,6 +96,7 @@ private:
     bool nearRamp(eng::Vec3 p) const;
     float rampRadius() const;
     bool ignored(const eng::Object* o);
+    eng::Vec3 safeDirection(eng::Vec3 at, eng::Vec3 dir, float side) const;
 
     void frame();
     void noteMilestones();
@@ -123,6 +124,10 @@ private:
     double goalSince_ = 0;
     double nextChoice_ = 0;
     bool unloading_ = false;
+    int lastCarAmount_ = -1;
+    double carAmountSince_ = 0;
+    double atIntakeSince_ = 0;
+    double unloadPausedUntil_ = -1;
     bool viaRoads_ = false;
 
     // Ramming and picking up: backing off between tries.
@@ -153,6 +158,7 @@ private:
     int cleanedSeen_ = -1;
     int sitesSeen_ = -1;
     double finishedSince_ = -1;
+    double holdUntil_ = -1;
     mutable AutopilotView view_;
     struct Ignored {
         eng::Ref<eng::Object> what;

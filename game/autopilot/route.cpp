@@ -82,15 +82,25 @@ void Route::plan(eng::Vec3 from, eng::Vec3 to, bool viaRoads) {
         dir.y = 0;
         if (glm::length(dir) < 1e-3f) break;
         dir = glm::normalize(dir);
-        const eng::Vec3 side(-dir.z, 0, dir.x);
-        const float off = avoidRadius_ + halfWidth_ + 2.5f;
-        eng::Vec3 beside = c + side * off;
-        const eng::Vec3 other = c - side * off;
-        if (crossesAvoided(at, beside) || crossesAvoided(beside, points_[i]) || !clearLine(at, beside)) beside = other;
-        beside.y = 0;
-        if (crossesAvoided(at, beside)) break; // hemmed in: leave the rest to getting unstuck
-        points_.insert(points_.begin() + static_cast<long>(i), beside);
-        at = beside;
+        const eng::Vec3 across(-dir.z, 0, dir.x);
+        // Two waypoints abreast of the place, on whichever side (and at whichever distance) leaves
+        // all three new legs clear.
+        bool rounded = false;
+        for (float scale : {1.0f, 1.4f, 1.9f}) {
+            const float off = (avoidRadius_ + halfWidth_ + 2.5f) * scale;
+            for (float side : {1.0f, -1.0f}) {
+                eng::Vec3 a = c + across * (side * off) - dir * (off * 0.7f);
+                eng::Vec3 b = c + across * (side * off) + dir * (off * 0.7f);
+                a.y = b.y = 0;
+                if (!clearLine(at, a) || !clearLine(a, b) || crossesAvoided(b, points_[i])) continue;
+                points_.insert(points_.begin() + static_cast<long>(i), {a, b});
+                rounded = true;
+                break;
+            }
+            if (rounded) break;
+        }
+        if (!rounded) break; // hemmed in: leave the rest to getting unstuck
+        at = points_[i];
     }
 }
 

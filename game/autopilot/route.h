@@ -25,6 +25,7 @@ public:
     eng::Vec3 next(eng::Vec3 at);
     eng::Vec3 goal() const { return goal_; }
     bool planned() const { return !points_.empty(); }
+    const std::vector<eng::Vec3>& points() const { return points_; }
     void clear() { points_.clear(); }
     // Whether a mover of this width can go straight from a to b without meeting a building.
     bool clearLine(eng::Vec3 a, eng::Vec3 b) const;
