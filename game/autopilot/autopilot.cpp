@@ -7,8 +7,12 @@
 #include <functional>
 #include <limits>
 
+#include "engine/physics/character_mover.h"
 #include "engine/physics/volume.h"
+#include "engine/physics/rigid_body.h"
+#include "game/truck/truck_movement.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/joystick.h"
 #include "game/character/player_controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
@@ -45,6 +49,7 @@ constexpr int kStuckTriesBeforeWalking = 4;
 constexpr double kIgnoreSeconds = 30;
 constexpr double kHoldAfterBuilt = 5;
 constexpr double kUnloadStall = 5;
+constexpr float kClimbing = 0.25f; // the truck's height above the road when it starts up a car
 constexpr double kUnloadPause = 6;
 constexpr double kFinishedHold = 3;       // everything done for this long: the town is finished
 constexpr float kInf = std::numeric_limits<float>::max();
@@ -265,6 +270,8 @@ void Autopilot::frame() {
         thumb_.liftButton();
         return;
     }
+    if (const UIController* ui = UIController::instance.get(); ui && ui->inGamePanel && ui->inGamePanel->joystick)
+        if (thumb_.holding() && !ui->inGamePanel->joystick->held()) thumb_.lost();
     if (handlePanel()) return;
     if (seconds_ < holdUntil_) {
         thumb_.release();
@@ -308,6 +315,11 @@ void Autopilot::frame() {
                          goal_.name.c_str(), p.x, p.y, p.z, TruckController::instance->controllingByPlayer ? 1 : 0,
                          stuckOnGoal_, route_.planned() ? 1 : 0,
                          TruckController::instance->carStacker ? TruckController::instance->carStacker->transform().childCount() : -1);
+            const eng::CharacterMover* mover = TruckController::instance->object().getComponent<eng::CharacterMover>();
+            const eng::Vec3 e = TruckController::instance->transform().eulerAngles();
+            std::fprintf(stderr, "            mover %d movement %d body %d angles %.1f %.1f %.1f\n", mover && mover->enabled() ? 1 : 0,
+                         TruckController::instance->truckMovement && TruckController::instance->truckMovement->enabled() ? 1 : 0,
+                         TruckController::instance->object().getComponent<eng::RigidBody>() ? 1 : 0, e.x, e.y, e.z);
         }
     }
     drive(goal_);
@@ -535,9 +547,19 @@ Autopilot::Goal Autopilot::freePlayGoal() {
     return Goal{"waiting", Act::Stand, flat(truckAt), 100};
 }
 
+// The last guard against a ramp: a push that would take the truck onto one within a few metres
+// turns aside.
+void Autopilot::steerSafely(eng::Vec3 from, eng::Vec3 to, float strength) {
+    eng::Vec3 dir = flat(to - from);
+    if (glm::length(dir) < 1e-3f) return thumb_.release();
+    dir = glm::normalize(dir);
+    if (route_.crossesAvoided(from, from + dir * 6.0f) && !route_.crossesAvoided(from, from)) dir = safeDirection(from, dir, 1);
+    thumb_.steerAlong(dir, strength);
+}
+
 void Autopilot::steerOnRoute(eng::Vec3 from, const Goal& goal, eng::Vec3 target, float strength) {
     if (flatDistance(from, target) < kNearbyDirect && route_.clearLine(from, target)) {
-        thumb_.steer(from, target, strength);
+        steerSafely(from, target, strength);
         return;
     }
     if (!route_.planned() || flatDistance(route_.goal(), target) > kRouteDrift) {
@@ -549,7 +571,7 @@ void Autopilot::steerOnRoute(eng::Vec3 from, const Goal& goal, eng::Vec3 target,
         }
     }
     (void)goal;
-    thumb_.steer(from, route_.next(from), strength);
+    steerSafely(from, route_.next(from), strength);
 }
 
 bool Autopilot::stuck(eng::Vec3 at) {
@@ -572,6 +594,16 @@ void Autopilot::drive(const Goal& goal) {
     if (escapeUntil_ > seconds_) {
         thumb_.steerAlong(escapeDir_);
         return;
+    }
+    // Climbing onto a car: straight back down the way it came, before the nose loses the ground.
+    if (at.y > kClimbing && at.y < 3) {
+        escapeDir_ = -flat(truck.transform().forward());
+        if (glm::length(escapeDir_) > 0.1f) {
+            escapeDir_ = glm::normalize(escapeDir_);
+            escapeUntil_ = seconds_ + 0.5;
+            thumb_.steerAlong(escapeDir_);
+            return;
+        }
     }
     const GameManager& gm = *GameManager::instance;
     eng::Vec3 want = goal.at;
@@ -597,10 +629,10 @@ void Autopilot::drive(const Goal& goal) {
         const float across = glm::length(rel - (-inward) * along);
         const float depth = flatDistance(entrance, goal.at);
         if (along < depth + 1.5f && across < 2.5f) {
-            thumb_.steer(at, goal.at, 0.8f);
+            steerSafely(at, goal.at, 0.8f);
         } else {
             const eng::Vec3 mouth = entrance - inward * 1.5f;
-            if (flatDistance(at, mouth) < 2.0f) thumb_.steer(at, goal.at, 0.8f);
+            if (flatDistance(at, mouth) < 2.0f) steerSafely(at, goal.at, 0.8f);
             else steerOnRoute(at, goal, mouth, 1);
         }
         break;

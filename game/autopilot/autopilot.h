@@ -107,6 +107,7 @@ private:
     Goal tutorialGoal(int step);
     Goal freePlayGoal();
     void drive(const Goal& goal);
+    void steerSafely(eng::Vec3 from, eng::Vec3 to, float strength);
     void steerOnRoute(eng::Vec3 from, const Goal& goal, eng::Vec3 target, float strength);
     bool stuck(eng::Vec3 at);
 

@@ -23,6 +23,9 @@ public:
     void steerAlong(eng::Vec3 direction, float strength = 1);
     void release();
     bool holding() const { return down_; }
+    // The stick let go of the thumb by itself (hidden while the truck flies, say): the next push
+    // lands the thumb anew.
+    void lost() { down_ = false; }
 
     // Presses and lifts a second finger on the middle of the button's rect. The stick is let go
     // first, as a player lifts the thumb to tap. False when the object has no rect on screen.
