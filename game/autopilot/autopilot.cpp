@@ -7,10 +7,7 @@
 #include <functional>
 #include <limits>
 
-#include "engine/physics/character_mover.h"
 #include "engine/physics/volume.h"
-#include "engine/physics/rigid_body.h"
-#include "game/truck/truck_movement.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/joystick.h"
 #include "game/character/player_controller.h"
@@ -315,11 +312,6 @@ void Autopilot::frame() {
                          goal_.name.c_str(), p.x, p.y, p.z, TruckController::instance->controllingByPlayer ? 1 : 0,
                          stuckOnGoal_, route_.planned() ? 1 : 0,
                          TruckController::instance->carStacker ? TruckController::instance->carStacker->transform().childCount() : -1);
-            const eng::CharacterMover* mover = TruckController::instance->object().getComponent<eng::CharacterMover>();
-            const eng::Vec3 e = TruckController::instance->transform().eulerAngles();
-            std::fprintf(stderr, "            mover %d movement %d body %d angles %.1f %.1f %.1f\n", mover && mover->enabled() ? 1 : 0,
-                         TruckController::instance->truckMovement && TruckController::instance->truckMovement->enabled() ? 1 : 0,
-                         TruckController::instance->object().getComponent<eng::RigidBody>() ? 1 : 0, e.x, e.y, e.z);
         }
     }
     drive(goal_);
@@ -595,16 +587,16 @@ void Autopilot::drive(const Goal& goal) {
         thumb_.steerAlong(escapeDir_);
         return;
     }
-    // Climbing onto a car: straight back down the way it came, before the nose loses the ground.
+    // Up on a car the nose finds no ground and the truck cannot drive, only turn: it turns round
+    // and round, so its front and its magnet sweep over the car below until the car bursts and
+    // the magnet takes the wreck from under it.
     if (at.y > kClimbing && at.y < 3) {
-        escapeDir_ = -flat(truck.transform().forward());
-        if (glm::length(escapeDir_) > 0.1f) {
-            escapeDir_ = glm::normalize(escapeDir_);
-            escapeUntil_ = seconds_ + 0.5;
-            thumb_.steerAlong(escapeDir_);
-            return;
-        }
+        if (perchedSince_ < 0) perchedSince_ = seconds_;
+        const float turn = 90.0f * static_cast<float>(static_cast<int>((seconds_ - perchedSince_) / 0.35));
+        thumb_.steerAlong(rotateY(eng::Vec3(0, 0, 1), turn));
+        return;
     }
+    perchedSince_ = -1;
     const GameManager& gm = *GameManager::instance;
     eng::Vec3 want = goal.at;
     switch (goal.act) {

@@ -160,6 +160,7 @@ private:
     int sitesSeen_ = -1;
     double finishedSince_ = -1;
     double holdUntil_ = -1;
+    double perchedSince_ = -1;
     mutable AutopilotView view_;
     struct Ignored {
         eng::Ref<eng::Object> what;

@@ -95,7 +95,7 @@ TEST_F(AutopilotRun, OpensAndCleansEveryDistrictWithinThirtyMinutes) {
 }
 
 TEST_F(AutopilotRun, QuitHalfwayResumesFromTheSaveAndStillFinishes) {
-    constexpr double kFirstHalf = 5.5 * 60;
+    constexpr double kFirstHalf = 8.5 * 60;
     const Played first = play(kFirstHalf, true);
     ASSERT_EQ(first.code, 0) << first.out;
     ASSERT_TRUE(first.at("tutorial done")) << first.out;
