@@ -23,8 +23,8 @@ static void BM_DistrictsFrame(benchmark::State& state) {
     BenchTown town;
     town.store.setInt(game::TutorialController::kStepKey, 8);
     town.store.setInt("ExchangeconstructionHaveItems", 50);
-    town.store.setInt("ExpansionLot1constructionHaveItems", 300);
-    town.store.setInt("ExpansionLot2constructionHaveItems", 800);
+    town.store.setInt("ExpansionLot1constructionHaveItems", 850);
+    town.store.setInt("ExpansionLot2constructionHaveItems", 1800);
     if (!town.load(state)) return;
     eng::Engine& engine = town.engine;
     eng::HeadlessRunner& runner = town.runner;

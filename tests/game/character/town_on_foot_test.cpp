@@ -72,7 +72,7 @@ protected:
 
 TEST_F(TownOnFoot, TheCharacterGetsOutAtAStopPaysASiteOpensThePanelAndDrivesOnAgain) {
     store.setInt(TutorialController::kStepKey, 8);
-    store.setInt("playerMoneyAmount", 400);
+    store.setInt("playerMoneyAmount", 950);
     loadTown();
     runner.stepFrames(3);
     ASSERT_TRUE(PlayerController::instance);
@@ -149,7 +149,7 @@ TEST_F(TownOnFoot, TheCharacterGetsOutAtAStopPaysASiteOpensThePanelAndDrivesOnAg
 
 TEST_F(TownOnFoot, TheLitteredDistrictIsSweptCleanAndItsPlacesSink) {
     store.setInt(TutorialController::kStepKey, 8);
-    store.setInt("ExpansionLot2constructionHaveItems", 800);
+    store.setInt("ExpansionLot2constructionHaveItems", 1800);
     loadTown();
     runner.stepSeconds(6); // the places lay out their piles
     eng::Object& district = find("DistrictC");

@@ -504,7 +504,7 @@ TEST_F(GameContent, TheTownsBuildingsAreWiredToTheEconomy) {
     // The first expansion north of the base, and the tutorial's money pile.
     auto expansion = std::find_if(sites.begin(), sites.end(), [](const Construction* c) { return c->isExpandConstruction; });
     ASSERT_NE(expansion, sites.end());
-    EXPECT_EQ((*expansion)->constructionPrice, 300);
+    EXPECT_EQ((*expansion)->constructionPrice, 850);
     EXPECT_TRUE((*expansion)->builtObject && (*expansion)->unlockerCM);
     EXPECT_EQ(gc.tutorialMoney->transform().childCount(), 12);
     EXPECT_TRUE(problems().empty()) << problems().front();
@@ -769,8 +769,8 @@ TEST_F(GameContent, TheTownsSitesStandOnGroundTheTruckReachesAndKeepTheirOwnSave
     const std::vector<Site> sites = townSites(engine.scene());
     std::map<std::string, int> prices;
     for (const Site& s : sites) prices[s.name] = s.price;
-    EXPECT_EQ(prices, (std::map<std::string, int>{{"ExchangeSite", 50}, {"Expansion1Site", 300},
-                                                 {"Expansion2Site", 800}, {"Expansion3Site", 1200},
+    EXPECT_EQ(prices, (std::map<std::string, int>{{"ExchangeSite", 50}, {"Expansion1Site", 850},
+                                                 {"Expansion2Site", 1800}, {"Expansion3Site", 1200},
                                                  {"HouseSiteB1", 150}, {"HouseSiteB2", 250},
                                                  {"HouseSiteC1", 300}, {"HouseSiteC2", 400}}));
     // Progress is saved under names: the site's parent's (paid amount), the site's own (camera

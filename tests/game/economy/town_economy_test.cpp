@@ -205,13 +205,13 @@ TEST_F(TownEconomy, AFreshGameFollowsTheArrowsToTheFirstUpgradeAndResumesThere) 
 
 TEST_F(TownEconomy, TheFirstExpansionRaisesItsHousesAndToursThem) {
     store.setInt(TutorialController::kStepKey, 8);
-    store.setInt("playerMoneyAmount", 320);
+    store.setInt("playerMoneyAmount", 870);
     loadTown();
     runner.stepFrames(3);
     eng::Object& lot = find("Expansion1Site");
     Construction* site = lot.getComponent<Construction>();
     ASSERT_NE(site, nullptr);
-    EXPECT_EQ(site->constructionPrice, 300);
+    EXPECT_EQ(site->constructionPrice, 850);
     // From the lot's front edge, clear of the traffic on the base's northern road.
     truck().transform().setPosition(lot.transform().position() + eng::Vec3(0, 0, -9));
     runner.stepFrame();
@@ -221,7 +221,7 @@ TEST_F(TownEconomy, TheFirstExpansionRaisesItsHousesAndToursThem) {
     ASSERT_TRUE(runner.stepUntil([&] { return site->builtObject->activeSelf(); }, 20));
     EXPECT_EQ(GameManager::instance->playerMoneyAmount, 20);
     EXPECT_EQ(GameController::instance->levelIndex, 1);
-    EXPECT_EQ(store.getInt("ExpansionLot1constructionHaveItems", -1), 300);
+    EXPECT_EQ(store.getInt("ExpansionLot1constructionHaveItems", -1), 850);
     ASSERT_EQ(site->unhideObjectsListAfterBuilt.size(), 1u);
     EXPECT_TRUE(site->unhideObjectsListAfterBuilt[0]->activeSelf()) << "the district opens";
     const std::vector<std::string> names = sink.names(eng::AnalyticsSource::Game);
