@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -46,11 +47,49 @@ std::string toJsonLine(const AnalyticsEvent& event) {
 JsonLinesSink::JsonLinesSink(const std::filesystem::path& file) : path_(file) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    file_ = std::fopen(file.c_str(), "ae");
+    file_ = std::fopen(file.c_str(), "a+e");
     if (!file_) {
         log::error("analytics: can't open \"" + file.string() + "\": " + std::strerror(errno) +
                    "; events won't be written");
+        return;
     }
+    // An earlier run killed in the middle of a line left it without its line break: this
+    // run's first event starts on a line of its own.
+    if (std::fseek(file_, -1, SEEK_END) == 0) torn_ = std::fgetc(file_) != '\n';
+    std::fseek(file_, 0, SEEK_END);
+}
+
+JsonLinesRead readJsonLines(const std::filesystem::path& file) {
+    JsonLinesRead out;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        out.error = "can't open \"" + file.string() + "\": " + std::strerror(errno);
+        return out;
+    }
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (line.empty()) continue;
+        nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        AnalyticsEvent e;
+        bool ok = j.is_object() && j.contains("event") && j["event"].is_string() && j.contains("source") &&
+                  j["source"].is_string();
+        if (ok) {
+            e.name = j["event"].get<std::string>();
+            const std::string source = j["source"].get<std::string>();
+            ok = source == "game" || source == "kit";
+            e.source = source == "kit" ? AnalyticsSource::PublisherKit : AnalyticsSource::Game;
+            if (j.contains("step") && j["step"].is_number_integer()) e.step = j["step"].get<int>();
+        }
+        if (!ok) {
+            ++out.skipped;
+            log::warning("analytics: line " + std::to_string(number) + " of \"" + file.string() +
+                         "\" is not an event (cut short by a kill?); skipped");
+            continue;
+        }
+        out.events.push_back(std::move(e));
+    }
+    return out;
 }
 
 JsonLinesSink::~JsonLinesSink() {

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/analytics/analytics.h"
 
@@ -31,6 +33,16 @@ private:
     std::FILE* file_ = nullptr;
     bool torn_ = false;
 };
+
+// The events of a file written by the sink, in order. A line that is not an event (one cut
+// short when the game was killed while writing it) is skipped with a warning and counted.
+// The times are not read back.
+struct JsonLinesRead {
+    std::vector<AnalyticsEvent> events;
+    int skipped = 0;
+    std::string error; // the file could not be read
+};
+JsonLinesRead readJsonLines(const std::filesystem::path& file);
 
 // One event as its line (without the line break).
 std::string toJsonLine(const AnalyticsEvent& event);

@@ -10,6 +10,7 @@ struct LogState {
     std::vector<LogSink*> sinks;
     bool toStderr = true;
     LogLevel stderrLowest = LogLevel::Info;
+    FoldingWriter err{stderr};
 };
 LogState& state() {
     static LogState s;
@@ -29,9 +30,7 @@ const char* toString(LogLevel level) {
 namespace log {
 void write(LogLevel level, std::string_view message) {
     LogState& s = state();
-    if (s.toStderr && level >= s.stderrLowest) {
-        std::fprintf(stderr, "[%s] %.*s\n", toString(level), static_cast<int>(message.size()), message.data());
-    }
+    if (s.toStderr && level >= s.stderrLowest) s.err.write(level, message);
     // A sink may detach itself while writing; walk a copy.
     auto sinks = s.sinks;
     for (LogSink* sink : sinks) sink->write(level, message);
@@ -44,6 +43,32 @@ void removeSink(LogSink* sink) { std::erase(state().sinks, sink); }
 void setStderrEnabled(bool enabled) { state().toStderr = enabled; }
 void setStderrLevel(LogLevel lowest) { state().stderrLowest = lowest; }
 } // namespace log
+
+void FoldingWriter::write(LogLevel level, std::string_view message) {
+    for (Recent& r : recent_)
+        if (r.level == level && r.message == message) {
+            ++r.repeats;
+            return;
+        }
+    std::fprintf(out_, "[%s] %.*s\n", toString(level), static_cast<int>(message.size()), message.data());
+    recent_.push_back({level, std::string(message)});
+    if (recent_.size() > window_) {
+        owe(recent_.front());
+        recent_.pop_front();
+    }
+    std::fflush(out_);
+}
+
+void FoldingWriter::owe(const Recent& r) {
+    if (r.repeats == 0) return;
+    std::fprintf(out_, "[%s] (%lld more times) %s\n", toString(r.level), r.repeats, r.message.c_str());
+}
+
+void FoldingWriter::flush() {
+    for (const Recent& r : recent_) owe(r);
+    recent_.clear();
+    std::fflush(out_);
+}
 
 CaptureSink::CaptureSink() { log::addSink(this); }
 CaptureSink::~CaptureSink() { log::removeSink(this); }

@@ -1,6 +1,8 @@
 #pragma once
 // The log: plain message texts at three levels, to stderr and to every attached sink.
 
+#include <cstdio>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,33 @@ void setStderrEnabled(bool enabled);
 // The lowest level that reaches stderr (info: everything); sinks still receive everything.
 void setStderrLevel(LogLevel lowest);
 } // namespace log
+
+// Writes log lines to a file, folding repeats: a message that is one of the last few
+// written is not written again but counted, and the count follows when the message drops
+// out of that window or at flush(). A fault met on every frame so costs two lines, not
+// one a frame. stderr is written through one of these.
+class FoldingWriter {
+public:
+    explicit FoldingWriter(std::FILE* out, std::size_t window = 8) : out_(out), window_(window) {}
+    ~FoldingWriter() { flush(); }
+    FoldingWriter(const FoldingWriter&) = delete;
+    FoldingWriter& operator=(const FoldingWriter&) = delete;
+
+    void write(LogLevel level, std::string_view message);
+    // Writes the counts still owed.
+    void flush();
+
+private:
+    struct Recent {
+        LogLevel level;
+        std::string message;
+        long long repeats = 0;
+    };
+    void owe(const Recent& r);
+    std::FILE* out_;
+    std::size_t window_;
+    std::deque<Recent> recent_;
+};
 
 struct LogEntry {
     LogLevel level;

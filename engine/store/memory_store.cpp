@@ -20,4 +20,10 @@ bool MemoryStore::eraseAll() {
     return true;
 }
 
+bool MemoryStore::writeAll(const std::vector<StoreEntry>& entries) {
+    for (const auto& [key, value] : entries) values_.insert_or_assign(key, value);
+    ++writes_;
+    return true;
+}
+
 } // namespace eng

@@ -11,13 +11,14 @@ namespace eng {
 class MemoryStore : public KeyValueStore {
 public:
     std::size_t size() const { return values_.size(); }
-    // Successful set and delete-all calls since construction.
+    // Successful set, set-all and delete-all calls since construction.
     int writeCount() const { return writes_; }
 
 protected:
     std::optional<StoreValue> read(std::string_view key) const override;
     bool write(std::string_view key, const StoreValue& value) override;
     bool eraseAll() override;
+    bool writeAll(const std::vector<StoreEntry>& entries) override;
 
 private:
     std::map<std::string, StoreValue, std::less<>> values_;

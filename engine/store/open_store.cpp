@@ -3,7 +3,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -44,9 +46,25 @@ std::unique_ptr<KeyValueStore> openSaveStore(const std::filesystem::path& folder
                    "; progress of this run won't be kept");
         return std::make_unique<MemoryStore>();
     }
-    if (auto store = SqliteStore::open(folder / kSaveFileName)) return store;
-    log::error("store: progress of this run won't be kept");
-    return std::make_unique<MemoryStore>();
+    const std::filesystem::path file = folder / kSaveFileName;
+    if (!std::filesystem::exists(file, ec) && ::access(folder.c_str(), W_OK) != 0) {
+        log::error("store: save folder \"" + folder.string() + "\" is read-only (" + std::strerror(errno) +
+                   "); progress of this run won't be kept");
+        return std::make_unique<MemoryStore>();
+    }
+    auto store = SqliteStore::open(file);
+    if (!store) {
+        log::error("store: progress of this run won't be kept");
+        return std::make_unique<MemoryStore>();
+    }
+    if (!store->readOnly()) return store;
+    // The saved progress still loads; this run's goes to memory only.
+    auto memory = std::make_unique<MemoryStore>();
+    memory->setAll(store->entries());
+    log::error("store: save file \"" + store->path().string() +
+               "\" is read-only (the file, its folder or the disk); the saved progress is loaded, but "
+               "progress of this run won't be kept");
+    return memory;
 }
 
 } // namespace eng

@@ -18,7 +18,8 @@ std::filesystem::path defaultSaveFolder();
 std::filesystem::path saveFolderFor(std::string_view xdgDataHome, std::string_view home);
 
 // The SQLite store in `folder` (created when missing). When it can't be opened the game
-// still runs on a store in memory, with an error in the log that progress won't be kept.
+// still runs on a store in memory, with an error in the log that progress won't be kept;
+// one that can be read but not written is copied into that memory store first.
 std::unique_ptr<KeyValueStore> openSaveStore(const std::filesystem::path& folder);
 
 } // namespace eng

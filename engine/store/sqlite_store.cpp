@@ -1,7 +1,11 @@
 #include "engine/store/sqlite_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cctype>
+
+#include <cerrno>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -131,6 +135,27 @@ std::filesystem::path moveAside(const std::filesystem::path& file, std::string& 
     return target;
 }
 
+// What went wrong with a write, in the player's words where the system says why.
+std::string writeError(sqlite3* db) {
+    const int rc = sqlite3_extended_errcode(db);
+    const int sys = sqlite3_system_errno(db);
+    if ((rc & 0xff) == SQLITE_FULL || sys == ENOSPC) return "no space left on the device";
+    if (sys == EDQUOT) return "the disk quota is used up";
+    if ((rc & 0xff) == SQLITE_READONLY || sys == EROFS) return "the save file is read-only";
+    return sqlite3_errmsg(db);
+}
+
+// Whether the database takes writes: a write transaction that changes nothing. A file or
+// folder the game may not write fails here instead of at the first save.
+bool takesWrites(sqlite3* db) {
+    if (sqlite3_db_readonly(db, "main") == 1) return false;
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "DELETE FROM entries WHERE 0", nullptr, nullptr, nullptr);
+    const int primary = rc & 0xff;
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return !(primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM);
+}
+
 void closeDb(sqlite3* db) {
     sqlite3_close_v2(db);
 }
@@ -144,13 +169,87 @@ struct StatementUse {
     }
 };
 
+// The value whose kind is in column `at` and whose value is in the next; nothing when the
+// two don't agree.
+std::optional<StoreValue> valueAt(sqlite3_stmt* stmt, int at) {
+    const int kind = sqlite3_column_int(stmt, at);
+    const int type = sqlite3_column_type(stmt, at + 1);
+    if (kind == static_cast<int>(StoreKind::Int) && type == SQLITE_INTEGER) {
+        sqlite3_int64 v = sqlite3_column_int64(stmt, at + 1);
+        if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
+            return StoreValue(static_cast<std::int32_t>(v));
+        }
+    } else if (kind == static_cast<int>(StoreKind::Float)) {
+        // SQLite turns NaN into NULL on the way in; the kind column says it was a float.
+        if (type == SQLITE_NULL) return StoreValue(std::numeric_limits<float>::quiet_NaN());
+        if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
+            return StoreValue(static_cast<float>(sqlite3_column_double(stmt, at + 1)));
+        }
+    } else if (kind == static_cast<int>(StoreKind::String) && (type == SQLITE_TEXT || type == SQLITE_BLOB)) {
+        const char* text = static_cast<const char*>(sqlite3_column_blob(stmt, at + 1));
+        int bytes = sqlite3_column_bytes(stmt, at + 1);
+        return StoreValue(std::string(text ? text : "", static_cast<std::size_t>(bytes)));
+    }
+    return std::nullopt;
+}
+
 int bindKey(sqlite3_stmt* stmt, std::string_view key) {
     return sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 } // namespace
 
+namespace {
+// A file URI for opening read-only media: immutable, so SQLite needs no lock or shared-memory
+// file beside it, which such media can't take.
+std::string immutableUri(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    static const char* hex = "0123456789ABCDEF";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// An existing save the game may read but not write: the file, its folder or the medium is
+// read-only (or the file is not ours to write).
+bool onlyReadable(const std::filesystem::path& file) {
+    if (::access(file.c_str(), F_OK) != 0) return false;
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    return ::access(file.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0;
+}
+} // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::openReadOnly(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(immutableUri(file).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+        log::error("store: can't open save file " + quoted(file) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        closeDb(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    Inspection found = inspect(db);
+    if (found.kind == Inspection::Damaged || found.kind == Inspection::Unusable) {
+        // Nothing can be moved aside on read-only media; the file stays as it is.
+        log::error("store: can't use save file " + quoted(file) + ": " + found.reason);
+        closeDb(db);
+        return nullptr;
+    }
+    std::unique_ptr<SqliteStore> store(new SqliteStore(db, file));
+    store->readOnly_ = true;
+    if (found.kind == Inspection::New || !store->prepare()) return nullptr;
+    return store;
+}
+
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file, StoreSync sync) {
+    if (onlyReadable(file)) return openReadOnly(file);
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -207,6 +306,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
         }
 
         std::unique_ptr<SqliteStore> store(new SqliteStore(db, file));
+        store->readOnly_ = !takesWrites(db);
         if (!store->prepare()) return nullptr;
         return store;
     }
@@ -216,9 +316,9 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
 SqliteStore::SqliteStore(sqlite3* db, std::filesystem::path path) : db_(db), path_(std::move(path)) {}
 
 SqliteStore::~SqliteStore() {
-    sqlite3_finalize(select_);
-    sqlite3_finalize(upsert_);
-    sqlite3_finalize(clear_);
+    if (failedWrites_ > 1)
+        log::error("store: " + std::to_string(failedWrites_) + " writes to " + quoted(path_) + " failed in all");
+    for (sqlite3_stmt* stmt : {select_, upsert_, clear_, begin_, commit_, rollback_}) sqlite3_finalize(stmt);
     closeDb(db_);
 }
 
@@ -231,6 +331,9 @@ bool SqliteStore::prepare() {
         {&upsert_, "INSERT INTO entries(key, kind, value) VALUES (?1, ?2, ?3) "
                    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
         {&clear_, "DELETE FROM entries"},
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
     };
     for (const auto& s : statements) {
         if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr) != SQLITE_OK) {
@@ -250,31 +353,36 @@ std::optional<StoreValue> SqliteStore::read(std::string_view key) const {
         log::error("store: can't read key \"" + std::string(key) + "\": " + sqlite3_errmsg(db_));
         return std::nullopt;
     }
-
-    const int kind = sqlite3_column_int(select_, 0);
-    const int type = sqlite3_column_type(select_, 1);
-    if (kind == static_cast<int>(StoreKind::Int) && type == SQLITE_INTEGER) {
-        sqlite3_int64 v = sqlite3_column_int64(select_, 1);
-        if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
-            return StoreValue(static_cast<std::int32_t>(v));
-        }
-    } else if (kind == static_cast<int>(StoreKind::Float)) {
-        // SQLite turns NaN into NULL on the way in; the kind column says it was a float.
-        if (type == SQLITE_NULL) return StoreValue(std::numeric_limits<float>::quiet_NaN());
-        if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
-            return StoreValue(static_cast<float>(sqlite3_column_double(select_, 1)));
-        }
-    } else if (kind == static_cast<int>(StoreKind::String) && (type == SQLITE_TEXT || type == SQLITE_BLOB)) {
-        const char* text = static_cast<const char*>(sqlite3_column_blob(select_, 1));
-        int bytes = sqlite3_column_bytes(select_, 1);
-        return StoreValue(std::string(text ? text : "", static_cast<std::size_t>(bytes)));
-    }
-    log::error("store: key \"" + std::string(key) + "\" has a damaged value in " + quoted(path_) +
-               "; using the default");
-    return std::nullopt;
+    std::optional<StoreValue> value = valueAt(select_, 0);
+    if (!value)
+        log::error("store: key \"" + std::string(key) + "\" has a damaged value in " + quoted(path_) +
+                   "; using the default");
+    return value;
 }
 
-bool SqliteStore::write(std::string_view key, const StoreValue& value) {
+std::vector<StoreEntry> SqliteStore::entries() const {
+    std::vector<StoreEntry> out;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM entries ORDER BY key", -1, &stmt, nullptr) != SQLITE_OK) {
+        log::error("store: can't list the keys of " + quoted(path_) + ": " + sqlite3_errmsg(db_));
+        return out;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const char* key = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
+        std::string name(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+        if (std::optional<StoreValue> value = valueAt(stmt, 1)) {
+            out.emplace_back(std::move(name), std::move(*value));
+        } else {
+            log::error("store: key \"" + name + "\" has a damaged value in " + quoted(path_) + "; left out");
+        }
+    }
+    if (rc != SQLITE_DONE) log::error("store: can't list the keys of " + quoted(path_) + ": " + sqlite3_errmsg(db_));
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+int SqliteStore::upsert(std::string_view key, const StoreValue& value) {
     StatementUse use{upsert_};
     int rc = bindKey(upsert_, key);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, static_cast<int>(kindOf(value)));
@@ -289,19 +397,66 @@ bool SqliteStore::write(std::string_view key, const StoreValue& value) {
         }
     }
     if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
-    if (rc != SQLITE_DONE) {
-        log::error("store: can't write key \"" + std::string(key) + "\": " + sqlite3_errmsg(db_));
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+bool SqliteStore::run(sqlite3_stmt* stmt) {
+    StatementUse use{stmt};
+    return sqlite3_step(stmt) == SQLITE_DONE;
+}
+
+// The first failure of a run of them is an error with its cause; the rest are counted, so
+// a game that saves on every pickup doesn't fill the log while the disk is full.
+void SqliteStore::writeFailed(const std::string& what) {
+    if (failedWrites_++ == 0)
+        log::error("store: can't " + what + ": " + writeError(db_) +
+                   "; the game goes on, and what was saved before is kept");
+}
+
+void SqliteStore::writeWorked() {
+    if (failedWrites_ == 0) return;
+    log::info("store: saving works again after " + std::to_string(failedWrites_) + " failed writes");
+    failedWrites_ = 0;
+}
+
+bool SqliteStore::write(std::string_view key, const StoreValue& value) {
+    if (upsert(key, value) != SQLITE_OK) {
+        writeFailed("write key \"" + std::string(key) + "\" to " + quoted(path_));
         return false;
     }
+    writeWorked();
+    return true;
+}
+
+bool SqliteStore::writeAll(const std::vector<StoreEntry>& entries) {
+    const std::string what = "write " + std::to_string(entries.size()) + " keys together to " + quoted(path_);
+    if (!run(begin_)) {
+        writeFailed(what);
+        return false;
+    }
+    for (const auto& [key, value] : entries) {
+        if (upsert(key, value) != SQLITE_OK) {
+            writeFailed(what);
+            run(rollback_);
+            return false;
+        }
+    }
+    if (!run(commit_)) {
+        writeFailed(what);
+        run(rollback_);
+        return false;
+    }
+    writeWorked();
     return true;
 }
 
 bool SqliteStore::eraseAll() {
     StatementUse use{clear_};
     if (sqlite3_step(clear_) != SQLITE_DONE) {
-        log::error("store: can't delete the keys of " + quoted(path_) + ": " + sqlite3_errmsg(db_));
+        writeFailed("delete the keys of " + quoted(path_));
         return false;
     }
+    writeWorked();
     return true;
 }
 

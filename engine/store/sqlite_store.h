@@ -6,7 +6,11 @@
 // schema, damaged pages) is renamed aside — kept for a look later — with an error in the
 // log, and a fresh store starts in its place. One that can't be used at all (missing
 // folder, no permission, held locked by another program) is left alone: open() logs an
-// error and returns nothing.
+// error and returns nothing. One that can be read but not written (a read-only file,
+// folder or medium) opens read-only: readOnly() says so and every write fails.
+//
+// A write that fails (a full disk, say) is logged once, with the cause; the failures that
+// follow are only counted, and the count is logged when writing works again.
 
 #include <filesystem>
 #include <memory>
@@ -37,21 +41,35 @@ public:
     const std::filesystem::path& path() const { return path_; }
     // Copies the write-ahead log into the database file.
     bool flush() override;
+    bool readOnly() const { return readOnly_; }
+    // Every key with a sound value, in key order (damaged ones are logged and left out).
+    std::vector<StoreEntry> entries() const;
 
 protected:
     std::optional<StoreValue> read(std::string_view key) const override;
     bool write(std::string_view key, const StoreValue& value) override;
     bool eraseAll() override;
+    bool writeAll(const std::vector<StoreEntry>& entries) override;
 
 private:
     SqliteStore(sqlite3* db, std::filesystem::path path);
     bool prepare();
+    static std::unique_ptr<SqliteStore> openReadOnly(const std::filesystem::path& file);
+    int upsert(std::string_view key, const StoreValue& value);
+    bool run(sqlite3_stmt* stmt);
+    void writeFailed(const std::string& what);
+    void writeWorked();
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* clear_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
     std::filesystem::path path_;
+    bool readOnly_ = false;
+    int failedWrites_ = 0;
 };
 
 } // namespace eng

@@ -11,13 +11,17 @@
 // zero bytes all count.
 //
 // Writes are durable when the call returns (the backend decides how). A write that
-// fails is logged and returns false; the store is left as it was.
+// fails is logged and returns false; the store is left as it was. setAll() writes a set of
+// keys as one commit: all of them or, when it fails, none, so values that belong together
+// (a balance and its ledger entry) can't be torn apart by a kill or a full disk.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace eng {
 
@@ -28,6 +32,8 @@ const char* toString(StoreKind kind);
 using StoreValue = std::variant<std::int32_t, float, std::string>;
 
 StoreKind kindOf(const StoreValue& value);
+
+using StoreEntry = std::pair<std::string, StoreValue>;
 
 class KeyValueStore {
 public:
@@ -43,6 +49,9 @@ public:
         return write(key, StoreValue(std::string(value)));
     }
 
+    // Every entry or none; a key named twice keeps its last value.
+    bool setAll(const std::vector<StoreEntry>& entries) { return writeAll(entries); }
+
     bool hasKey(std::string_view key) const { return read(key).has_value(); }
     // The value with its kind, or nothing when the key was never written.
     std::optional<StoreValue> get(std::string_view key) const { return read(key); }
@@ -56,6 +65,7 @@ protected:
     virtual std::optional<StoreValue> read(std::string_view key) const = 0;
     virtual bool write(std::string_view key, const StoreValue& value) = 0;
     virtual bool eraseAll() = 0;
+    virtual bool writeAll(const std::vector<StoreEntry>& entries) = 0;
 };
 
 } // namespace eng

@@ -1,5 +1,8 @@
 #include "game/character/player_controller.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <vector>
 
 #include "engine/core/log.h"
@@ -75,10 +78,19 @@ void PlayerController::onTriggerExit(eng::Volume& other) {
 }
 
 void PlayerController::UpdateMoneyCount(int value) {
+    UpdateMoneyCount(value, MoneyReason{});
+}
+
+void PlayerController::UpdateMoneyCount(int value, const MoneyReason& why) {
     GameManager& gm = *GameManager::instance;
-    gm.playerMoneyAmount += value;
+    const int before = gm.playerMoneyAmount;
+    // A balance at the edge of an int stays there instead of wrapping round.
+    const long long after = static_cast<long long>(before) + value;
+    gm.playerMoneyAmount = static_cast<int>(std::clamp<long long>(after, INT32_MIN, INT32_MAX));
     UIController::instance->inGamePanel->UpdateMoneyCountTxt(gm.playerMoneyAmount);
+    SaveBatch together;
     SaveSystemManager::SaveField(kMoneyKey, gm.playerMoneyAmount);
+    ledger::Append(before, gm.playerMoneyAmount - before, why);
 }
 
 void PlayerController::UpdateMaterialsCount(int value, GameController::MaterialTypes _materialType) {

@@ -1,6 +1,7 @@
 #pragma once
 // The character on foot, and the one road every change of the player's money takes:
-// UpdateMoneyCount changes the balance, the HUD counter and the saved amount in one step.
+// UpdateMoneyCount changes the balance, the HUD counter and the saved amount in one step, and
+// writes the change with its reason into the money ledger in the same commit.
 // It also throws wrecks off the truck's stack (the exchange building takes every wreck
 // through it), pays into construction sites the character stands in, opens the upgrade
 // panel at the station, and shows the floating texts.
@@ -14,6 +15,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/ref.h"
 #include "game/core/game_controller.h"
+#include "game/core/money_ledger.h"
 #include "game/ui/indicator.h"
 
 namespace game {
@@ -55,6 +57,7 @@ public:
 
     // Adds `value` (negative to spend) to the player's money; no lower bound here.
     void UpdateMoneyCount(int value);
+    void UpdateMoneyCount(int value, const MoneyReason& why);
     // Shows the wreck counter of one material after a change of `value` (its sign only).
     void UpdateMaterialsCount(int value, GameController::MaterialTypes _materialType);
     // Takes one wreck off the truck's stack (the top one with `randomBox`, else the

@@ -27,7 +27,7 @@ void registerCharacterTypes() {
         .field("randTextGarbagePopUpPoint", &PC::randTextGarbagePopUpPoint)
         .field("randTextGarbagePopUpPrefab", &PC::randTextGarbagePopUpPrefab)
         .field("tutorialIndicator", &PC::tutorialIndicator)
-        .op("UpdateMoneyCount", &PC::UpdateMoneyCount)
+        .op("UpdateMoneyCount", static_cast<void (PC::*)(int)>(&PC::UpdateMoneyCount))
         .op("SpawnRandTextPopup", &PC::SpawnRandTextPopup)
         .op("SpawnRandGarbageTextPopup", &PC::SpawnRandGarbageTextPopup);
     using PM = PlayerMovement;

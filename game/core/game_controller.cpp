@@ -1,9 +1,14 @@
 #include "game/core/game_controller.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
+#include "engine/scene/scene.h"
 #include "game/analytics/tavi_events_manager.h"
 #include "game/core/game_manager.h"
+#include "game/economy/construction.h"
+#include "game/core/money_ledger.h"
 #include "game/core/save_system_manager.h"
 #include "game/truck/truck_controller.h"
 #include "game/ui/tutorial_controller.h"
@@ -16,7 +21,20 @@ namespace {
 bool tutorialPast(int step) {
     return TutorialController::instance && TutorialController::instance->activeTutorialIndex > step;
 }
+
+int expansionSitesUnder(const eng::Transform& t) {
+    int n = 0;
+    if (const Construction* site = t.object().getComponent<Construction>(); site && site->isExpandConstruction) ++n;
+    for (const eng::Transform* child : t.children()) n += expansionSitesUnder(*child);
+    return n;
+}
 } // namespace
+
+int GameController::expansionSites() const {
+    int n = 0;
+    for (const eng::Transform* root : scene().roots()) n += expansionSitesUnder(*root);
+    return n;
+}
 
 eng::Ref<GameController> GameController::instance;
 
@@ -43,15 +61,24 @@ void GameController::start() {
     if (GameManager::instance->tutorialOn) TutorialController::instance->FindActiveTutorialPoint();
     if (TaviEventsManager::instance) TaviEventsManager::instance->StartPlayTimeForAnalytics();
 
-    levelIndex = SaveSystemManager::LoadField("levelIndex", levelIndex);
+    // No more levels than the town has expansion sites, built or not (a scene without any
+    // bounds nothing).
+    const int sites = expansionSites();
+    levelIndex = SaveSystemManager::LoadField("levelIndex", levelIndex, 0, sites > 0 ? std::max(levelIndex, sites) : INT32_MAX);
 
     // The counter shows the saved balance before the balance itself is read; both come
     // from the same key.
     const int shownMoney =
-        SaveSystemManager::LoadField("playerMoneyAmount", GameManager::instance->playerMoneyAmount);
+        SaveSystemManager::LoadField("playerMoneyAmount", GameManager::instance->playerMoneyAmount, 0, INT32_MAX);
     UIController::instance->inGamePanel->money_MaterialHudBox->countTxt->setText(std::to_string(shownMoney));
-    GameManager::instance->playerMoneyAmount =
-        SaveSystemManager::LoadField("playerMoneyAmount", GameManager::instance->playerMoneyAmount);
+    const int saved = SaveSystemManager::LoadField("playerMoneyAmount", GameManager::instance->playerMoneyAmount);
+    GameManager::instance->playerMoneyAmount = shownMoney;
+    if (saved != shownMoney) {
+        // The correction goes into the ledger with the balance, so the two still agree.
+        SaveBatch together;
+        SaveSystemManager::SaveField("playerMoneyAmount", shownMoney);
+        ledger::Append(saved, shownMoney - saved, MoneyReason{"correction"});
+    }
 
     if (TutorialController::instance->activeTutorialIndex > 7) {
         resourceCars->setActive(true);

@@ -42,6 +42,8 @@ public:
     eng::Ref<eng::Object> upgradeBuilding;
 
     void awake() override;
+    // The expansion sites of the town, active or not.
+    int expansionSites() const;
     void start() override;
 
 private:

@@ -1,5 +1,8 @@
 #include "game/core/game_manager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +15,26 @@
 namespace game {
 
 namespace {
+struct Reach {
+    long long lowest = 0, highest = 0, at = 0; // what the values of a line add, at their most and least
+};
+// What the upgrades of a line can add to its base value, and what the first `bought` add.
+Reach reach(const std::vector<int>& values, int bought) {
+    Reach r;
+    for (size_t i = 0; i < values.size(); ++i) {
+        (values[i] < 0 ? r.lowest : r.highest) += values[i];
+        if (static_cast<int>(i) <= bought) r.at += values[i];
+    }
+    return r;
+}
+// A line with no price list (a test scene, a town without that upgrade) bounds nothing.
+int lastIndex(const std::vector<int>& prices) {
+    return prices.empty() ? INT32_MAX : static_cast<int>(prices.size()) - 1;
+}
+int clampInt(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+}
+
 // A truck whose lists are shorter than its levels need is a scene fault; name the list.
 eng::Object& entry(const std::vector<eng::Ref<eng::Object>>& list, int index, const char* field) {
     if (index < 0 || index >= static_cast<int>(list.size()) || !list[static_cast<size_t>(index)])
@@ -34,14 +57,33 @@ void GameManager::awake() {
 void GameManager::start() {
     audioManager.SetupSources();
     using UT = GameController::UpgradeTypes;
-    truckMoveSpeed = SaveSystemManager::LoadField("truckMoveSpeed", truckMoveSpeed);
-    carMaxCapacity = SaveSystemManager::LoadField("carMaxCapacity", carMaxCapacity);
-    truckDamage = SaveSystemManager::LoadField("truckDamage", truckDamage);
+    // A saved level lies between nothing bought and the end of its price list, and a saved
+    // truck value within what the scene's base and that line's upgrades can make of it; one
+    // out of range (a damaged or edited save) is put back in range with an error.
+    speedUpgradeIndex = SaveSystemManager::LoadField(GameController::nameOf(UT::Speed), speedUpgradeIndex, -1,
+                                                     lastIndex(speedUpgradePrices));
+    capacityUpgradeIndex = SaveSystemManager::LoadField(GameController::nameOf(UT::Capacity), capacityUpgradeIndex,
+                                                        -1, lastIndex(capacityUpgradePrices));
+    levelUpgradeIndex = SaveSystemManager::LoadField(GameController::nameOf(UT::Level), levelUpgradeIndex, -1,
+                                                     lastIndex(levelUpgradePrices));
 
-    speedUpgradeIndex = SaveSystemManager::LoadField(GameController::nameOf(UT::Speed), speedUpgradeIndex);
-    capacityUpgradeIndex =
-        SaveSystemManager::LoadField(GameController::nameOf(UT::Capacity), capacityUpgradeIndex);
-    levelUpgradeIndex = SaveSystemManager::LoadField(GameController::nameOf(UT::Level), levelUpgradeIndex);
+    // Without a value list only the sign and finiteness of a value can be checked.
+    const Reach speed = reach(speedUpgradeValues, speedUpgradeIndex);
+    const bool speedLine = !speedUpgradeValues.empty();
+    truckMoveSpeed = SaveSystemManager::LoadField(
+        "truckMoveSpeed", truckMoveSpeed, speedLine ? truckMoveSpeed + static_cast<float>(speed.lowest) : 0.0f,
+        speedLine ? truckMoveSpeed + static_cast<float>(speed.highest) : std::numeric_limits<float>::max(),
+        truckMoveSpeed + static_cast<float>(speed.at));
+    const Reach capacity = reach(capacityUpgradeValues, capacityUpgradeIndex);
+    const bool capacityLine = !capacityUpgradeValues.empty();
+    carMaxCapacity = SaveSystemManager::LoadField("carMaxCapacity", carMaxCapacity,
+                                                  capacityLine ? clampInt(carMaxCapacity + capacity.lowest) : 0,
+                                                  capacityLine ? clampInt(carMaxCapacity + capacity.highest) : INT32_MAX);
+    const Reach damage = reach(levelUpgradeValues, levelUpgradeIndex);
+    const bool damageLine = !levelUpgradeValues.empty();
+    truckDamage = SaveSystemManager::LoadField("truckDamage", truckDamage,
+                                               damageLine ? clampInt(truckDamage + damage.lowest) : 0,
+                                               damageLine ? clampInt(truckDamage + damage.highest) : INT32_MAX);
 
     TruckController& truck = *TruckController::instance;
     CameraController& follow = *CinemachineController::instance->cameraController;

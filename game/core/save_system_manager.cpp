@@ -1,5 +1,9 @@
 #include "game/core/save_system_manager.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include "engine/store/store.h"
 
 namespace game {
@@ -10,6 +14,8 @@ namespace {
 
 eng::KeyValueStore* gStore = nullptr;
 bool gWarnedUnbound = false;
+int gBatchDepth = 0;
+std::vector<eng::StoreEntry> gPending;
 
 // The bound store, or null after telling the log once that nothing is kept.
 eng::KeyValueStore* store() {
@@ -20,7 +26,63 @@ eng::KeyValueStore* store() {
     return gStore;
 }
 
+void put(std::string_view key, eng::StoreValue value) {
+    if (gBatchDepth == 0) {
+        if (auto* s = store()) s->setAll({{std::string(key), std::move(value)}});
+        return;
+    }
+    for (eng::StoreEntry& e : gPending)
+        if (e.first == key) {
+            e.second = std::move(value);
+            return;
+        }
+    gPending.emplace_back(std::string(key), std::move(value));
+}
+
+// What a batch in progress holds for the key, if anything.
+const eng::StoreValue* pending(std::string_view key) {
+    for (const eng::StoreEntry& e : gPending)
+        if (e.first == key) return &e.second;
+    return nullptr;
+}
+
+template <class T> T get(std::string_view key, const T& defaultValue) {
+    if (const eng::StoreValue* v = pending(key))
+        if (const T* same = std::get_if<T>(v)) return *same;
+    auto* s = store();
+    if (!s) return defaultValue;
+    if constexpr (std::is_same_v<T, std::int32_t>) return s->getInt(key, defaultValue);
+    else if constexpr (std::is_same_v<T, float>) return s->getFloat(key, defaultValue);
+    else return s->getString(key, defaultValue);
+}
+
+void outOfRange(std::string_view key, const std::string& saved, const std::string& range, const std::string& used) {
+    eng::log::error("[SAVE] - Saved \"" + std::string(key) + "\" = " + saved + " is out of range " + range +
+                    "; using " + used);
+}
+
+std::string number(float v) {
+    if (std::isnan(v)) return "nan";
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    std::string s = std::to_string(v);
+    while (s.size() > 1 && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+
 } // namespace
+
+SaveBatch::SaveBatch() {
+    ++gBatchDepth;
+}
+
+SaveBatch::~SaveBatch() {
+    if (--gBatchDepth > 0) return;
+    std::vector<eng::StoreEntry> entries;
+    entries.swap(gPending);
+    if (entries.empty() || !SaveSystemManager::saveSystemEnabled) return;
+    if (auto* s = store()) s->setAll(entries);
+}
 
 void SaveSystemManager::Bind(eng::KeyValueStore* store) {
     gStore = store;
@@ -33,17 +95,17 @@ eng::KeyValueStore* SaveSystemManager::boundStore() {
 
 void SaveSystemManager::SaveField(std::string_view key, int value) {
     if (!saveSystemEnabled) return;
-    if (auto* s = store()) s->setInt(key, value);
+    put(key, eng::StoreValue(std::int32_t{value}));
 }
 
 void SaveSystemManager::SaveField(std::string_view key, float value) {
     if (!saveSystemEnabled) return;
-    if (auto* s = store()) s->setFloat(key, value);
+    put(key, eng::StoreValue(value));
 }
 
 void SaveSystemManager::SaveField(std::string_view key, const std::string& value) {
     if (!saveSystemEnabled) return;
-    if (auto* s = store()) s->setString(key, value);
+    put(key, eng::StoreValue(value));
 }
 
 void SaveSystemManager::SaveField(std::string_view key, const char* value) {
@@ -52,25 +114,40 @@ void SaveSystemManager::SaveField(std::string_view key, const char* value) {
 
 void SaveSystemManager::SaveField(std::string_view key, bool value) {
     if (!saveSystemEnabled) return;
-    if (auto* s = store()) s->setInt(key, value ? 1 : 0);
+    put(key, eng::StoreValue(std::int32_t{value ? 1 : 0}));
 }
 
 int SaveSystemManager::LoadField(std::string_view key, int defaultValue) {
     if (!saveSystemEnabled) return defaultValue;
-    auto* s = store();
-    return s ? s->getInt(key, defaultValue) : defaultValue;
+    return get<std::int32_t>(key, defaultValue);
 }
 
 float SaveSystemManager::LoadField(std::string_view key, float defaultValue) {
     if (!saveSystemEnabled) return defaultValue;
-    auto* s = store();
-    return s ? s->getFloat(key, defaultValue) : defaultValue;
+    return get<float>(key, defaultValue);
 }
 
 std::string SaveSystemManager::LoadField(std::string_view key, const std::string& defaultValue) {
     if (!saveSystemEnabled) return defaultValue;
-    auto* s = store();
-    return s ? s->getString(key, defaultValue) : defaultValue;
+    return get<std::string>(key, defaultValue);
+}
+
+int SaveSystemManager::LoadField(std::string_view key, int defaultValue, int lowest, int highest) {
+    const int v = LoadField(key, defaultValue);
+    if (v >= lowest && v <= highest) return v;
+    const int used = std::clamp(v, lowest, highest);
+    outOfRange(key, std::to_string(v), "[" + std::to_string(lowest) + ", " + std::to_string(highest) + "]",
+               std::to_string(used));
+    return used;
+}
+
+float SaveSystemManager::LoadField(std::string_view key, float defaultValue, float lowest, float highest,
+                                   float fallback) {
+    const float v = LoadField(key, defaultValue);
+    if (v >= lowest && v <= highest) return v;
+    const float used = std::isfinite(v) ? std::clamp(v, lowest, highest) : std::clamp(fallback, lowest, highest);
+    outOfRange(key, number(v), "[" + number(lowest) + ", " + number(highest) + "]", number(used));
+    return used;
 }
 
 std::string SaveSystemManager::LoadField(std::string_view key, const char* defaultValue) {
@@ -79,11 +156,11 @@ std::string SaveSystemManager::LoadField(std::string_view key, const char* defau
 
 bool SaveSystemManager::LoadField(std::string_view key, bool defaultValue) {
     if (!saveSystemEnabled) return defaultValue;
-    auto* s = store();
-    return s ? s->getInt(key, defaultValue ? 1 : 0) != 0 : defaultValue;
+    return get<std::int32_t>(key, defaultValue ? 1 : 0) != 0;
 }
 
 void SaveSystemManager::ClearAllData() {
+    gPending.clear();
     if (auto* s = store()) s->deleteAll();
     eng::log::info("All Data Cleared!");
 }

@@ -8,9 +8,15 @@
 //
 // The store is bound once for the whole class by the app or a test. Unbound, it acts as an
 // empty store that keeps nothing (and says so once in the log).
+//
+// Saves that belong together (a payment: the balance, its ledger entry and the site's
+// progress) are made inside a SaveBatch: they reach the store as one commit when the
+// outermost batch ends, all of them or none, so a kill or a full disk never keeps half.
+// Loads inside a batch see its saves.
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/scene/component.h"
@@ -56,8 +62,22 @@ public:
     // Settles the bound store's writes on disk (when the game pauses).
     static void Flush();
 
+    // A saved number out of its sound range, read back as the nearest sound value (a
+    // non-finite float as `fallback`), with one error naming the key.
+    static int LoadField(std::string_view key, int defaultValue, int lowest, int highest);
+    static float LoadField(std::string_view key, float defaultValue, float lowest, float highest, float fallback);
+
     static constexpr const char* kSaveTypeError = "[SAVE] - Incorrect Data Type!";
     static constexpr const char* kLoadTypeError = "{LOAD] - Incorrect Data Type!";
+};
+
+// Holds back the saves made while it lives; the outermost one commits them together.
+class SaveBatch {
+public:
+    SaveBatch();
+    ~SaveBatch();
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
 };
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include "game/economy/construction.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/log.h"
@@ -44,7 +45,8 @@ void Construction::start() {
 }
 
 void Construction::CheckSaves() {
-    constructionHaveItems = SaveSystemManager::LoadField(paidKey(), constructionHaveItems);
+    // Above the price still counts as paid (an older, higher price); below nothing is not sound.
+    constructionHaveItems = SaveSystemManager::LoadField(paidKey(), constructionHaveItems, 0, INT32_MAX);
 }
 
 void Construction::UpdateItemsNeedsText() {
@@ -62,7 +64,10 @@ void Construction::AddMoneyToConstruction(int value) {
     const int balance = GameManager::instance->playerMoneyAmount;
     if (balance - amount < 0) amount = balance;
 
-    PlayerController::instance->UpdateMoneyCount(-amount);
+    // The money leaves the balance and arrives in the site in one commit.
+    SaveBatch together;
+    const eng::Transform* parent = transform().parent();
+    PlayerController::instance->UpdateMoneyCount(-amount, MoneyReason::site(parent ? parent->object().name() : object().name()));
 
     const int decorations = std::min(amount, kMaxDecorativeItems);
     for (int i = 0; i < decorations; ++i) throwDecorativeMoney();
@@ -113,6 +118,7 @@ void Construction::CheckOnFinishConstruction() {
     if (particlePos)
         GameManager::instance->vfxManager.SpawnVfx("SpawnBuilding", particlePos->transform().position());
 
+    SaveBatch together;
     if (isExpandConstruction && !cameraMoved) {
         if (unlockerCM) CinemachineController::instance->StartCameraTransitionRoutine(*unlockerCM);
         cameraMoved = true;

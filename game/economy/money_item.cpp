@@ -14,7 +14,7 @@ void MoneyItem::GoToPlayer() {
     if (pickedUp) return;
     pickedUp = true;
 
-    PlayerController::instance->UpdateMoneyCount(kValue);
+    PlayerController::instance->UpdateMoneyCount(kValue, MoneyReason::pickup());
     TruckController& truck = *TruckController::instance;
     std::string text = "+"; // built in steps: g++ 12 sees a false overlap in "+" + to_string
     text += std::to_string(kValue);

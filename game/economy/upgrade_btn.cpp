@@ -187,6 +187,8 @@ void UpgradeBtn::OnClickUpgrade() {
     }
     const size_t n = static_cast<size_t>(line->next());
     const int price = line->prices[n];
+    // The new level, its value and the price paid reach the save in one commit.
+    SaveBatch together;
     switch (upgradeType) {
     case UT::Speed:
         gm.truckMoveSpeed += static_cast<float>(gm.speedUpgradeValues[n]);
@@ -212,7 +214,8 @@ void UpgradeBtn::OnClickUpgrade() {
         break;
     }
 
-    PlayerController::instance->UpdateMoneyCount(-price);
+    PlayerController::instance->UpdateMoneyCount(
+        -price, MoneyReason::upgrade(GameController::nameOf(upgradeType), static_cast<int>(n)));
     for (const eng::Ref<UpgradeBtn>& button : GameController::instance->upgradeBtns)
         if (button) button->SetUpBtn();
 }

@@ -1,6 +1,7 @@
 #include "game/ui/tutorial_controller.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/scene/scene.h"
 #include "game/analytics/tavi_events_manager.h"
@@ -24,7 +25,7 @@ void TutorialController::awake() {
 }
 
 void TutorialController::onEnable() {
-    activeTutorialIndex = SaveSystemManager::LoadField(kStepKey, activeTutorialIndex);
+    activeTutorialIndex = SaveSystemManager::LoadField(kStepKey, activeTutorialIndex, 0, INT32_MAX);
 }
 
 void TutorialController::FindActiveTutorialPoint() {

@@ -117,6 +117,40 @@ TEST_F(AnalyticsTest, ALaterRunAppendsToTheFile) {
     EXPECT_EQ(json::parse(lines[1])["event"], "second run");
 }
 
+// A run killed in the middle of writing a line: the next run starts on a line of its own,
+// and a reader skips the one broken line and keeps every event around it.
+TEST_F(AnalyticsTest, ARunAfterAKillMidLineStartsOnAFreshLineAndReadersSkipTheBrokenOne) {
+    test::TempDir dir;
+    const auto file = dir / kAnalyticsFileName;
+    {
+        JsonLinesSink sink(file);
+        AnalyticsClient client(sink);
+        client.initialise();
+        client.designEvent("before the kill");
+    }
+    const std::string whole = test::readFile(file);
+    test::writeFile(file, whole + whole.substr(0, whole.size() / 2)); // the kill, halfway through a line
+    for (const char* name : {"next run", "the run after"}) {
+        JsonLinesSink sink(file);
+        AnalyticsClient client(sink);
+        client.initialise();
+        client.designEvent(name);
+    }
+    const auto lines = linesOf(file);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(json::parse(lines[2])["event"], "next run");
+
+    CaptureSink log;
+    const JsonLinesRead read = readJsonLines(file);
+    EXPECT_EQ(read.skipped, 1);
+    EXPECT_EQ(log.count(LogLevel::Warning), 1);
+    ASSERT_EQ(read.events.size(), 3u);
+    EXPECT_EQ(read.events[0].name, "before the kill");
+    EXPECT_EQ(read.events[1].name, "next run");
+    EXPECT_EQ(read.events[2].name, "the run after");
+    EXPECT_FALSE(readJsonLines(dir / "missing.jsonl").error.empty());
+}
+
 TEST_F(AnalyticsTest, EventsBeforeInitialiseAreHeldThenDeliveredOnceWithTheirOwnTimes) {
     RecordingAnalyticsSink sink;
     AnalyticsClient client(sink, steppingClock(100.0));

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -67,4 +69,28 @@ TEST(LogFile, LivesInTheStateFolder) {
     EXPECT_EQ(logFolderFor("", "/home/p"), std::filesystem::path("/home/p/.local/state/scraptown"));
     EXPECT_EQ(logFolderFor("relative", "/home/p"), std::filesystem::path("/home/p/.local/state/scraptown"));
     EXPECT_EQ(logFolderFor("", ""), std::filesystem::path());
+
+// A fault met every frame, even two that alternate, costs a line each and a count at the
+// end instead of a line a frame; a new message still shows at once.
+TEST(FoldingWriter, RepeatsAreCountedNotWritten) {
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    {
+        eng::FoldingWriter writer(out, 2);
+        for (int frame = 0; frame < 1000; ++frame) {
+            writer.write(eng::LogLevel::Error, "truck: bad speed");
+            writer.write(eng::LogLevel::Warning, "camera: no target");
+        }
+        writer.write(eng::LogLevel::Info, "saved");
+        writer.write(eng::LogLevel::Info, "saved again");
+    }
+    std::fclose(out);
+    EXPECT_EQ(std::string(text, size), "[error] truck: bad speed\n"
+                                       "[warning] camera: no target\n"
+                                       "[info] saved\n"
+                                       "[error] (999 more times) truck: bad speed\n"
+                                       "[info] saved again\n"
+                                       "[warning] (999 more times) camera: no target\n");
+    std::free(text);
 }

@@ -16,6 +16,7 @@
 #include "engine/ui/canvas.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
+#include "game/core/money_ledger.h"
 #include "game/economy/construction.h"
 #include "game/traffic/car.h"
 #include "game/ui/tutorial_controller.h"
@@ -65,9 +66,17 @@ protected:
             EXPECT_NE(std::find(completed, names.end(), "TutorialStepStarted: " + std::to_string(step + 1)), names.end());
         }
     }
+    // The balance, its saved copy and the sum of the saved ledger all agree.
     void expectMoney(int amount) {
         EXPECT_EQ(GameManager::instance->playerMoneyAmount, amount);
         EXPECT_EQ(store.getInt("playerMoneyAmount", -1), amount);
+        EXPECT_EQ(ledger::Sum(ledger::Read(store)), amount) << "the ledger reconciles";
+    }
+    int ledgerTotal(const std::string& reason) {
+        int total = 0;
+        for (const LedgerEntry& e : ledger::Read(store))
+            if (e.reason == reason) total += e.amount;
+        return total;
     }
 };
 
@@ -183,6 +192,11 @@ TEST_F(TownEconomy, AFreshGameFollowsTheArrowsToTheFirstUpgradeAndResumesThere) 
     runner.stepSeconds(2);
     EXPECT_EQ(tutorial.activeTutorialIndex, 8);
     EXPECT_TRUE(gc.resourceCars->activeInHierarchy()) << "town traffic is out";
+    // Every coin accounted for: 12 pile items and 8 from the press, 50 into the exchange, the upgrade.
+    EXPECT_EQ(ledgerTotal("pickup"), 100);
+    EXPECT_EQ(ledgerTotal("site Exchange"), -50);
+    EXPECT_EQ(ledgerTotal("upgrade Speed 0"), -50);
+    EXPECT_EQ(ledgerTotal("other"), 0);
     // Out of the station: the panel closes and the stick drives again.
     ASSERT_TRUE(driveTo(station + eng::Vec3(14, 0, 0), 2)) << truckAt().x << "," << truckAt().z;
     runner.stepSeconds(1);
@@ -220,6 +234,11 @@ TEST_F(TownEconomy, TheFirstExpansionRaisesItsHousesAndToursThem) {
     ASSERT_FALSE(site->builtObject->activeSelf());
     ASSERT_TRUE(runner.stepUntil([&] { return site->builtObject->activeSelf(); }, 20));
     EXPECT_EQ(GameManager::instance->playerMoneyAmount, 20);
+    const std::vector<LedgerEntry> entries = ledger::Read(store);
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front().reason, "opening balance") << "the money saved before the ledger began";
+    EXPECT_EQ(entries.front().amount, 320);
+    EXPECT_EQ(ledger::Sum(entries), 20);
     EXPECT_EQ(GameController::instance->levelIndex, 1);
     EXPECT_EQ(store.getInt("ExpansionLot1constructionHaveItems", -1), 850);
     ASSERT_EQ(site->unhideObjectsListAfterBuilt.size(), 1u);

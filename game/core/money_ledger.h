@@ -1,0 +1,53 @@
+#pragma once
+// The story of the balance. Every change of the money goes into the save as an entry with
+// its amount and reason, in the same commit as the new balance, so at any moment the saved
+// balance is the sum of the saved entries: a save whose two disagree has been tampered
+// with or lost a write, and anyone can tell which change brought the money where it is.
+//
+// Keys: "moneyLedgerCount" (entries so far), and for entry i from 0: "moneyLedger<i>" (the
+// amount) and "moneyLedger<i>reason" (a text: "pickup", "site Exchange", "upgrade Speed 0",
+// "opening balance" for money there before the first entry, "other").
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+class KeyValueStore;
+}
+
+namespace game {
+
+struct MoneyReason {
+    std::string text = "other";
+
+    static MoneyReason pickup() { return {"pickup"}; }
+    static MoneyReason site(std::string_view name) { return {"site " + std::string(name)}; }
+    static MoneyReason upgrade(std::string_view line, int level) {
+        return {"upgrade " + std::string(line) + " " + std::to_string(level)};
+    }
+};
+
+struct LedgerEntry {
+    int amount = 0;
+    std::string reason;
+};
+
+namespace ledger {
+
+inline constexpr const char* kCountKey = "moneyLedgerCount";
+std::string amountKey(int index);
+std::string reasonKey(int index);
+
+// Saves the entry for a change from `before` by `amount`; call it inside the SaveBatch that
+// saves the new balance. The first entry of a save that already holds money is preceded by
+// an "opening balance" entry of that money.
+void Append(int before, int amount, const MoneyReason& why);
+
+// The entries of a store, oldest first, and their sum.
+std::vector<LedgerEntry> Read(const eng::KeyValueStore& store);
+std::int64_t Sum(const std::vector<LedgerEntry>& entries);
+
+} // namespace ledger
+} // namespace game

@@ -1,0 +1,142 @@
+// The save on real media that fails: a small filesystem that fills up, and one that is
+// mounted read-only. Both need a tmpfs mount, so they are skipped where the machine
+// doesn't allow one (not root, or no mount rights in a container).
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/store/open_store.h"
+#include "engine/store/sqlite_store.h"
+#include "temp_dir.h"
+
+using namespace eng;
+using test::readFile;
+using test::TempDir;
+
+namespace {
+
+// A tmpfs of a given size under a fresh temp folder, unmounted at the end.
+class SmallDisk {
+public:
+    explicit SmallDisk(const std::string& size) {
+        path_ = dir_ / "disk";
+        std::filesystem::create_directories(path_);
+        if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0) {
+            mounted_ = true;
+        } else {
+            why_ = std::strerror(errno);
+        }
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+    const std::filesystem::path& path() const { return path_; }
+    bool remount(const std::string& options, unsigned long flags = 0) {
+        return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | flags, options.c_str()) == 0;
+    }
+
+private:
+    TempDir dir_;
+    std::filesystem::path path_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+class Media : public ::testing::Test {
+protected:
+    void SetUp() override { log::setStderrEnabled(false); }
+    void TearDown() override { log::setStderrEnabled(true); }
+};
+
+int errorsContaining(const CaptureSink& log, const std::string& text) {
+    int n = 0;
+    for (const LogEntry& e : log.entries())
+        if (e.level == LogLevel::Error && e.message.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+} // namespace
+
+// The disk fills up during play: one error naming the cause, every commit before it intact,
+// the failing commit not half in, and saving picks up again once there is room.
+TEST_F(Media, AFullDiskLosesNothingSavedAndSavingResumesWithRoom) {
+    SmallDisk disk("96k");
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs here: " << disk.why();
+    const std::filesystem::path file = disk.path() / "save.db";
+    CaptureSink log;
+    auto store = SqliteStore::open(file);
+    ASSERT_NE(store, nullptr);
+
+    // Every commit is a balance with the entry that explains it, as the game saves money.
+    int committed = 0;
+    int failures = 0;
+    for (int n = 1; n <= 400 && failures < 20; ++n) {
+        const bool ok = store->setAll({{"balance", StoreValue(n)},
+                                       {"entry" + std::to_string(n), StoreValue(std::string(900, 'x'))}});
+        if (ok && failures == 0) committed = n;
+        if (!ok) ++failures;
+    }
+    ASSERT_GT(committed, 5) << "the disk filled before the game saved anything";
+    ASSERT_GT(failures, 0) << "the disk never filled";
+    EXPECT_EQ(log.count(LogLevel::Error), 1) << "one error for the whole run of failures";
+    EXPECT_EQ(errorsContaining(log, "no space left on the device"), 1) << log.entries().front().message;
+
+    EXPECT_EQ(store->getInt("balance"), committed);
+    EXPECT_TRUE(store->hasKey("entry" + std::to_string(committed)));
+    EXPECT_FALSE(store->hasKey("entry" + std::to_string(committed + 1))) << "no half-applied commit";
+
+    // Room again: the next save works and says so once.
+    ASSERT_TRUE(disk.remount("size=8m"));
+    log.clear();
+    EXPECT_TRUE(store->setAll({{"balance", StoreValue(committed + 1)}, {"entry", StoreValue(std::string("y"))}}));
+    EXPECT_EQ(log.count(LogLevel::Error), 0);
+    EXPECT_EQ(log.count(LogLevel::Info), 1);
+    store.reset();
+
+    auto again = SqliteStore::open(file);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getInt("balance"), committed + 1);
+    EXPECT_TRUE(again->hasKey("entry" + std::to_string(committed)));
+}
+
+// A save on a read-only disk: the saved progress loads, the run plays in memory, and the
+// player is told once, at start, that this run's progress won't be kept.
+TEST_F(Media, AReadOnlySaveLoadsAndPlaysInMemoryWithOneError) {
+    SmallDisk disk("1m");
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs here: " << disk.why();
+    openSaveStore(disk.path())->setInt("levelIndex", 3);
+    ASSERT_TRUE(disk.remount("", MS_RDONLY));
+    const std::string before = readFile(disk.path() / "save.db");
+
+    CaptureSink log;
+    auto store = openSaveStore(disk.path());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("levelIndex"), 3);
+    EXPECT_TRUE(store->setInt("levelIndex", 4));
+    EXPECT_EQ(store->getInt("levelIndex"), 4);
+    EXPECT_TRUE(store->setAll({{"playerMoneyAmount", StoreValue(5)}}));
+    ASSERT_EQ(log.count(LogLevel::Error), 1);
+    EXPECT_EQ(log.count(LogLevel::Warning), 0);
+    EXPECT_EQ(errorsContaining(log, "won't be kept"), 1);
+    EXPECT_EQ(errorsContaining(log, "read-only"), 1);
+    store.reset();
+    EXPECT_EQ(readFile(disk.path() / "save.db"), before);
+
+    // A read-only disk with no save on it yet: a fresh game in memory, one error.
+    SmallDisk empty("1m");
+    ASSERT_TRUE(empty.remount("", MS_RDONLY));
+    log.clear();
+    auto fresh = openSaveStore(empty.path() / "scraptown");
+    EXPECT_EQ(fresh->getInt("levelIndex", -1), -1);
+    EXPECT_TRUE(fresh->setInt("levelIndex", 1));
+    EXPECT_EQ(log.count(LogLevel::Error), 1) << log.entries().front().message;
+    EXPECT_EQ(errorsContaining(log, "won't be kept"), 1);
+}
