@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,54 @@ TEST_F(TownEconomy, TheFirstExpansionRaisesItsHousesAndToursThem) {
     shot("expansion_tour");
     runner.stepSeconds(6);
     EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+// A damaged or edited save: every value out of its sound range is put back to the nearest
+// sound one with one error naming it, the ledger takes the money correction, and the town
+// plays on without another word.
+TEST_F(TownEconomy, ADamagedSaveIsPutBackInRangeOneErrorEachAndTheTownPlaysOn) {
+    store.setInt("Speed", 1);
+    store.setFloat("truckMoveSpeed", std::numeric_limits<float>::quiet_NaN());
+    store.setInt("Capacity", 99);
+    store.setInt("carMaxCapacity", -3);
+    store.setInt("Level", -7);
+    store.setInt("truckDamage", 1000);
+    store.setInt("levelIndex", 99);
+    store.setInt("playerMoneyAmount", -40);
+    store.setInt(TutorialController::kStepKey, -3);
+    store.setInt("ExchangeconstructionHaveItems", -10);
+    loadTown();
+    runner.stepFrames(3);
+    const GameManager& gm = *GameManager::instance;
+    EXPECT_EQ(gm.speedUpgradeIndex, 1);
+    EXPECT_FLOAT_EQ(gm.truckMoveSpeed, 14 + 2 + 2) << "a speed that is no number: what the bought levels give";
+    EXPECT_EQ(gm.capacityUpgradeIndex, 3) << "the last of four prices";
+    EXPECT_EQ(gm.carMaxCapacity, 3);
+    EXPECT_EQ(gm.levelUpgradeIndex, -1);
+    EXPECT_EQ(gm.truckDamage, 1 + 1 + 1 + 2);
+    EXPECT_EQ(GameController::instance->levelIndex, 2) << "the town has two expansion sites";
+    expectMoney(0);
+    EXPECT_EQ(TutorialController::instance->activeTutorialIndex, 0);
+    EXPECT_EQ(find("ExchangeSite").getComponent<Construction>()->constructionHaveItems, 0);
+
+    for (const char* key : {"\"Speed\"", "\"truckMoveSpeed\"", "\"Capacity\"", "\"carMaxCapacity\"", "\"Level\"",
+                            "\"truckDamage\"", "\"levelIndex\"", "\"playerMoneyAmount\"", "\"activeTutorialIndex\"",
+                            "\"ExchangeconstructionHaveItems\""}) {
+        int errors = 0;
+        for (const eng::LogEntry& e : log.entries())
+            errors += e.level == eng::LogLevel::Error && e.message.find(key) != std::string::npos;
+        EXPECT_EQ(errors, std::string(key) == "\"Speed\"" ? 0 : 1) << key;
+    }
+    const size_t reported = problems().size();
+    EXPECT_EQ(reported, 9u);
+
+    // It plays: the truck drives off and picks up the tutorial's money, nothing more is logged.
+    const eng::Vec3 pile = GameController::instance->tutorialMoney->transform().position() + eng::Vec3(0, 0, 7.8f);
+    EXPECT_TRUE(driveUntil([&] { return pile; }, [&] { return gm.playerMoneyAmount >= 5; }, 10));
+    release();
+    runner.stepSeconds(1);
+    EXPECT_EQ(problems().size(), reported) << problems().back();
+    EXPECT_EQ(ledger::Sum(ledger::Read(store)), gm.playerMoneyAmount);
 }
 
 } // namespace
