@@ -95,7 +95,7 @@ Inspection inspect(sqlite3* db) {
     }
 
     std::vector<std::string> problems;
-    if (int rc = queryColumn(db, "PRAGMA quick_check", problems); rc != SQLITE_OK) return fail(db, rc);
+    if (int rc = queryColumn(db, "PRAGMA integrity_check(1)", problems); rc != SQLITE_OK) return fail(db, rc);
     if (problems != std::vector<std::string>{"ok"}) {
         return {Inspection::Damaged, "integrity check failed: " + (problems.empty() ? "" : problems[0])};
     }

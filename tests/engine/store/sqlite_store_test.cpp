@@ -219,6 +219,16 @@ INSTANTIATE_TEST_SUITE_P(
                         rawSql(f,
                                "DROP TABLE entries; CREATE TABLE entries(key TEXT PRIMARY KEY, value TEXT);");
                     }},
+        // Keys out of order in the tree: a light check passes it, and writes to it then
+        // report success but don't read back.
+        DamagedCase{"KeysOutOfOrder",
+                    [](const auto& f) {
+                        std::string bytes = readFile(f);
+                        const std::size_t at = bytes.find("playerMoneyAmount");
+                        ASSERT_NE(at, std::string::npos);
+                        bytes.replace(at, 17, std::string(17, 'a'));
+                        writeFile(f, bytes);
+                    }},
         DamagedCase{"NewerFormat", [](const auto& f) { rawSql(f, "PRAGMA user_version = 99;"); }}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
