@@ -279,7 +279,8 @@ int runGame(const Options& options, RunSummary* summary) {
         desktop.safeArea = safeArea;
         std::string error;
         code = eng::runDesktop(engine, desktop, &error);
-        if (code != 0) fail(error + " (try --headless)");
+        // A picture that could not be written is not a window problem.
+        if (code != 0) fail(error.rfind("cannot write", 0) == 0 ? error : error + " (try --headless)");
     }
     if (!engine.fatalError().empty()) return fail(engine.fatalError());
     if (shots) shots->takeNow("shot-last.png");

@@ -9,10 +9,16 @@
 namespace app {
 
 namespace {
+// Longer runs than this are a typo, not a plan (a simulated year and more).
+constexpr double kMostSeconds = 1e7;
+
 bool parseNumber(const std::string& text, double& out) {
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && p == end && std::isfinite(out);
+}
+bool parseSeconds(const std::string& text, double& out) {
+    return parseNumber(text, out) && out >= 0 && out <= kMostSeconds;
 }
 bool parseUnsigned(const std::string& text, std::uint64_t& out) {
     const char* end = text.data() + text.size();
@@ -77,8 +83,10 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
     bool atGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // The next argument is the value, unless it is the next flag: "--save-dir --fresh"
+        // lacks its folder rather than naming one "--fresh".
         auto value = [&](std::string& out) -> bool {
-            if (i + 1 >= args.size()) return false;
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
             out = args[++i];
             return true;
         };
@@ -106,7 +114,7 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
         } else if (a == "--seconds") {
             double s;
             if (!value(v)) return "--seconds needs a number of seconds";
-            if (!parseNumber(v, s) || s < 0) return "--seconds: '" + v + "' is not a number of seconds";
+            if (!parseSeconds(v, s)) return "--seconds: '" + v + "' is not a number of seconds from 0 to 1e7";
             o.seconds = s;
         } else if (a == "--seed") {
             if (!value(v)) return "--seed needs a number";
@@ -124,11 +132,11 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
             o.screenshot = v;
         } else if (a == "--at") {
             if (!value(v)) return "--at needs a number of seconds";
-            if (!parseNumber(v, o.at) || o.at < 0) return "--at: '" + v + "' is not a number of seconds";
+            if (!parseSeconds(v, o.at)) return "--at: '" + v + "' is not a number of seconds from 0 to 1e7";
             atGiven = true;
         } else if (a == "--shots") {
             if (!value(v)) return "--shots needs a number of seconds";
-            if (!parseNumber(v, o.shots) || o.shots <= 0) return "--shots: '" + v + "' is not a number of seconds";
+            if (!parseSeconds(v, o.shots) || o.shots <= 0) return "--shots: '" + v + "' is not a number of seconds from 0 to 1e7";
         } else if (a == "--record") {
             if (!value(v) || v.empty()) return "--record needs a file name";
             o.record = v;
@@ -140,6 +148,7 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
         }
     }
     if (atGiven && o.screenshot.empty()) return "--at needs --screenshot";
+    if (atGiven && o.seconds && o.at > *o.seconds) return "--at is past the end of the run (--seconds)";
     if (o.shots > 0 && !o.headless) return "--shots needs --headless";
     if (!o.replay.empty() && !o.record.empty() && o.replay == o.record) return "--record would overwrite the file --replay reads";
     return o;

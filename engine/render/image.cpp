@@ -1,7 +1,13 @@
 #include "engine/render/image.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
@@ -45,15 +51,46 @@ void Image::flipVertically() {
     }
 }
 
+namespace {
+struct PngOut {
+    std::FILE* file;
+    int error = 0; // errno of the first write that failed
+};
+void writeBytes(void* context, void* data, int size) {
+    auto* out = static_cast<PngOut*>(context);
+    if (out->error || size <= 0) return;
+    if (std::fwrite(data, 1, static_cast<std::size_t>(size), out->file) != static_cast<std::size_t>(size))
+        out->error = errno ? errno : EIO;
+}
+} // namespace
+
+// The picture goes to a file beside the target and is renamed over it once whole, so a
+// full disk or a kill never leaves half a PNG under the name asked for.
 bool writePng(const Image& image, const std::string& path, std::string* error) {
-    if (image.empty() || image.pixels.size() < static_cast<std::size_t>(image.width) * image.height * image.channels) {
-        if (error) *error = "cannot write " + path + ": the image is empty";
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "cannot write " + path + ": " + why;
         return false;
+    };
+    if (image.empty() || image.pixels.size() < static_cast<std::size_t>(image.width) * image.height * image.channels)
+        return fail("the image is empty");
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return fail("it is a folder");
+    const std::string temp = path + ".partial-" + std::to_string(::getpid());
+    std::FILE* file = std::fopen(temp.c_str(), "wbe");
+    if (!file) return fail(std::strerror(errno));
+    PngOut out{file};
+    const int encoded = stbi_write_png_to_func(writeBytes, &out, image.width, image.height, image.channels,
+                                               image.pixels.data(), image.width * image.channels);
+    if (std::fflush(file) != 0 && !out.error) out.error = errno;
+    if (std::fclose(file) != 0 && !out.error) out.error = errno;
+    if (!encoded || out.error) {
+        std::filesystem::remove(temp, ec);
+        return fail(out.error ? std::strerror(out.error) : "the picture could not be encoded");
     }
-    if (!stbi_write_png(path.c_str(), image.width, image.height, image.channels, image.pixels.data(),
-                        image.width * image.channels)) {
-        if (error) *error = "cannot write " + path + ": the file could not be created";
-        return false;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return fail(ec.message());
     }
     return true;
 }

@@ -74,6 +74,7 @@ int runDesktop(Engine& engine, const DesktopOptions& options, std::string* error
     SteadyClock wall;
     bool shotTaken = options.screenshotPath.empty();
     using Pause = Engine::PauseReason;
+    std::string shotError;
 
     while (!engine.quitRequested()) {
         if (!window->pollEvents(input.state())) break;
@@ -111,7 +112,10 @@ int runDesktop(Engine& engine, const DesktopOptions& options, std::string* error
         if (!shotTaken && wall.now() >= options.screenshotAfter) {
             shotTaken = true;
             std::string err;
-            if (!writePng(readWindow(window->drawableSize()), options.screenshotPath, &err)) log::error(err);
+            if (!writePng(readWindow(window->drawableSize()), options.screenshotPath, &err)) {
+                log::error(err);
+                shotError = err;
+            }
             if (options.quitAfterScreenshot) break;
         }
         window->swap();
@@ -127,6 +131,11 @@ int runDesktop(Engine& engine, const DesktopOptions& options, std::string* error
         pacer.wait();
     }
     render.setRenderer(nullptr);
+    // A picture that was asked for and not written is a failed run, not a quiet one.
+    if (!shotError.empty()) {
+        if (error) *error = shotError;
+        return 1;
+    }
     return 0;
 }
 

@@ -27,9 +27,9 @@ TEST(Options, WrongArgumentsNameTheProblem) {
         std::string error;
     } cases[] = {
         {{"--seconds"}, "--seconds needs a number of seconds"},
-        {{"--seconds", "ten"}, "--seconds: 'ten' is not a number of seconds"},
-        {{"--seconds", "-1"}, "--seconds: '-1' is not a number of seconds"},
-        {{"--seconds", "nan"}, "--seconds: 'nan' is not a number of seconds"},
+        {{"--seconds", "ten"}, "--seconds: 'ten' is not a number of seconds from 0 to 1e7"},
+        {{"--seconds", "-1"}, "--seconds: '-1' is not a number of seconds from 0 to 1e7"},
+        {{"--seconds", "nan"}, "--seconds: 'nan' is not a number of seconds from 0 to 1e7"},
         {{"--seed", "-3"}, "--seed: '-3' is not a whole number"},
         {{"--seed", "1.5"}, "--seed: '1.5' is not a whole number"},
         {{"--save-dir"}, "--save-dir needs a folder"},
@@ -37,10 +37,11 @@ TEST(Options, WrongArgumentsNameTheProblem) {
         {{"--scene", "town"}, "--scene: 'town' is not a build index"},
         {{"--fly"}, "unknown argument '--fly'"},
         {{"--record"}, "--record needs a file name"},
-        {{"--headless", "--shots", "0"}, "--shots: '0' is not a number of seconds"},
+        {{"--headless", "--shots", "0"}, "--shots: '0' is not a number of seconds from 0 to 1e7"},
         {{"--shots", "60"}, "--shots needs --headless"},
         {{"--replay"}, "--replay needs a recorded file"},
         {{"--replay", "a.txt", "--record", "a.txt"}, "--record would overwrite the file --replay reads"},
+        {{"--screenshot", "s.png", "--at", "30", "--seconds", "10"}, "--at is past the end of the run (--seconds)"},
     };
     for (const Case& c : cases) {
         auto r = parseOptions(c.args);
@@ -81,4 +82,33 @@ TEST(Options, HelpHasALineForEveryFlag) {
         }
     }
     EXPECT_NE(app::versionText().find("Scrap Town "), std::string::npos);
+}
+
+// Every flag that takes a value, given each kind of bad one: missing at the end, missing
+// before the next flag, not a number, negative, huge, not finite. Each answer names the
+// flag. A flag added to the game gets a row here.
+TEST(Options, EveryValueFlagRejectsEveryKindOfBadValue) {
+    struct Flag {
+        std::string name;
+        bool numeric; // numbers only; otherwise any text but an empty one or a flag
+    } flags[] = {
+        {"--seconds", true}, {"--seed", true}, {"--scene", true}, {"--at", true},
+        {"--save-dir", false}, {"--screenshot", false}, {"--safe-area", true},
+    };
+    const std::vector<std::string> badNumbers = {"", "ten", "-1", "1e400", "99999999999999999999999", "nan", "inf",
+                                                 "-inf", "1e300", "0x10", " 5"};
+    for (const Flag& f : flags) {
+        SCOPED_TRACE(f.name);
+        std::vector<std::vector<std::string>> bad = {{f.name}, {f.name, "--headless"}};
+        if (f.numeric)
+            for (const std::string& v : badNumbers) bad.push_back({f.name, v});
+        else
+            bad.push_back({f.name, ""});
+        for (std::vector<std::string> args : bad) {
+            if (f.name == "--at") args.insert(args.begin(), {"--screenshot", "s.png"});
+            auto r = parseOptions(args);
+            ASSERT_TRUE(std::holds_alternative<std::string>(r)) << args.back();
+            EXPECT_EQ(std::get<std::string>(r).rfind(f.name, 0), 0u) << std::get<std::string>(r);
+        }
+    }
 }
