@@ -1,7 +1,10 @@
 // Reading declarations and unfolding templates.
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "engine/scene/io/json_text.h"
@@ -31,11 +34,88 @@ std::string Loader::at(const std::string& path) const {
     return path.empty() ? file_ + ": " : file_ + ": " + path + ": ";
 }
 
+namespace {
+// A finite double far beyond any float or int, so every number reader rejects it.
+constexpr const char* kStandIn = "1.2345678901234567e300";
+
+// The text with every number literal too big for a double replaced by the stand-in; the
+// first such literal and its line and column are kept for the error.
+std::string replaceOverflows(std::string_view text, std::string& first, std::string& where) {
+    std::string out;
+    out.reserve(text.size());
+    bool inString = false;
+    int line = 1, column = 1;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < text.size()) out += text[++i];
+            else if (c == '"') inString = false;
+            ++i;
+            ++column;
+            continue;
+        }
+        if (c == '"') inString = true;
+        if (c >= '0' && c <= '9') {
+            std::size_t end = i;
+            while (end < text.size() && std::strchr("0123456789.eE+-", text[end])) ++end;
+            const std::string literal(text.substr(i, end - i));
+            errno = 0;
+            const double value = std::strtod(literal.c_str(), nullptr);
+            if (!std::isfinite(value) || (errno == ERANGE && std::abs(value) > 1)) {
+                if (first.empty()) {
+                    first = literal;
+                    where = "line " + std::to_string(line) + ", column " + std::to_string(column);
+                }
+                out += kStandIn;
+            } else {
+                out += literal;
+            }
+            column += static_cast<int>(end - i);
+            i = end;
+            continue;
+        }
+        out += c;
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+        ++i;
+    }
+    return out;
+}
+} // namespace
+
+std::string Loader::explain(const Fault& fault) const {
+    std::string text = fault.what();
+    if (standIn_.empty()) return text;
+    const std::size_t at = text.find(standIn_);
+    if (at == std::string::npos) return text;
+    return text.replace(at, standIn_.size(), overflown_ + " (too big for any number)");
+}
+
+void Loader::refuseStandIns() const {
+    if (!standIn_.empty())
+        throw Fault(file_ + ": " + overflownAt_ + ": the number " + overflown_ + " is too big for any value");
+}
+
 void Loader::parse(std::string_view text) {
     try {
         doc_ = Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
         throw Fault(file_ + ": not valid JSON: " + parseErrorText(e));
+    } catch (const Json::out_of_range& e) {
+        // nlohmann stops at a number too big for a double, with no word of where it is.
+        const std::string patched = replaceOverflows(text, overflown_, overflownAt_);
+        if (overflown_.empty()) throw Fault(file_ + ": " + e.what());
+        standIn_ = describeJson(Json::parse(kStandIn));
+        try {
+            doc_ = Json::parse(patched);
+        } catch (const Json::exception& again) {
+            throw Fault(file_ + ": not valid JSON: " + again.what());
+        }
     }
     if (!doc_.is_object())
         throw Fault(file_ + ": expected an object with \"templates\" and \"objects\", got " +

@@ -137,6 +137,12 @@ public:
     void expand();
     void check();
     void build(Scene& scene);
+    // A number too big for any reader (1e400) is parsed as a stand-in that every number
+    // check rejects, so the fault names its object and field; this puts the number as
+    // written back into such a fault's text.
+    std::string explain(const Fault& fault) const;
+    // Throws when a stand-in got past every check (a field that took it as something else).
+    void refuseStandIns() const;
 
 private:
     // parse
@@ -172,6 +178,9 @@ private:
     Target componentFor(const RefText& written, const FieldType& t, const Label& label, const Where& w) const;
 
     std::string file_;
+    std::string standIn_;   // how the stand-in reads in a fault's text; empty when none was needed
+    std::string overflown_; // the first number too big, as written
+    std::string overflownAt_;
     const SceneSettings& settings_;
     Scene* building_ = nullptr; // while build() runs
     Json doc_;

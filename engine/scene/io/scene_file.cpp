@@ -16,9 +16,14 @@ namespace {
 
 // The three steps that read and judge the file; they never touch a scene.
 void prepare(sceneio::Loader& loader, std::string_view json) {
-    loader.parse(json);
-    loader.expand();
-    loader.check();
+    try {
+        loader.parse(json);
+        loader.expand();
+        loader.check();
+    } catch (const sceneio::Fault& f) {
+        throw sceneio::Fault(loader.explain(f));
+    }
+    loader.refuseStandIns();
 }
 
 } // namespace

@@ -67,6 +67,8 @@
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/tutorial_point.h"
 #include "game/ui/ui_controller.h"
+#include "engine/scene/io/scene_file.h"
+#include "tests/engine/store/temp_dir.h"
 #include "tests/game/town_fixture.h"
 
 namespace game {
@@ -889,6 +891,62 @@ TEST_F(GameContent, EachLitteredDistrictOpensBehindItsFencesAndPointsOnToTheNext
                 EXPECT_TRUE(house->object().activeSelf()) << house->object().name() << " never rose";
     }
     EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+// The real town with one fault put in, for each kind of fault a scene file of the game can
+// have in its own components: a wrong value kind, a number too big, an unknown field or
+// enum name, a reference that names nothing or the wrong kind of thing, a scene event
+// calling an operation its target doesn't have. Each gives one error naming the file, the
+// object and the field, and nothing of the town is built.
+TEST(GameContentFaults, EachFaultInTheTownNamesItsObjectAndFieldAndLoadsNothing) {
+    test::GameFixture g;
+    eng::SceneListResult list = eng::loadSceneList(test::contentDir() / "scenes.json");
+    ASSERT_TRUE(list.list) << list.error;
+    const std::string town = eng::test::readFile(test::contentDir() / "scenes/town.json");
+    struct Case {
+        std::string from, to, error;
+    } cases[] = {
+        {R"("truckMoveSpeed": 14)", R"("truckMoveSpeed": "fast")",
+         R"(town.json: GameManager: GameManager.truckMoveSpeed: expected float, got "fast")"},
+        {R"("truckMoveSpeed": 14)", R"("truckMoveSpeed": 1e400)",
+         "town.json: GameManager: GameManager.truckMoveSpeed: expected float, got 1e400 (too big for any number)"},
+        {R"("speedUpgradePrices": [50, 150)", R"("speedUpgradePrices": [50, 1.5)",
+         "town.json: GameManager: GameManager.speedUpgradePrices[1]: expected int, got 1.5"},
+        {R"("truckMoveSpeed": 14)", R"("truckMoveSped": 14)", "town.json: GameManager: GameManager.truckMoveSped: unknown field"},
+        {R"("upgradeType": "Speed")", R"("upgradeType": "Turbo")",
+         "town.json: HUD/InGamePanel/UpgradePanel/Buttons/SpeedButton: UpgradeBtn.upgradeType: expected UpgradeTypes "
+         R"((one of Speed, Level, Capacity), got "Turbo")"},
+        {R"("builtObject": "#expansion1Built")", R"("builtObject": "#expansion9Built")",
+         "town.json: Lots/ExpansionLot1/Expansion1Site: Construction.builtObject: reference '#expansion9Built' names nothing"},
+        {R"("upgradeBtns": ["#speedBtn")", R"("upgradeBtns": ["#expansion1Built")",
+         "town.json: GameController: GameController.upgradeBtns[0]: reference '#expansion1Built': "
+         "Lots/ExpansionLot1/Expansion1Built has no UpgradeBtn"},
+        {R"("itemsNeedsTxt": {"ref": "expansion1Site/PriceBoard", "component": "UiLabel"})",
+         R"("itemsNeedsTxt": {"ref": "expansion1Site/PriceBoard", "component": "UpgradeBtn"})",
+         "town.json: Lots/ExpansionLot1/Expansion1Site: Construction.itemsNeedsTxt: reference '#expansion1Site/PriceBoard': "
+         "a UpgradeBtn does not fit a reference to UiLabel"},
+        {R"("operation": "StartExchanging")", R"("operation": "StartExchangin")",
+         "town.json: Exchange/ExchangeBuilding/Intake: BuildingPort.actionAfterStopOnPort[0]: '#exchangeBuilding' "
+         "(Exchange/ExchangeBuilding) has no component with the operation 'StartExchangin'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        const std::size_t at = town.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        std::string broken = town;
+        broken.replace(at, c.from.size(), c.to);
+        eng::Engine fresh;
+        const auto error = eng::loadScene(fresh.scene(), broken, list.list->settings, "town.json");
+        ASSERT_TRUE(error);
+        EXPECT_EQ(*error, c.error);
+        EXPECT_EQ(fresh.scene().objectCount(), 0u);
+    }
 }
 
 } // namespace
