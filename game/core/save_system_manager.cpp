@@ -15,6 +15,9 @@ namespace {
 eng::KeyValueStore* gStore = nullptr;
 bool gWarnedUnbound = false;
 int gBatchDepth = 0;
+// Saves not in the store yet: those of the batch in progress, and those of commits that
+// failed (a full disk), which go again with the next commit so nothing is lost once the
+// store takes writes again.
 std::vector<eng::StoreEntry> gPending;
 
 // The bound store, or null after telling the log once that nothing is kept.
@@ -26,17 +29,26 @@ eng::KeyValueStore* store() {
     return gStore;
 }
 
-void put(std::string_view key, eng::StoreValue value) {
-    if (gBatchDepth == 0) {
-        if (auto* s = store()) s->setAll({{std::string(key), std::move(value)}});
+void commit() {
+    if (gPending.empty()) return;
+    auto* s = store();
+    if (!s) {
+        gPending.clear();
         return;
     }
+    if (s->setAll(gPending)) gPending.clear();
+}
+
+void put(std::string_view key, eng::StoreValue value) {
+    bool replaced = false;
     for (eng::StoreEntry& e : gPending)
         if (e.first == key) {
             e.second = std::move(value);
-            return;
+            replaced = true;
+            break;
         }
-    gPending.emplace_back(std::string(key), std::move(value));
+    if (!replaced) gPending.emplace_back(std::string(key), std::move(value));
+    if (gBatchDepth == 0) commit();
 }
 
 // What a batch in progress holds for the key, if anything.
@@ -77,15 +89,12 @@ SaveBatch::SaveBatch() {
 }
 
 SaveBatch::~SaveBatch() {
-    if (--gBatchDepth > 0) return;
-    std::vector<eng::StoreEntry> entries;
-    entries.swap(gPending);
-    if (entries.empty() || !SaveSystemManager::saveSystemEnabled) return;
-    if (auto* s = store()) s->setAll(entries);
+    if (--gBatchDepth == 0) commit();
 }
 
 void SaveSystemManager::Bind(eng::KeyValueStore* store) {
     gStore = store;
+    gPending.clear();
     gWarnedUnbound = false;
 }
 

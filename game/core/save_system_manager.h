@@ -12,7 +12,8 @@
 // Saves that belong together (a payment: the balance, its ledger entry and the site's
 // progress) are made inside a SaveBatch: they reach the store as one commit when the
 // outermost batch ends, all of them or none, so a kill or a full disk never keeps half.
-// Loads inside a batch see its saves.
+// Loads inside a batch see its saves. A commit the store refuses (a full disk) is kept and
+// goes again with the next one, so once the store takes writes again nothing is missing.
 
 #include <string>
 #include <string_view>

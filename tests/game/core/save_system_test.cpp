@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/game_controller.h"
+#include "game/core/money_ledger.h"
 #include "game/core/save_system_manager.h"
 #include "tests/game/game_fixture.h"
 
@@ -105,6 +106,62 @@ TEST_F(SaveStore, UnboundItKeepsNothingAndSaysSoOnce) {
     EXPECT_EQ(SaveSystemManager::LoadField("money", 3), 3);
     EXPECT_EQ(log.count(LogLevel::Warning), 1);
     EXPECT_EQ(store.writeCount(), 0);
+}
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+// A store on a disk that can fill up.
+class FillingStore : public eng::MemoryStore {
+public:
+    bool full = false;
+
+protected:
+    bool write(std::string_view key, const eng::StoreValue& value) override {
+        return !full && MemoryStore::write(key, value);
+    }
+    bool writeAll(const std::vector<eng::StoreEntry>& entries) override {
+        return !full && MemoryStore::writeAll(entries);
+    }
+};
+
+// A balance and its ledger entry commit together; while the disk is full the store keeps
+// the last commit whole and the game reads its own latest values; once there is room the
+// next commit carries what was held back, and balance and ledger agree again.
+TEST(SaveBatches, CommitTogetherAndWhatAFullDiskHeldBackGoesWithTheNextCommit) {
+    eng::log::setStderrEnabled(false);
+    FillingStore disk;
+    SaveSystemManager::Bind(&disk);
+    auto pay = [](int before, int amount, const MoneyReason& why) {
+        SaveBatch together;
+        SaveSystemManager::SaveField("playerMoneyAmount", before + amount);
+        ledger::Append(before, amount, why);
+    };
+    pay(20, 5, MoneyReason::pickup()); // 20 were there before the ledger began
+    EXPECT_EQ(disk.getInt("playerMoneyAmount"), 25);
+    EXPECT_EQ(ledger::Sum(ledger::Read(disk)), 25);
+    EXPECT_EQ(ledger::Read(disk).front().reason, "opening balance");
+
+    disk.full = true;
+    pay(25, -10, MoneyReason::site("Exchange"));
+    SaveSystemManager::SaveField("activeTutorialIndex", 2);
+    EXPECT_EQ(disk.getInt("playerMoneyAmount"), 25) << "the last whole commit stays";
+    EXPECT_EQ(ledger::Sum(ledger::Read(disk)), 25);
+    EXPECT_EQ(SaveSystemManager::LoadField("playerMoneyAmount", 0), 15) << "the game reads its own latest";
+
+    disk.full = false;
+    pay(15, 5, MoneyReason::pickup());
+    EXPECT_EQ(disk.getInt("playerMoneyAmount"), 20);
+    EXPECT_EQ(disk.getInt("activeTutorialIndex"), 2);
+    const std::vector<LedgerEntry> entries = ledger::Read(disk);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[2].reason, "site Exchange");
+    EXPECT_EQ(ledger::Sum(entries), 20);
+    SaveSystemManager::Bind(nullptr);
+    eng::log::setStderrEnabled(true);
 }
 
 } // namespace
