@@ -1,5 +1,7 @@
 #include "app/game/game_app.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +57,32 @@ public:
 
 private:
     eng::Engine& engine_;
+};
+
+// Prints the resident size every `every` real seconds of the run (the virtual clock's when
+// headless), for soak runs that watch memory over hours of play.
+class MemoryReport : public eng::Service {
+public:
+    explicit MemoryReport(eng::Engine& engine) : engine_(engine) {}
+    double every = 0;
+    void onStage(eng::Stage stage) override {
+        if (stage != eng::Stage::EndOfFrame || every <= 0) return;
+        const double now = engine_.time().unscaledTime;
+        if (now < next_) return;
+        next_ = now + every;
+        long pages = 0, resident = 0;
+        if (std::FILE* f = std::fopen("/proc/self/statm", "re")) {
+            if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+            std::fclose(f);
+        }
+        std::printf("memory: %.0f s, resident %.1f MiB\n", now,
+                    static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0));
+        std::fflush(stdout);
+    }
+
+private:
+    eng::Engine& engine_;
+    double next_ = 0;
 };
 
 // SDL quietly falls back to an invisible offscreen window when there is no display; a player
@@ -248,6 +276,7 @@ int runGame(const Options& options, RunSummary* summary) {
         if (!shots->start(saveFolder, options.shots, &error)) return fail("no offscreen renderer for --shots: " + error);
     }
     if (options.autopilot && !replay) startAutopilot(engine);
+    engine.service<MemoryReport>().every = options.memoryReport;
 
     int code = 0;
     if (replay) {

@@ -62,6 +62,7 @@ const std::vector<FlagHelp> kFlagHelp = {
     {"--safe-area T,R,B,L", "keep these screen edges clear, in points, like a phone's notch and home bar"},
     {"--verbose", "info lines on the console too (the log file always has them)"},
     {"--version", "the name, version and build type, then exit"},
+    {"--memory-report S", "print the resident size every S seconds (for soak runs)"},
     {"--help", "this list, then exit"},
 };
 
@@ -130,6 +131,9 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return "--screenshot needs a file name";
             o.screenshot = v;
+        } else if (a == "--memory-report") {
+            if (!value(v)) return "--memory-report needs a number of seconds";
+            if (!parseSeconds(v, o.memoryReport)) return "--memory-report: '" + v + "' is not a number of seconds from 0 to 1e7";
         } else if (a == "--at") {
             if (!value(v)) return "--at needs a number of seconds";
             if (!parseSeconds(v, o.at)) return "--at: '" + v + "' is not a number of seconds from 0 to 1e7";

@@ -32,6 +32,7 @@ struct Options {
     std::string replay;            // play this recorded input back headless
     double shots = 0;              // headless: a picture into the save folder every so many seconds
     bool autopilot = false;        // our own player takes the joystick
+    double memoryReport = 0;       // print the resident size every this many seconds (0: never)
 };
 
 // One line of --help per flag; new flags add a row here.

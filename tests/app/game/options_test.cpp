@@ -92,7 +92,7 @@ TEST(Options, EveryValueFlagRejectsEveryKindOfBadValue) {
         std::string name;
         bool numeric; // numbers only; otherwise any text but an empty one or a flag
     } flags[] = {
-        {"--seconds", true}, {"--seed", true}, {"--scene", true}, {"--at", true},
+        {"--seconds", true}, {"--seed", true}, {"--scene", true}, {"--at", true}, {"--memory-report", true},
         {"--save-dir", false}, {"--screenshot", false}, {"--safe-area", true},
     };
     const std::vector<std::string> badNumbers = {"", "ten", "-1", "1e400", "99999999999999999999999", "nan", "inf",
