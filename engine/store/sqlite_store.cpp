@@ -250,6 +250,10 @@ std::unique_ptr<SqliteStore> SqliteStore::openReadOnly(const std::filesystem::pa
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file, StoreSync sync) {
     if (onlyReadable(file)) return openReadOnly(file);
+    // An empty file is a fresh store to SQLite; to the player it is a save that lost everything.
+    std::error_code sizeError;
+    if (std::filesystem::is_regular_file(file, sizeError) && std::filesystem::file_size(file, sizeError) == 0 && !sizeError)
+        log::warning("store: save file " + quoted(file) + " is empty (0 bytes); a fresh game starts");
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -252,6 +252,19 @@ TEST_F(SqliteStoreTest, UnopenableFileIsLeftAloneAndTheGameRunsOnMemory) {
     EXPECT_EQ(readFile(dir / "save.db" / "inside"), "keep me");
 }
 
+TEST_F(SqliteStoreTest, AnEmptyFileStartsAFreshStoreWithAWarning) {
+    TempDir dir;
+    writeFile(dir / "save.db", "");
+    CaptureSink log;
+    auto store = SqliteStore::open(dir / "save.db");
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("playerMoneyAmount", 7), 7);
+    EXPECT_TRUE(store->setInt("playerMoneyAmount", 5));
+    EXPECT_EQ(log.count(LogLevel::Error), 0);
+    ASSERT_EQ(log.count(LogLevel::Warning), 1);
+    EXPECT_NE(log.entries().back().message.find("is empty (0 bytes)"), std::string::npos);
+}
+
 // One entry damaged behind the store's back reads as missing, never as garbage.
 TEST_F(SqliteStoreTest, DamagedEntryReadsAsTheDefault) {
     TempDir dir;
