@@ -94,11 +94,14 @@ JsonLinesRead readJsonLines(const std::filesystem::path& file) {
 
 JsonLinesSink::~JsonLinesSink() {
     if (file_) std::fclose(file_);
+    if (dropped_ > 0)
+        log::info("analytics: " + std::to_string(dropped_) + " events were not written to \"" + path_.string() + "\"");
 }
 
 void JsonLinesSink::record(const AnalyticsEvent& event) {
+    // The open already said events won't be written; each one dropped is only counted.
     if (!file_) {
-        log::error("analytics: event \"" + event.name + "\" dropped: no analytics file");
+        ++dropped_;
         return;
     }
     // After a failed write a piece of a line may be in the file; start on a new line so

@@ -18,7 +18,8 @@ inline constexpr const char* kAnalyticsFileName = "analytics.jsonl";
 class JsonLinesSink : public AnalyticsSink {
 public:
     // Opens (creating the folder if needed) the file for appending. When it can't be
-    // opened the error is logged and events are dropped, each with an error.
+    // opened the error is logged once and events are dropped, counted, and the count is
+    // logged when the sink closes.
     explicit JsonLinesSink(const std::filesystem::path& file);
     ~JsonLinesSink() override;
     JsonLinesSink(const JsonLinesSink&) = delete;
@@ -32,6 +33,7 @@ private:
     std::filesystem::path path_;
     std::FILE* file_ = nullptr;
     bool torn_ = false;
+    int dropped_ = 0;
 };
 
 // The events of a file written by the sink, in order. A line that is not an event (one cut

@@ -186,14 +186,17 @@ TEST_F(AnalyticsTest, AnUnwritableFileIsLoggedAndNothingBreaks) {
     test::TempDir dir;
     std::filesystem::create_directories(dir / kAnalyticsFileName);
     CaptureSink log;
-    JsonLinesSink sink(dir / kAnalyticsFileName);
-    EXPECT_FALSE(sink.isOpen());
-    AnalyticsClient client(sink);
-    client.initialise();
-    client.designEvent("GameplayStarted");
-    EXPECT_EQ(log.count(LogLevel::Error), 2);
-    EXPECT_TRUE(
-        log.contains(LogLevel::Error, "analytics: event \"GameplayStarted\" dropped: no analytics file"));
+    {
+        JsonLinesSink sink(dir / kAnalyticsFileName);
+        EXPECT_FALSE(sink.isOpen());
+        AnalyticsClient client(sink);
+        client.initialise();
+        for (int i = 0; i < 50; ++i) client.designEvent("GameplayStarted");
+    }
+    // One error when it can't be opened, not one per event: the drops are counted at the end.
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.contains(LogLevel::Info, "analytics: 50 events were not written to \"" +
+                                                 (dir / kAnalyticsFileName).string() + "\""));
 }
 
 TEST(AnalyticsTime, IsUtcWithMilliseconds) {
