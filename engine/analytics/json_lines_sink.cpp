@@ -109,12 +109,19 @@ void JsonLinesSink::record(const AnalyticsEvent& event) {
     std::string line = torn_ ? "\n" : "";
     line += toJsonLine(event);
     line += '\n';
+    // The first failure of a run of them is an error; the rest are counted until writing
+    // works again (a full disk would otherwise log every event).
     if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) {
-        log::error("analytics: can't write event \"" + event.name + "\" to \"" + path_.string() +
-                   "\": " + std::strerror(errno));
+        if (failed_++ == 0)
+            log::error("analytics: can't write event \"" + event.name + "\" to \"" + path_.string() +
+                       "\": " + std::strerror(errno));
         std::clearerr(file_);
         torn_ = true;
     } else {
+        if (failed_ > 0)
+            log::info("analytics: writing to \"" + path_.string() + "\" again after " + std::to_string(failed_) +
+                      " events were lost");
+        failed_ = 0;
         torn_ = false;
     }
 }

@@ -34,6 +34,7 @@ private:
     std::FILE* file_ = nullptr;
     bool torn_ = false;
     int dropped_ = 0;
+    int failed_ = 0; // writes failed since the last that worked
 };
 
 // The events of a file written by the sink, in order. A line that is not an event (one cut

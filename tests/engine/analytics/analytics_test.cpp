@@ -8,6 +8,7 @@
 #include "engine/analytics/analytics.h"
 #include "engine/analytics/json_lines_sink.h"
 #include "engine/core/log.h"
+#include "tests/engine/store/small_disk.h"
 #include "tests/engine/store/temp_dir.h"
 
 using namespace eng;
@@ -197,6 +198,29 @@ TEST_F(AnalyticsTest, AnUnwritableFileIsLoggedAndNothingBreaks) {
     EXPECT_EQ(log.count(LogLevel::Error), 1);
     EXPECT_TRUE(log.contains(LogLevel::Info, "analytics: 50 events were not written to \"" +
                                                  (dir / kAnalyticsFileName).string() + "\""));
+}
+
+// A full disk: one error for the whole run of lost events, a word when writing works again,
+// and the file still reads, every whole line kept.
+TEST_F(AnalyticsTest, AFullDiskCostsOneErrorAndTheFileStillReads) {
+    test::SmallDisk disk("8k");
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs here: " << disk.why();
+    CaptureSink log;
+    JsonLinesSink sink(disk.path() / kAnalyticsFileName);
+    AnalyticsClient client(sink);
+    client.initialise();
+    client.designEvent("before");
+    test::writeFile(disk.path() / "filler", std::string(64 * 1024, 'x')); // takes what is left
+    for (int i = 0; i < 40; ++i) client.designEvent("lost " + std::to_string(i) + std::string(200, '.'));
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    std::filesystem::remove(disk.path() / "filler");
+    client.designEvent("after");
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    EXPECT_EQ(log.count(LogLevel::Info), 1);
+    const JsonLinesRead read = readJsonLines(disk.path() / kAnalyticsFileName);
+    ASSERT_GE(read.events.size(), 2u);
+    EXPECT_EQ(read.events.front().name, "before");
+    EXPECT_EQ(read.events.back().name, "after");
 }
 
 TEST(AnalyticsTime, IsUtcWithMilliseconds) {
