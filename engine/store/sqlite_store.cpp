@@ -296,6 +296,10 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
         const char* syncSql =
             sync == StoreSync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL";
         sqlite3_exec(db, syncSql, nullptr, nullptr, nullptr);
+        // Saves are a few keys each: a short write-ahead log, cut back after every
+        // checkpoint, keeps a small or nearly full disk from being eaten by the log itself.
+        sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 64; PRAGMA journal_size_limit = 262144", nullptr, nullptr,
+                     nullptr);
 
         if (found.kind == Inspection::New) {
             char* message = nullptr;
@@ -434,6 +438,9 @@ bool SqliteStore::write(std::string_view key, const StoreValue& value) {
 
 bool SqliteStore::writeAll(const std::vector<StoreEntry>& entries) {
     const std::string what = "write " + std::to_string(entries.size()) + " keys together to " + quoted(path_);
+    // After a failure the log may hold frames of commits that never finished: fold what it
+    // has into the file and cut it to nothing, so freed space goes to the next commit.
+    if (failedWrites_ > 0) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (!run(begin_)) {
         writeFailed(what);
         return false;

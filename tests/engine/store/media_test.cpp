@@ -77,6 +77,33 @@ TEST_F(Media, AFullDiskLosesNothingSavedAndSavingResumesWithRoom) {
     EXPECT_TRUE(again->hasKey("entry" + std::to_string(committed)));
 }
 
+// Another program fills the disk and frees it again; the game saves all along, far more
+// commits than the write-ahead log holds before a checkpoint. Once the space is back every
+// save works: the log itself must not eat the little room the disk has.
+TEST_F(Media, AfterTheDiskWasFullSavingGoesOnForGood) {
+    SmallDisk disk("512k");
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs here: " << disk.why();
+    CaptureSink log;
+    auto store = SqliteStore::open(disk.path() / "save.db");
+    ASSERT_NE(store, nullptr);
+    int n = 0;
+    auto save = [&] {
+        ++n;
+        return store->setAll({{"balance", StoreValue(n)}, {"entry" + std::to_string(n), StoreValue(std::string(40, 'x'))}});
+    };
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(save());
+    test::writeFile(disk.path() / "filler", std::string(1024 * 1024, 'f')); // as much as fits
+    int failed = 0;
+    for (int i = 0; i < 50; ++i) failed += !save();
+    EXPECT_GT(failed, 0);
+    std::filesystem::remove(disk.path() / "filler");
+    int failedAfter = 0;
+    for (int i = 0; i < 600; ++i) failedAfter += !save();
+    EXPECT_EQ(failedAfter, 0);
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    EXPECT_EQ(store->getInt("balance"), n);
+}
+
 // A save on a read-only disk: the saved progress loads, the run plays in memory, and the
 // player is told once, at start, that this run's progress won't be kept.
 TEST_F(Media, AReadOnlySaveLoadsAndPlaysInMemoryWithOneError) {
