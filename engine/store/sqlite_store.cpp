@@ -183,7 +183,11 @@ std::optional<StoreValue> valueAt(sqlite3_stmt* stmt, int at) {
         // SQLite turns NaN into NULL on the way in; the kind column says it was a float.
         if (type == SQLITE_NULL) return StoreValue(std::numeric_limits<float>::quiet_NaN());
         if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
-            return StoreValue(static_cast<float>(sqlite3_column_double(stmt, at + 1)));
+            // A double beyond any float (1e39) reads as an infinity: converting it is undefined.
+            const double d = sqlite3_column_double(stmt, at + 1);
+            if (std::abs(d) > std::numeric_limits<float>::max() && std::isfinite(d))
+                return StoreValue(d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity());
+            return StoreValue(static_cast<float>(d));
         }
     } else if (kind == static_cast<int>(StoreKind::String) && (type == SQLITE_TEXT || type == SQLITE_BLOB)) {
         const char* text = static_cast<const char*>(sqlite3_column_blob(stmt, at + 1));

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/store/open_store.h"
@@ -281,6 +282,17 @@ TEST_F(SqliteStoreTest, DamagedEntryReadsAsTheDefault) {
     EXPECT_EQ(log.count(LogLevel::Error), 3);
     EXPECT_TRUE(store->setInt("money", 3));
     EXPECT_EQ(store->getInt("money", 10), 3);
+}
+
+// A float written by someone else as a double no float can hold reads as an infinity, for
+// the game's range checks to catch, never as whatever a bad conversion makes of it.
+TEST_F(SqliteStoreTest, AFloatBeyondAnyFloatReadsAsInfinity) {
+    TempDir dir;
+    SqliteStore::open(dir / "save.db")->setInt("good", 1);
+    rawSql(dir / "save.db", "INSERT INTO entries VALUES('truckMoveSpeed', 1, 1e39), ('low', 1, -1e300);");
+    auto store = SqliteStore::open(dir / "save.db");
+    EXPECT_EQ(store->getFloat("truckMoveSpeed"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(store->getFloat("low"), -std::numeric_limits<float>::infinity());
 }
 
 TEST(SaveFolder, FollowsTheDataHomeRules) {
