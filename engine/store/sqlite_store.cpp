@@ -418,11 +418,14 @@ bool SqliteStore::run(sqlite3_stmt* stmt) {
 }
 
 // The first failure of a run of them is an error with its cause; the rest are counted, so
-// a game that saves on every pickup doesn't fill the log while the disk is full.
+// a game that saves on every pickup doesn't fill the log while the disk is full. A disk
+// that is nearly full fills again and again: the same cause is told only once.
 void SqliteStore::writeFailed(const std::string& what) {
-    if (failedWrites_++ == 0)
-        log::error("store: can't " + what + ": " + writeError(db_) +
-                   "; the game goes on, and what was saved before is kept");
+    if (failedWrites_++ > 0) return;
+    const std::string cause = writeError(db_);
+    if (cause == lastCause_) return;
+    lastCause_ = cause;
+    log::error("store: can't " + what + ": " + cause + "; the game goes on, and what was saved before is kept");
 }
 
 void SqliteStore::writeWorked() {

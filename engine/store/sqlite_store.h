@@ -10,10 +10,12 @@
 // folder or medium) opens read-only: readOnly() says so and every write fails.
 //
 // A write that fails (a full disk, say) is logged once, with the cause; the failures that
-// follow are only counted, and the count is logged when writing works again.
+// follow are only counted, and the count is logged when writing works again. A later run
+// of failures with the same cause is not logged as an error again.
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/store/store.h"
 
@@ -70,6 +72,7 @@ private:
     std::filesystem::path path_;
     bool readOnly_ = false;
     int failedWrites_ = 0;
+    std::string lastCause_; // of the last failure logged
 };
 
 } // namespace eng

@@ -97,6 +97,11 @@ TEST_F(Media, AfterTheDiskWasFullSavingGoesOnForGood) {
     for (int i = 0; i < 50; ++i) failed += !save();
     EXPECT_GT(failed, 0);
     std::filesystem::remove(disk.path() / "filler");
+    ASSERT_TRUE(save());
+    // Full once more, and free again: the same cause is not told twice.
+    test::writeFile(disk.path() / "filler", std::string(1024 * 1024, 'f'));
+    for (int i = 0; i < 10; ++i) save();
+    std::filesystem::remove(disk.path() / "filler");
     int failedAfter = 0;
     for (int i = 0; i < 600; ++i) failedAfter += !save();
     EXPECT_EQ(failedAfter, 0);
