@@ -231,15 +231,31 @@ bool onlyReadable(const std::filesystem::path& file) {
 } // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::openReadOnly(const std::filesystem::path& file) {
+    // Read-only with its write-ahead log where the files beside it allow (a run that ended on
+    // a full disk may have left its last commits there); immutable, log unread, where not.
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(immutableUri(file).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    if (rc != SQLITE_OK) {
-        log::error("store: can't open save file " + quoted(file) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    Inspection found;
+    for (bool immutable : {false, true}) {
+        const std::string name = immutable ? immutableUri(file) : file.string();
+        const int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
+        int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            found = inspect(db);
+            if (found.kind != Inspection::Unusable) break;
+        } else if (immutable) {
+            log::error("store: can't open save file " + quoted(file) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+            closeDb(db);
+            return nullptr;
+        }
         closeDb(db);
+        db = nullptr;
+        if (immutable) break;
+    }
+    if (!db) {
+        log::error("store: can't use save file " + quoted(file) + ": " + found.reason);
         return nullptr;
     }
-    sqlite3_extended_result_codes(db, 1);
-    Inspection found = inspect(db);
     if (found.kind == Inspection::Damaged || found.kind == Inspection::Unusable) {
         // Nothing can be moved aside on read-only media; the file stays as it is.
         log::error("store: can't use save file " + quoted(file) + ": " + found.reason);
@@ -329,7 +345,7 @@ SqliteStore::SqliteStore(sqlite3* db, std::filesystem::path path) : db_(db), pat
 
 SqliteStore::~SqliteStore() {
     if (failedWrites_ > 1)
-        log::error("store: " + std::to_string(failedWrites_) + " writes to " + quoted(path_) + " failed in all");
+        log::warning("store: " + std::to_string(failedWrites_) + " writes to " + quoted(path_) + " failed in all");
     for (sqlite3_stmt* stmt : {select_, upsert_, clear_, begin_, commit_, rollback_}) sqlite3_finalize(stmt);
     closeDb(db_);
 }

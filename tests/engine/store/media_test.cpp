@@ -132,6 +132,22 @@ TEST_F(Media, AReadOnlySaveLoadsAndPlaysInMemoryWithOneError) {
     store.reset();
     EXPECT_EQ(readFile(disk.path() / "save.db"), before);
 
+    // A save whose last commits are still in its write-ahead log (its run ended on a full
+    // disk, or was killed) loads them too.
+    SmallDisk left("1m");
+    {
+        test::TempDir live;
+        auto running = SqliteStore::open(live / "save.db");
+        for (int i = 0; i < 5; ++i) running->setInt("levelIndex", i);
+        for (const char* name : {"save.db", "save.db-wal", "save.db-shm"})
+            std::filesystem::copy_file(live / name, left.path() / name);
+    }
+    ASSERT_GT(std::filesystem::file_size(left.path() / "save.db-wal"), 0u);
+    ASSERT_TRUE(left.remount("", MS_RDONLY));
+    log.clear();
+    EXPECT_EQ(openSaveStore(left.path())->getInt("levelIndex"), 4);
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+
     // A read-only disk with no save on it yet: a fresh game in memory, one error.
     SmallDisk empty("1m");
     ASSERT_TRUE(empty.remount("", MS_RDONLY));
