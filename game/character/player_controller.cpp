@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-
 #include <vector>
 
 #include "engine/core/log.h"

@@ -45,7 +45,7 @@ void Construction::start() {
 }
 
 void Construction::CheckSaves() {
-    // Above the price still counts as paid (an older, higher price); below nothing is not sound.
+    // Above the price still counts as paid (an older, higher price); below 0 is no amount at all.
     constructionHaveItems = SaveSystemManager::LoadField(paidKey(), constructionHaveItems, 0, INT32_MAX);
 }
 
@@ -118,6 +118,7 @@ void Construction::CheckOnFinishConstruction() {
     if (particlePos)
         GameManager::instance->vfxManager.SpawnVfx("SpawnBuilding", particlePos->transform().position());
 
+    // The level, the camera flag and the unlocked flags of one completion commit together.
     SaveBatch together;
     if (isExpandConstruction && !cameraMoved) {
         if (unlockerCM) CinemachineController::instance->StartCameraTransitionRoutine(*unlockerCM);
