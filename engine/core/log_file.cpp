@@ -37,16 +37,18 @@ std::unique_ptr<FileLogSink> FileLogSink::open(const std::filesystem::path& fold
     return sink;
 }
 
-FileLogSink::FileLogSink(std::FILE* file, std::filesystem::path path) : file_(file), path_(std::move(path)) {}
+FileLogSink::FileLogSink(std::FILE* file, std::filesystem::path path)
+    : file_(file), path_(std::move(path)), lines_(std::make_unique<FoldingWriter>(file)) {}
 
 FileLogSink::~FileLogSink() {
     log::removeSink(this);
+    lines_.reset();
     std::fclose(file_);
 }
 
+// Folded like the console: a fault met every frame costs a line and a count, not a line a frame.
 void FileLogSink::write(LogLevel level, std::string_view message) {
-    std::fprintf(file_, "[%s] %.*s\n", toString(level), static_cast<int>(message.size()), message.data());
-    std::fflush(file_);
+    lines_->write(level, message);
 }
 
 } // namespace eng

@@ -38,6 +38,7 @@ private:
     FileLogSink(std::FILE* file, std::filesystem::path path);
     std::FILE* file_ = nullptr;
     std::filesystem::path path_;
+    std::unique_ptr<FoldingWriter> lines_;
 };
 
 } // namespace eng

@@ -47,8 +47,8 @@ TEST(LogFile, TakesEveryLineAndKeepsThePreviousRun) {
         log::info(run);
         log::warning("Sound theme not found!");
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "[warning] Sound theme not found!\n[warning] Sound theme not found!\n");
+    // The console folds the same line again into a count, written when it leaves the window.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[warning] Sound theme not found!\n");
     log::setStderrLevel(LogLevel::Info);
     auto read = [](const fs::path& p) {
         std::ifstream in(p);
@@ -69,6 +69,7 @@ TEST(LogFile, LivesInTheStateFolder) {
     EXPECT_EQ(logFolderFor("", "/home/p"), std::filesystem::path("/home/p/.local/state/scraptown"));
     EXPECT_EQ(logFolderFor("relative", "/home/p"), std::filesystem::path("/home/p/.local/state/scraptown"));
     EXPECT_EQ(logFolderFor("", ""), std::filesystem::path());
+}
 
 // A fault met every frame, even two that alternate, costs a line each and a count at the
 // end instead of a line a frame; a new message still shows at once.
