@@ -3,6 +3,9 @@
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/platform/web/store_codec.h"
@@ -105,6 +108,27 @@ bool LocalStorageStore::write(std::string_view key, const StoreValue& value) {
         it->second = value;
     else
         values_.emplace(std::string(key), value);
+    return true;
+}
+
+// localStorage has no transactions: the entries go one by one, and when the browser refuses
+// one (storage full) those already written are put back, so the commit is whole or absent.
+bool LocalStorageStore::writeAll(const std::vector<StoreEntry>& entries) {
+    std::vector<std::pair<std::string, std::optional<StoreValue>>> before;
+    for (const auto& [key, value] : entries) {
+        auto it = values_.find(key);
+        before.emplace_back(key, it == values_.end() ? std::nullopt : std::optional<StoreValue>(it->second));
+        if (write(key, value)) continue;
+        before.pop_back();
+        for (auto undo = before.rbegin(); undo != before.rend(); ++undo) {
+            if (undo->second) {
+                write(undo->first, *undo->second);
+            } else if (scrap_storage_remove(storageKeyFor(undo->first).c_str())) {
+                values_.erase(undo->first);
+            }
+        }
+        return false;
+    }
     return true;
 }
 

@@ -21,6 +21,7 @@ protected:
     std::optional<StoreValue> read(std::string_view key) const override;
     bool write(std::string_view key, const StoreValue& value) override;
     bool eraseAll() override;
+    bool writeAll(const std::vector<StoreEntry>& entries) override;
 
 private:
     LocalStorageStore() = default;
