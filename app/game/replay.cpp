@@ -24,6 +24,11 @@ bool WrittenKeys::write(std::string_view key, const eng::StoreValue& value) {
                                 : inner_.setString(key, std::get<2>(value));
 }
 
+bool WrittenKeys::writeAll(const std::vector<eng::StoreEntry>& entries) {
+    for (const eng::StoreEntry& e : entries) keys_.insert(e.first);
+    return inner_.setAll(entries);
+}
+
 bool WrittenKeys::eraseAll() {
     keys_.clear();
     return inner_.deleteAll();

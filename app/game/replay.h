@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/input/input_recording.h"
 #include "engine/scene/service.h"
@@ -30,6 +31,7 @@ protected:
     std::optional<eng::StoreValue> read(std::string_view key) const override { return inner_.get(key); }
     bool write(std::string_view key, const eng::StoreValue& value) override;
     bool eraseAll() override;
+    bool writeAll(const std::vector<eng::StoreEntry>& entries) override;
 
 private:
     eng::KeyValueStore& inner_;

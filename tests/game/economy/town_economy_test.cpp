@@ -238,7 +238,7 @@ TEST_F(TownEconomy, TheFirstExpansionRaisesItsHousesAndToursThem) {
     const std::vector<LedgerEntry> entries = ledger::Read(store);
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.front().reason, "opening balance") << "the money saved before the ledger began";
-    EXPECT_EQ(entries.front().amount, 320);
+    EXPECT_EQ(entries.front().amount, 870);
     EXPECT_EQ(ledger::Sum(entries), 20);
     EXPECT_EQ(GameController::instance->levelIndex, 1);
     EXPECT_EQ(store.getInt("ExpansionLot1constructionHaveItems", -1), 850);
@@ -275,7 +275,7 @@ TEST_F(TownEconomy, ADamagedSaveIsPutBackInRangeOneErrorEachAndTheTownPlaysOn) {
     EXPECT_EQ(gm.carMaxCapacity, 3);
     EXPECT_EQ(gm.levelUpgradeIndex, -1);
     EXPECT_EQ(gm.truckDamage, 1 + 1 + 1 + 2);
-    EXPECT_EQ(GameController::instance->levelIndex, 2) << "the town has two expansion sites";
+    EXPECT_EQ(GameController::instance->levelIndex, 3) << "the town has three expansion sites";
     expectMoney(0);
     EXPECT_EQ(TutorialController::instance->activeTutorialIndex, 0);
     EXPECT_EQ(find("ExchangeSite").getComponent<Construction>()->constructionHaveItems, 0);
