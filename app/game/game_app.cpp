@@ -111,8 +111,9 @@ void printProgress(const game::Autopilot& pilot) {
     std::fflush(stdout);
 }
 
-// A headless autopilot run: until the town is finished or the simulated seconds are up.
-void runAutopilotHeadless(eng::Engine& engine, eng::HeadlessRunner& runner, double seconds) {
+// A headless autopilot run: until the town is finished (unless it plays on) or the simulated
+// seconds are up.
+void runAutopilotHeadless(eng::Engine& engine, eng::HeadlessRunner& runner, double seconds, bool playOn) {
     auto& pilot = engine.service<game::Autopilot>();
     using Clock = std::chrono::steady_clock;
     const Clock::time_point wallStart = Clock::now();
@@ -124,7 +125,7 @@ void runAutopilotHeadless(eng::Engine& engine, eng::HeadlessRunner& runner, doub
                 printProgress(pilot);
                 nextLine += std::chrono::seconds(1);
             }
-            return pilot.finished();
+            return !playOn && pilot.finished();
         },
         seconds - runner.elapsed());
     const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
@@ -298,7 +299,7 @@ int runGame(const Options& options, RunSummary* summary) {
         }
         // The autopilot plays until the town is finished, for an hour of game time at most.
         double total = options.seconds.value_or(options.autopilot ? 3600.0 : options.screenshot.empty() ? 10.0 : 0.0);
-        if (options.autopilot) runAutopilotHeadless(engine, runner, total);
+        if (options.autopilot) runAutopilotHeadless(engine, runner, total, options.playOn);
         else if (total > runner.elapsed()) runner.stepSeconds(total - runner.elapsed());
     } else {
         if (options.seconds) engine.service<QuitAfter>().seconds = *options.seconds;

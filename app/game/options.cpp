@@ -62,6 +62,7 @@ const std::vector<FlagHelp> kFlagHelp = {
     {"--safe-area T,R,B,L", "keep these screen edges clear, in points, like a phone's notch and home bar"},
     {"--verbose", "info lines on the console too (the log file always has them)"},
     {"--version", "the name, version and build type, then exit"},
+    {"--play-on", "with --autopilot: play on after the town is finished, until --seconds are up (soak runs)"},
     {"--memory-report S", "print the resident size every S seconds (for soak runs)"},
     {"--help", "this list, then exit"},
 };
@@ -100,6 +101,8 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
             o.mute = true;
         } else if (a == "--autopilot") {
             o.autopilot = true;
+        } else if (a == "--play-on") {
+            o.playOn = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {
@@ -140,7 +143,7 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
             atGiven = true;
         } else if (a == "--shots") {
             if (!value(v)) return "--shots needs a number of seconds";
-            if (!parseSeconds(v, o.shots) || o.shots <= 0) return "--shots: '" + v + "' is not a number of seconds from 0 to 1e7";
+            if (!parseSeconds(v, o.shots) || o.shots <= 0) return "--shots: '" + v + "' is not a number of seconds above 0, up to 1e7";
         } else if (a == "--record") {
             if (!value(v) || v.empty()) return "--record needs a file name";
             o.record = v;
@@ -153,6 +156,7 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
     }
     if (atGiven && o.screenshot.empty()) return "--at needs --screenshot";
     if (atGiven && o.seconds && o.at > *o.seconds) return "--at is past the end of the run (--seconds)";
+    if (o.playOn && (!o.autopilot || !o.seconds)) return "--play-on needs --autopilot and --seconds";
     if (o.shots > 0 && !o.headless) return "--shots needs --headless";
     if (!o.replay.empty() && !o.record.empty() && o.replay == o.record) return "--record would overwrite the file --replay reads";
     return o;

@@ -32,6 +32,7 @@ struct Options {
     std::string replay;            // play this recorded input back headless
     double shots = 0;              // headless: a picture into the save folder every so many seconds
     bool autopilot = false;        // our own player takes the joystick
+    bool playOn = false;           // the autopilot plays on past the finished town
     double memoryReport = 0;       // print the resident size every this many seconds (0: never)
 };
 
