@@ -94,11 +94,12 @@ bool haveDisplay() {
 }
 
 // Milestones as they happen, and a progress line at most once a second of wall time.
-void startAutopilot(eng::Engine& engine) {
+void startAutopilot(eng::Engine& engine, ShotSeries* shots) {
     auto& pilot = engine.service<game::Autopilot>();
-    pilot.onMilestone = [](const game::AutopilotMilestone& m) {
+    pilot.onMilestone = [shots](const game::AutopilotMilestone& m) {
         std::printf("autopilot: %s at %.2f simulated minutes\n", m.what.c_str(), m.seconds / 60.0);
         std::fflush(stdout);
+        if (shots) shots->takeAtFrameEnd(m.what);
     };
     pilot.enable();
 }
@@ -276,7 +277,7 @@ int runGame(const Options& options, RunSummary* summary) {
         shots = &engine.service<ShotSeries>();
         if (!shots->start(saveFolder, options.shots, &error)) return fail("no offscreen renderer for --shots: " + error);
     }
-    if (options.autopilot && !replay) startAutopilot(engine);
+    if (options.autopilot && !replay) startAutopilot(engine, shots);
     engine.service<MemoryReport>().every = options.memoryReport;
 
     int code = 0;

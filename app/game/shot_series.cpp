@@ -1,5 +1,6 @@
 #include "app/game/shot_series.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -21,13 +22,35 @@ bool ShotSeries::start(const std::filesystem::path& folder, double everySeconds,
     return true;
 }
 
+namespace {
+std::string timeName(double seconds) {
+    const long whole = std::lround(seconds);
+    char name[32];
+    std::snprintf(name, sizeof name, "%02ldm%02lds", whole / 60, whole % 60);
+    return name;
+}
+} // namespace
+
 void ShotSeries::onStage(eng::Stage stage) {
-    if (stage != eng::Stage::EndOfFrame || !view_ || every_ <= 0 || engine_.time().time < next_) return;
-    const long whole = std::lround(next_);
-    char name[48];
-    std::snprintf(name, sizeof name, "shot-%02ldm%02lds.png", whole / 60, whole % 60);
+    if (stage != eng::Stage::EndOfFrame || !view_) return;
+    for (const std::string& name : pending_) takeNow(name);
+    pending_.clear();
+    if (every_ <= 0 || engine_.time().time < next_) return;
+    const double at = next_;
     next_ += every_;
-    takeNow(name);
+    takeNow("shot-" + timeName(at) + ".png");
+}
+
+void ShotSeries::takeAtFrameEnd(const std::string& what) {
+    if (!view_) return;
+    std::string slug;
+    for (char c : what) {
+        const bool word = std::isalnum(static_cast<unsigned char>(c));
+        if (word) slug += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        else if (!slug.empty() && slug.back() != '-') slug += '-';
+    }
+    while (!slug.empty() && slug.back() == '-') slug.pop_back();
+    pending_.push_back("shot-" + timeName(engine_.time().time) + "-" + slug + ".png");
 }
 
 void ShotSeries::takeNow(const std::string& name) {

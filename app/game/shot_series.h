@@ -1,11 +1,13 @@
 #pragma once
 // Pictures of a long headless run: one into a folder every so many seconds of game time, and a
-// last one when the run ends, each named for the game time it shows (shot-05m00s.png). Each
-// file written is announced on stdout, between the progress lines.
+// last one when the run ends, each named for the game time it shows (shot-05m00s.png), and
+// one at the end of the frame in which the autopilot reaches a milestone. Each file written
+// is announced on stdout, between the progress lines.
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/service.h"
 
@@ -25,6 +27,8 @@ public:
     void onStage(eng::Stage stage) override;
     // The picture of the game as it stands now, under the given file name in the folder.
     void takeNow(const std::string& name);
+    // A picture at the end of this frame, named for the game time and what it shows.
+    void takeAtFrameEnd(const std::string& what);
     int taken() const { return taken_; }
 
 private:
@@ -34,6 +38,7 @@ private:
     double every_ = 0;
     double next_ = 0;
     int taken_ = 0;
+    std::vector<std::string> pending_;
 };
 
 } // namespace app
