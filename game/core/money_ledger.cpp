@@ -16,20 +16,33 @@ std::string reasonKey(int index) {
 void Append(int before, int amount, const MoneyReason& why) {
     int count = SaveSystemManager::LoadField(kCountKey, 0);
     if (count < 0) count = 0;
+    int carried = SaveSystemManager::LoadField(kCarriedKey, 0);
+    bool carriedMore = false;
     auto add = [&](int value, const std::string& reason) {
-        SaveSystemManager::SaveField(amountKey(count), value);
-        SaveSystemManager::SaveField(reasonKey(count), reason);
+        const int slot = count % kKept;
+        if (count >= kKept) {
+            carried += SaveSystemManager::LoadField(amountKey(slot), 0);
+            carriedMore = true;
+        }
+        SaveSystemManager::SaveField(amountKey(slot), value);
+        SaveSystemManager::SaveField(reasonKey(slot), reason);
         ++count;
     };
     if (count == 0 && before != 0) add(before, "opening balance");
     add(amount, why.text);
+    if (carriedMore) SaveSystemManager::SaveField(kCarriedKey, carried);
     SaveSystemManager::SaveField(kCountKey, count);
 }
 
 std::vector<LedgerEntry> Read(const eng::KeyValueStore& store) {
     std::vector<LedgerEntry> out;
     const int count = store.getInt(kCountKey, 0);
-    for (int i = 0; i < count; ++i) out.push_back({store.getInt(amountKey(i)), store.getString(reasonKey(i))});
+    const int first = count > kKept ? count - kKept : 0;
+    if (first > 0) out.push_back({store.getInt(kCarriedKey), "earlier entries"});
+    for (int i = first; i < count; ++i) {
+        const int slot = i % kKept;
+        out.push_back({store.getInt(amountKey(slot)), store.getString(reasonKey(slot))});
+    }
     return out;
 }
 

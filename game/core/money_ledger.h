@@ -4,9 +4,14 @@
 // balance is the sum of the saved entries: a save whose two disagree has been tampered
 // with or lost a write, and anyone can tell which change brought the money where it is.
 //
-// Keys: "moneyLedgerCount" (entries so far), and for entry i from 0: "moneyLedger<i>" (the
+// Keys: "moneyLedgerCount" (entries so far), "moneyLedgerCarried" (the sum of those no longer kept), and for entry i from 0: "moneyLedger<i>" (the
 // amount) and "moneyLedger<i>reason" (a text: "pickup", "site Exchange", "upgrade Speed 0",
 // "opening balance" for money there before the first entry, "other").
+//
+// Only the latest kKept entries are kept in full: entry i lives at slot i % kKept, and an
+// entry pushed out of its slot adds its amount to "moneyLedgerCarried". The save thus stays
+// the same size however long the town is played (a phone browser's storage is a few MiB,
+// and a pickup is an entry), and the balance is still the carried sum plus the kept slots.
 
 #include <cstdint>
 #include <string>
@@ -37,6 +42,8 @@ struct LedgerEntry {
 namespace ledger {
 
 inline constexpr const char* kCountKey = "moneyLedgerCount";
+inline constexpr const char* kCarriedKey = "moneyLedgerCarried";
+inline constexpr int kKept = 1000;
 std::string amountKey(int index);
 std::string reasonKey(int index);
 
@@ -45,7 +52,8 @@ std::string reasonKey(int index);
 // an "opening balance" entry of that money.
 void Append(int before, int amount, const MoneyReason& why);
 
-// The entries of a store, oldest first, and their sum.
+// The entries of a store, oldest first, and their sum. Entries no longer kept in full come
+// first as one "earlier entries" entry of their sum.
 std::vector<LedgerEntry> Read(const eng::KeyValueStore& store);
 std::int64_t Sum(const std::vector<LedgerEntry>& entries);
 

@@ -164,5 +164,31 @@ TEST(SaveBatches, CommitTogetherAndWhatAFullDiskHeldBackGoesWithTheNextCommit) {
     eng::log::setStderrEnabled(true);
 }
 
+// Hours of pickups: the save keeps the latest entries in full and carries the sum of the rest,
+// so it stops growing while balance and ledger still agree.
+TEST(MoneyLedger, ALongGameKeepsTheSaveItsSizeAndTheSumRight) {
+    eng::MemoryStore store;
+    SaveSystemManager::Bind(&store);
+    int money = 7; // there before the ledger began
+    std::size_t keysAtFull = 0;
+    for (int i = 0; i < 3 * ledger::kKept; ++i) {
+        const int amount = i % 10 == 9 ? -30 : 6;
+        SaveBatch together;
+        SaveSystemManager::SaveField("playerMoneyAmount", money + amount);
+        ledger::Append(money, amount, i % 10 == 9 ? MoneyReason::site("Exchange") : MoneyReason::pickup());
+        money += amount;
+        if (i == ledger::kKept + 5) keysAtFull = store.size();
+    }
+    EXPECT_EQ(store.size(), keysAtFull) << "the save stopped growing";
+    EXPECT_EQ(store.getInt(ledger::kCountKey), 3 * ledger::kKept + 1);
+    const std::vector<LedgerEntry> entries = ledger::Read(store);
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(ledger::kKept) + 1);
+    EXPECT_EQ(entries.front().reason, "earlier entries");
+    EXPECT_EQ(entries.back().reason, "site Exchange") << "the newest entry comes last";
+    EXPECT_EQ(ledger::Sum(entries), money);
+    EXPECT_EQ(store.getInt("playerMoneyAmount"), money);
+    SaveSystemManager::Bind(nullptr);
+}
+
 } // namespace
 } // namespace game
