@@ -22,6 +22,7 @@
 #include "engine/platform/egl/offscreen_view.h"
 #endif
 #include "engine/scene/io/scene_list.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 #include "game/truck/truck_controller.h"
 #include "tests/game/game_fixture.h"
@@ -110,6 +111,17 @@ protected:
     void release() {
         if (thumbDown) input().apply(eng::PointerEvent{1, eng::PointerPhase::Up, kThumb * (ui().screenSize().x / 1080.0f)});
         thumbDown = false;
+    }
+
+    // A second finger taps the middle of a HUD object, pressing in one frame and lifting in the next.
+    void tap(const eng::Object& button) {
+        const eng::UiRect* rect = button.getComponent<eng::UiRect>();
+        ASSERT_NE(rect, nullptr) << button.name();
+        const eng::Vec2 at = rect->screenBox().center();
+        input().apply(eng::PointerEvent{2, eng::PointerPhase::Down, at});
+        runner.stepFrame();
+        input().apply(eng::PointerEvent{2, eng::PointerPhase::Up, at});
+        runner.stepFrame();
     }
 
     // Steers at a moving target for up to `seconds`, until `done()`.

@@ -42,16 +42,6 @@ protected:
         release();
         return there;
     }
-    // A finger taps the middle of a HUD button.
-    void tap(const eng::Object& button) {
-        const eng::UiRect* rect = button.getComponent<eng::UiRect>();
-        ASSERT_NE(rect, nullptr) << button.name();
-        const eng::Vec2 at = rect->screenBox().center();
-        input().apply(eng::PointerEvent{2, eng::PointerPhase::Down, at});
-        runner.stepFrame();
-        input().apply(eng::PointerEvent{2, eng::PointerPhase::Up, at});
-        runner.stepFrame();
-    }
 
     // The step is done, saved, reported, and the next one has begun.
     // `now` is later than the next step where that one passes on its own at once.

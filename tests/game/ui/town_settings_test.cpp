@@ -42,16 +42,6 @@ protected:
         return *o;
     }
     SettingsPanel& settings() { return *find("Settings").getComponent<SettingsPanel>(); }
-    // A finger taps the middle of a HUD object.
-    void tap(const eng::Object& button) {
-        const eng::UiRect* rect = button.getComponent<eng::UiRect>();
-        ASSERT_NE(rect, nullptr) << button.name();
-        const eng::Vec2 at = rect->screenBox().center();
-        input().apply(eng::PointerEvent{2, eng::PointerPhase::Down, at});
-        runner.stepFrame();
-        input().apply(eng::PointerEvent{2, eng::PointerPhase::Up, at});
-        runner.stepFrame();
-    }
     void press(eng::Key key) {
         input().apply(eng::KeyEvent{key, true});
         runner.stepFrame();
