@@ -2,6 +2,8 @@
 // Drives the truck from the joystick in the camera's frame: up drives away from the camera,
 // sideways across the screen. The truck turns smoothly towards its heading and moves
 // through its character mover, and stands still where the probe ahead finds no ground.
+// Lifted off the ground by something else (a car pushed under it), it comes back down and
+// may drive off whatever holds it up: the probe guards the edge of the ground, not a car's roof.
 
 #include "engine/core/color.h"
 #include "engine/core/layer.h"
@@ -36,8 +38,16 @@ private:
     void Move();
     void Rotation();
     bool CanMoveForward();
+    // No ground within the probe's reach under the truck itself, but ground further down.
+    bool Raised();
     // The joystick in the camera's frame, on the ground plane; shrinks as the camera tilts down.
     eng::Vec3 InputDirection() const;
+
+    // The height the truck last drove at on the ground (at first, where it stands), which a
+    // fall comes back to.
+    float rideHeight_ = 0;
+    bool rideHeightKnown_ = false;
+    bool falling_ = false;
 };
 
 } // namespace game

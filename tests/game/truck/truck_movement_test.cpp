@@ -125,6 +125,54 @@ TEST_F(TruckScene, GroundProbeBoxStaysAlignedWithTheWorld) {
     }
 }
 
+// A car that drives into the standing truck ends up under it, and the truck's next move lifts
+// it onto the roof, where its nose finds no ground. It must come back down and drive on: off
+// the roof's edge, or straight down once the car is gone from under it.
+TEST_F(TruckScene, LiftedOntoACarTheTruckComesDownAndDrivesOn) {
+    // The town truck's round mover and far-reaching nose.
+    mover->radius = 1.3f;
+    mover->height = 2.6f;
+    mover->center = eng::Vec3(0, 1.35f, 0.3f);
+    probe->transform().setLocalPosition(eng::Vec3(0, -0.2f, 3.2f));
+    probe->transform().setLocalScale(eng::Vec3(0.6f, 0.3f, 0.6f));
+    struct Case {
+        const char* name;
+        bool carLeaves; // the magnet takes the car from under the truck
+    };
+    for (const Case& c : {Case{"drives off the roof", false}, Case{"the car goes", true}}) {
+        SCOPED_TRACE(c.name);
+        truckObject->transform().setPosition(eng::Vec3(0));
+        truckObject->transform().setRotation(eng::kIdentity);
+        eng::Object& car = scene().createObject("car");
+        car.setLayer(kGroundLayer + 1);
+        car.transform().setPosition(eng::Vec3(0, 0, 1.2f));
+        eng::BoxVolume& body = car.addComponent<eng::BoxVolume>();
+        body.size = eng::Vec3(1.8f, 1.15f, 3.4f);
+        body.center = eng::Vec3(0, 0.64f, 0);
+        frames(1);
+        aimCamera(0, 0);
+
+        setStick(0, 0.2f); // a nudge forward lifts it onto the roof
+        frames(1);
+        EXPECT_GT(truckObject->transform().position().y, 1.0f) << "up on the car";
+        if (c.carLeaves) {
+            setStick(0, 0);
+            car.setActive(false);
+            seconds(1);
+            EXPECT_NEAR(truckObject->transform().position().y, 0, 1e-3f);
+        }
+        setStick(0, 1);
+        seconds(1.5);
+        const eng::Vec3 at = truckObject->transform().position();
+        EXPECT_NEAR(at.y, 0, 1e-3f) << "back on the ground";
+        EXPECT_GT(at.z, 1.2f + 1.7f + 1.3f) << "past the car";
+        EXPECT_TRUE(movement->moving);
+        setStick(0, 0);
+        scene().destroy(car);
+        frames(1);
+    }
+}
+
 TEST_F(TruckScene, NothingHappensWhileTheCharacterIsOnFoot) {
     frames(1); // the truck boards the player at its start
     truck->controllingByPlayer = false;
