@@ -30,6 +30,11 @@ public:
 
     void start() override;
     eng::Routine Shake();
+
+private:
+    // The truck or the character standing where the house comes up would be shut in its walls,
+    // or carried up onto its roof with no ground ahead: each steps out to the nearest free side.
+    void ClearFootprint(const eng::Object& look);
 };
 
 } // namespace game

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
 #include "engine/camera/camera_noise.h"
 #include "engine/camera/virtual_camera.h"
+#include "engine/physics/character_mover.h"
+#include "engine/physics/volume.h"
 #include "game/economy/district_opening.h"
 #include "game/economy/houses.h"
 #include "game/traffic/ubani_cleaner.h"
@@ -12,6 +15,13 @@
 
 namespace game::test {
 namespace {
+
+// Pulls its mover down a little each step, as the character's gravity does.
+struct Settle : eng::Cloneable<Settle, eng::Behaviour> {
+    void fixedUpdate() override {
+        if (auto* mover = object().getComponent<eng::CharacterMover>()) mover->move(eng::Vec3(0, -0.02f, 0));
+    }
+};
 
 struct DistrictScene : ::testing::Test, GameFixture {
     DistrictScene() : GameFixture(50) {}
@@ -72,6 +82,62 @@ TEST_F(DistrictScene, HousesRiseAtOnePointTwoThenEveryFifthOfASecond) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_GE(shownAt[i], expected[i] - 0.021) << "house " << i;
         EXPECT_LE(shownAt[i], expected[i] + 0.021 * (i + 1)) << "house " << i;
+    }
+}
+
+// A house that comes up where the truck or the character stands sets them down beside it, on
+// the nearest side that is free, instead of shutting them in or carrying them up onto the roof.
+TEST_F(DistrictScene, ARisingHouseSetsWhoeverStandsThereDownBesideIt) {
+    struct Case {
+        const char* name;
+        float radius, height, centerZ; // the mover
+        eng::Vec3 at;
+        bool westTaken; // a solid where the nearest way out would put it
+        eng::Vec3 expected;
+    };
+    // The house is 3 wide; with the rise's overshoot each side keeps 1.65 + radius + 0.05.
+    const Case cases[] = {
+        {"the character, in the west half", 0.5f, 2.2f, 0, {-1, 0, 0.2f}, false, {-2.2f, 0, 0.2f}},
+        {"the truck, its west side taken", 1.3f, 2.6f, 0.3f, {-1, 0, 0}, true, {-1, 0, 2.7f}},
+        {"the character, clear of it", 0.5f, 2.2f, 0, {3, 0, 0}, false, {3, 0, 0}},
+    };
+    eng::Object& ground = make("Ground");
+    ground.transform().setPosition(eng::Vec3(0, -1, 0));
+    ground.addComponent<eng::BoxVolume>().size = eng::Vec3(40, 2, 40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Object& walker = make("Walker");
+        walker.transform().setPosition(c.at);
+        eng::CharacterMover& mover = walker.addComponent<eng::CharacterMover>();
+        mover.radius = c.radius;
+        mover.height = c.height;
+        mover.center = eng::Vec3(0, c.height / 2, c.centerZ);
+        walker.addComponent<Settle>();
+        eng::Object& wall = make("Wall", nullptr, c.westTaken);
+        wall.transform().setPosition(eng::Vec3(-4, 0, 0));
+        wall.addComponent<eng::BoxVolume>().size = eng::Vec3(1, 6, 6);
+
+        eng::Object& house = make("House", nullptr, false);
+        eng::Object& look = make("Look", &house, false);
+        look.transform().setLocalScale(eng::Vec3(3, 3.2f, 3));
+        look.addComponent<eng::BoxVolume>().center = eng::Vec3(0, 0.5f, 0);
+        house.addComponent<HouseRandomizer>();
+        frames(2);
+        // Up from the ground over a little under half a second, as the rise clip does.
+        house.setActive(true);
+        for (int f = 1; f <= 25; ++f) {
+            house.transform().setLocalScale(eng::Vec3(1, std::min(1.0f, 0.05f + f * 0.04f), 1));
+            frames(1);
+        }
+        frames(10);
+        const eng::Vec3 now = walker.transform().position();
+        EXPECT_NEAR(now.x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(now.z, c.expected.z, 1e-3f);
+        EXPECT_NEAR(now.y, 0, 0.05f) << "on the ground, not the roof";
+        scene().destroy(walker);
+        scene().destroy(wall);
+        scene().destroy(house);
+        frames(1);
     }
 }
 
