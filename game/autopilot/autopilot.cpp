@@ -44,7 +44,6 @@ constexpr float kRouteDrift = 4;          // a target that moved this far gets a
 constexpr float kNearbyDirect = 9;        // this close, a target is steered at directly
 constexpr int kStuckTriesBeforeWalking = 4;
 constexpr double kIgnoreSeconds = 30;
-constexpr double kHoldAfterBuilt = 5;
 constexpr double kUnloadStall = 5;
 constexpr float kClimbing = 0.25f; // the truck's height above the road when it starts up a car
 constexpr double kUnloadPause = 6;
@@ -229,8 +228,6 @@ void Autopilot::noteMilestones() {
         milestone(upgradesSeen_ == 0 ? "first upgrade" : "upgrade " + std::to_string(upgrades));
     if (lastLevel_ >= 0 && level > lastLevel_) milestone("district " + std::to_string(level) + " opened");
     if (cleanedSeen_ >= 0 && cleaned > cleanedSeen_) milestone("district cleaned (" + std::to_string(cleaned) + ")");
-    // A finished site raises its buildings over the next seconds: keep out of their way meanwhile.
-    if ((lastLevel_ >= 0 && level > lastLevel_) || (sitesSeen_ >= 0 && unpaid < sitesSeen_)) holdUntil_ = seconds_ + kHoldAfterBuilt;
     lastStep_ = step;
     upgradesSeen_ = upgrades;
     lastLevel_ = level;
@@ -270,10 +267,6 @@ void Autopilot::frame() {
     if (const UIController* ui = UIController::instance.get(); ui && ui->inGamePanel && ui->inGamePanel->joystick)
         if (thumb_.holding() && !ui->inGamePanel->joystick->held()) thumb_.lost();
     if (handlePanel()) return;
-    if (seconds_ < holdUntil_) {
-        thumb_.release();
-        return;
-    }
     TruckController& truck = *TruckController::instance;
     PlayerController* character = PlayerController::instance.get();
     if (!truck.controllingByPlayer) {

@@ -159,7 +159,6 @@ private:
     int cleanedSeen_ = -1;
     int sitesSeen_ = -1;
     double finishedSince_ = -1;
-    double holdUntil_ = -1;
     double perchedSince_ = -1;
     mutable AutopilotView view_;
     struct Ignored {
