@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -69,6 +70,18 @@ protected:
         return p;
     }
 
+    // The game's log files in the save folder (this run's and the one before), for a failure to show.
+    std::string logs() const {
+        std::string all;
+        for (const char* name : {"scraptown.previous.log", "scraptown.log"}) {
+            std::ifstream in(saveDir / name);
+            std::stringstream text;
+            text << in.rdbuf();
+            all += std::string("--- ") + name + "\n" + text.str();
+        }
+        return all;
+    }
+
     std::filesystem::path saveDir;
 };
 
@@ -103,9 +116,9 @@ TEST_F(AutopilotRun, QuitHalfwayResumesFromTheSaveAndStillFinishes) {
 
     const Played second = play(30 * 60 - kFirstHalf, false);
     ASSERT_EQ(second.code, 0) << second.out;
-    EXPECT_FALSE(second.at("tutorial done")) << "the tutorial stays done after the restart";
+    EXPECT_FALSE(second.at("tutorial done")) << "the tutorial stays done after the restart\n" << logs();
     const std::optional<double> finished = second.at("town finished");
-    ASSERT_TRUE(finished) << second.out;
+    ASSERT_TRUE(finished) << second.out << logs();
     std::printf("[ autopilot ] quit after %.1f, finished %.2f simulated minutes after the restart (%.2f in all)\n",
                 kFirstHalf / 60, *finished, kFirstHalf / 60 + *finished);
 }
