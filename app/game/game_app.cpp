@@ -212,6 +212,13 @@ int runGame(const Options& options, RunSummary* summary) {
     std::unique_ptr<eng::KeyValueStore> store =
         ownSave ? std::make_unique<eng::MemoryStore>() : eng::openSaveStore(saveFolder);
     if (options.fresh) store->deleteAll();
+    // Where this run's progress comes from, for whoever reads the log after a surprise.
+    if (!ownSave) {
+        const std::string from = options.fresh ? "started fresh"
+                                               : "tutorial step " + std::to_string(store->getInt("activeTutorialIndex")) +
+                                                     ", level index " + std::to_string(store->getInt("levelIndex"));
+        eng::log::info("save: " + (saveFolder / eng::kSaveFileName).string() + ", " + from);
+    }
     WrittenKeys saves(*store);
     // Whichever way the run ends, the game lets go of the save before the save goes.
     struct Unbind {
