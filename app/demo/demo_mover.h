@@ -10,7 +10,7 @@
 
 namespace app {
 
-class DemoMover : public eng::Cloneable<DemoMover, eng::Behaviour> {
+class DemoMover final : public eng::Cloneable<DemoMover, eng::Behaviour> {
 public:
     eng::Ref<eng::UiJoystick> joystick;
     float speed = 6;

@@ -14,7 +14,7 @@
 
 namespace game {
 
-class TaviEventsManager : public eng::Cloneable<TaviEventsManager, eng::Behaviour> {
+class TaviEventsManager final : public eng::Cloneable<TaviEventsManager, eng::Behaviour> {
 public:
     static eng::Ref<TaviEventsManager> instance;
 

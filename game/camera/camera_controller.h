@@ -10,7 +10,7 @@
 
 namespace game {
 
-class CameraController : public eng::Cloneable<CameraController, eng::Behaviour> {
+class CameraController final : public eng::Cloneable<CameraController, eng::Behaviour> {
 public:
     bool followWithcode = false;
     eng::Ref<eng::Object> targetCamera; // the truck camera's object

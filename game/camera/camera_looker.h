@@ -5,7 +5,7 @@
 
 namespace game {
 
-class CameraLooker : public eng::Cloneable<CameraLooker, eng::Behaviour> {
+class CameraLooker final : public eng::Cloneable<CameraLooker, eng::Behaviour> {
 public:
     bool look = false;
 

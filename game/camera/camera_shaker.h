@@ -11,7 +11,7 @@
 
 namespace game {
 
-class CameraShaker : public eng::Cloneable<CameraShaker, eng::Behaviour> {
+class CameraShaker final : public eng::Cloneable<CameraShaker, eng::Behaviour> {
 public:
     float ShakeAmplitude = 0;
     float shakeTime = 0; // game seconds

@@ -15,7 +15,7 @@ namespace game {
 
 class CameraController;
 
-class CinemachineController : public eng::Cloneable<CinemachineController, eng::Behaviour> {
+class CinemachineController final : public eng::Cloneable<CinemachineController, eng::Behaviour> {
 public:
     static eng::Ref<CinemachineController> instance;
 

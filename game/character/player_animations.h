@@ -13,7 +13,7 @@ class Animator;
 
 namespace game {
 
-class PlayerAnimations : public eng::Cloneable<PlayerAnimations, eng::Behaviour> {
+class PlayerAnimations final : public eng::Cloneable<PlayerAnimations, eng::Behaviour> {
 public:
     static constexpr float kRestSpeed = 0.1f;
     static constexpr int kIdleVariants = 4;
@@ -25,12 +25,12 @@ public:
     void GoIdle();
 };
 
-class AnimEvents : public eng::Cloneable<AnimEvents, eng::Behaviour> {
+class AnimEvents final : public eng::Cloneable<AnimEvents, eng::Behaviour> {
 public:
     void DestroyObject();
 };
 
-class AnimationEventController : public eng::Cloneable<AnimationEventController, eng::Behaviour> {
+class AnimationEventController final : public eng::Cloneable<AnimationEventController, eng::Behaviour> {
 public:
     static constexpr float kPuffSeconds = 0.4f;
 

@@ -22,7 +22,7 @@ namespace game {
 
 class Construction;
 
-class PlayerController : public eng::Cloneable<PlayerController, eng::Behaviour> {
+class PlayerController final : public eng::Cloneable<PlayerController, eng::Behaviour> {
 public:
     static constexpr const char* kMoneyKey = "playerMoneyAmount";
     static constexpr const char* kNoMaterialInfo = "[DEVELOPER ALERT] - Can not find target material item";

@@ -16,7 +16,7 @@ class CharacterMover;
 
 namespace game {
 
-class PlayerMovement : public eng::Cloneable<PlayerMovement, eng::Behaviour> {
+class PlayerMovement final : public eng::Cloneable<PlayerMovement, eng::Behaviour> {
 public:
     eng::Ref<eng::CharacterMover> characterController;
     eng::LayerMask groundLayer;

@@ -16,7 +16,7 @@ class CameraShaker;
 class CarSpawner;
 class UpgradeBtn;
 
-class GameController : public eng::Cloneable<GameController, eng::Behaviour> {
+class GameController final : public eng::Cloneable<GameController, eng::Behaviour> {
 public:
     enum class MaterialTypes { None = 0, Car = 1 };
     // The enumerator names are save keys: renaming one loses saved upgrades.

@@ -14,7 +14,7 @@
 
 namespace game {
 
-class GameManager : public eng::Cloneable<GameManager, eng::Behaviour> {
+class GameManager final : public eng::Cloneable<GameManager, eng::Behaviour> {
 public:
     static eng::Ref<GameManager> instance;
 

@@ -28,7 +28,7 @@ class KeyValueStore;
 
 namespace game {
 
-class SaveSystemManager : public eng::Cloneable<SaveSystemManager, eng::Behaviour> {
+class SaveSystemManager final : public eng::Cloneable<SaveSystemManager, eng::Behaviour> {
 public:
     // When false, saving does nothing and loading returns the default. No game code clears it.
     static bool saveSystemEnabled;

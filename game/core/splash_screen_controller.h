@@ -14,7 +14,7 @@ class UiLabel;
 
 namespace game {
 
-class SplashScreenController : public eng::Cloneable<SplashScreenController, eng::Behaviour> {
+class SplashScreenController final : public eng::Cloneable<SplashScreenController, eng::Behaviour> {
 public:
     static constexpr int kGameSceneIndex = 1;
 

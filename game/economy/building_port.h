@@ -12,7 +12,7 @@
 
 namespace game {
 
-class BuildingPort : public eng::Cloneable<BuildingPort, eng::Behaviour> {
+class BuildingPort final : public eng::Cloneable<BuildingPort, eng::Behaviour> {
 public:
     eng::SceneEvent actionAfterStopOnPort;
     eng::SceneEvent actionAfterLeavePort;

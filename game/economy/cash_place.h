@@ -10,7 +10,7 @@
 
 namespace game {
 
-class CashPlace : public eng::Cloneable<CashPlace, eng::Behaviour> {
+class CashPlace final : public eng::Cloneable<CashPlace, eng::Behaviour> {
 public:
     static constexpr int kEmptyCashStep = 4;
     static constexpr float kEmptyCashSeconds = 3;

@@ -14,7 +14,7 @@
 
 namespace game {
 
-class Construction : public eng::Cloneable<Construction, eng::Behaviour> {
+class Construction final : public eng::Cloneable<Construction, eng::Behaviour> {
 public:
     static constexpr const char* kPaidSuffix = "constructionHaveItems";
     static constexpr const char* kCameraSuffix = "cameraMoved";

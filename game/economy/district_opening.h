@@ -9,14 +9,14 @@
 
 namespace game {
 
-class BuiltExpand : public eng::Cloneable<BuiltExpand, eng::Behaviour> {
+class BuiltExpand final : public eng::Cloneable<BuiltExpand, eng::Behaviour> {
 public:
     eng::Ref<eng::Object> expandFences;
 
     void onEnable() override;
 };
 
-class BuiltUban : public eng::Cloneable<BuiltUban, eng::Behaviour> {
+class BuiltUban final : public eng::Cloneable<BuiltUban, eng::Behaviour> {
 public:
     bool uban = false;
     eng::Ref<eng::Object> tutorialMoney;

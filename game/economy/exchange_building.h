@@ -16,7 +16,7 @@ namespace game {
 
 class CashPlace;
 
-class ExchangeBuilding : public eng::Cloneable<ExchangeBuilding, eng::Behaviour> {
+class ExchangeBuilding final : public eng::Cloneable<ExchangeBuilding, eng::Behaviour> {
 public:
     static constexpr float kMoneyItemInterval = 0.1f; // real seconds between items of a pay-out
 

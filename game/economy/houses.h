@@ -15,14 +15,14 @@ class CameraNoise;
 namespace game {
 
 // Its children are the houses, inactive until the group starts.
-class HousesController : public eng::Cloneable<HousesController, eng::Behaviour> {
+class HousesController final : public eng::Cloneable<HousesController, eng::Behaviour> {
 public:
     void start() override;
     eng::Routine BuildingsBuild();
 };
 
 // Its children are the looks; the last one is a spare that is never picked when there are more.
-class HouseRandomizer : public eng::Cloneable<HouseRandomizer, eng::Behaviour> {
+class HouseRandomizer final : public eng::Cloneable<HouseRandomizer, eng::Behaviour> {
 public:
     float ShakeAmplitude = 1.2f;
     eng::Ref<eng::VirtualCamera> VirtualCamera; // may be empty: such a house never shakes

@@ -11,7 +11,7 @@
 
 namespace game {
 
-class MoneyBox : public eng::Cloneable<MoneyBox, eng::Behaviour> {
+class MoneyBox final : public eng::Cloneable<MoneyBox, eng::Behaviour> {
 public:
     static eng::Ref<MoneyBox> instance;
 
@@ -36,7 +36,7 @@ private:
     eng::Routine WaitUnhideHudElement();
 };
 
-class MoneyBoxEnable : public eng::Cloneable<MoneyBoxEnable, eng::Behaviour> {
+class MoneyBoxEnable final : public eng::Cloneable<MoneyBoxEnable, eng::Behaviour> {
 public:
     void onEnable() override;
 };

@@ -6,7 +6,7 @@
 
 namespace game {
 
-class MoneyItem : public eng::Cloneable<MoneyItem, eng::Behaviour> {
+class MoneyItem final : public eng::Cloneable<MoneyItem, eng::Behaviour> {
 public:
     static constexpr int kValue = 5;
     static constexpr int kFirstMoneyStepBalance = 50; // tutorial step 0 is done at this balance

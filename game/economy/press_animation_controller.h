@@ -10,7 +10,7 @@
 
 namespace game {
 
-class PressAnimationController : public eng::Cloneable<PressAnimationController, eng::Behaviour> {
+class PressAnimationController final : public eng::Cloneable<PressAnimationController, eng::Behaviour> {
 public:
     eng::Ref<eng::Object> carParent;
     eng::Ref<eng::Object> dachechyiliCar; // the crushed car model
@@ -33,6 +33,6 @@ private:
 };
 
 // Marks the shredder in the scene; it has no logic of its own.
-class Shredder : public eng::Cloneable<Shredder, eng::Behaviour> {};
+class Shredder final : public eng::Cloneable<Shredder, eng::Behaviour> {};
 
 } // namespace game

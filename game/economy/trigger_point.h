@@ -11,7 +11,7 @@
 
 namespace game {
 
-class TriggerPoint : public eng::Cloneable<TriggerPoint, eng::Behaviour> {
+class TriggerPoint final : public eng::Cloneable<TriggerPoint, eng::Behaviour> {
 public:
     bool forPlayer = false; // true: the character on foot; false: the truck
     eng::SceneEvent actionAfterStopOnTrigger;

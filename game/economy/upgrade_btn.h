@@ -13,7 +13,7 @@
 
 namespace game {
 
-class UpgradeBtn : public eng::Cloneable<UpgradeBtn, eng::Behaviour> {
+class UpgradeBtn final : public eng::Cloneable<UpgradeBtn, eng::Behaviour> {
 public:
     static constexpr const char* kUnknownTypeError = "Unknown upgrade type on Upgrade Button!";
     static constexpr int kBuyStep = 7; // the tutorial step that buys the first upgrade

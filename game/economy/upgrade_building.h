@@ -11,7 +11,7 @@
 
 namespace game {
 
-class UpgradeBuilding : public eng::Cloneable<UpgradeBuilding, eng::Behaviour> {
+class UpgradeBuilding final : public eng::Cloneable<UpgradeBuilding, eng::Behaviour> {
 public:
     bool isUpgradePlace = false; // the truck's entry also switches to the upgrade view
     eng::Ref<eng::ParticleEffect> onUpgradeParticle;

@@ -12,7 +12,7 @@ namespace game {
 
 class UpgradeBtn;
 
-class UpgradePanel : public eng::Cloneable<UpgradePanel, eng::Behaviour> {
+class UpgradePanel final : public eng::Cloneable<UpgradePanel, eng::Behaviour> {
 public:
     eng::Ref<eng::Object> upgradeBtnsCollector;
     std::vector<eng::Ref<UpgradeBtn>> upgradeBtnsList; // in child order

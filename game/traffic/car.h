@@ -23,7 +23,7 @@ namespace game {
 
 class CarWandering;
 
-class Car : public eng::Cloneable<Car, eng::Behaviour> {
+class Car final : public eng::Cloneable<Car, eng::Behaviour> {
 public:
     bool destroyed = false; // exploded
     int health = 0;         // may go below 0
@@ -88,7 +88,7 @@ private:
     bool checkerErrorLogged_ = false;
 };
 
-class CarPart : public eng::Cloneable<CarPart, eng::Behaviour> {
+class CarPart final : public eng::Cloneable<CarPart, eng::Behaviour> {
 public:
     eng::Ref<Car> car;
 };

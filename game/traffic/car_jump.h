@@ -13,7 +13,7 @@ class CameraNoise;
 
 namespace game {
 
-class CarJump : public eng::Cloneable<CarJump, eng::Behaviour> {
+class CarJump final : public eng::Cloneable<CarJump, eng::Behaviour> {
 public:
     float ShakeAmplitude = 1.2f;
     eng::Ref<eng::VirtualCamera> VirtualCamera;

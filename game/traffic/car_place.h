@@ -9,7 +9,7 @@
 
 namespace game {
 
-class CarPlace : public eng::Cloneable<CarPlace, eng::Behaviour> {
+class CarPlace final : public eng::Cloneable<CarPlace, eng::Behaviour> {
 public:
     eng::Ref<eng::Object> carCollector;
     int maxCountOfMat_z = 3; // slots along the depth axis

@@ -12,7 +12,7 @@
 
 namespace game {
 
-class CarSpawner : public eng::Cloneable<CarSpawner, eng::Behaviour> {
+class CarSpawner final : public eng::Cloneable<CarSpawner, eng::Behaviour> {
 public:
     // Children that are not cars (markers, props) the counts allow for.
     static constexpr int kOtherChildren = 4;

@@ -13,7 +13,7 @@ class RigidBody;
 
 namespace game {
 
-class CarWandering : public eng::Cloneable<CarWandering, eng::Behaviour> {
+class CarWandering final : public eng::Cloneable<CarWandering, eng::Behaviour> {
 public:
     eng::Ref<eng::NavAgent> agent; // the agent on this object, taken at start
     float speed = 0;

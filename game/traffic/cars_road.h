@@ -10,7 +10,7 @@
 
 namespace game {
 
-class CarsRoad : public eng::Cloneable<CarsRoad, eng::Behaviour> {
+class CarsRoad final : public eng::Cloneable<CarsRoad, eng::Behaviour> {
 public:
     eng::Ref<eng::Object> pathCreator;
     eng::Ref<eng::Object> roadStartPoint;

@@ -18,14 +18,14 @@ class Garbage;
 
 // One look of a pile: a child of the pile, inactive in the template, or a template of its own
 // that the pile clones when it picks it, so that a pile carries only the look it wears.
-class GarbageItem : public eng::Cloneable<GarbageItem, eng::Behaviour> {
+class GarbageItem final : public eng::Cloneable<GarbageItem, eng::Behaviour> {
 public:
     bool pickedUp = false;
     int garbageAmount = 0; // what this look stands for
     eng::Ref<Garbage> garbageScript;
 };
 
-class Garbage : public eng::Cloneable<Garbage, eng::Behaviour> {
+class Garbage final : public eng::Cloneable<Garbage, eng::Behaviour> {
 public:
     static constexpr float kHideScale = 0.55f; // a picked-up pile hides once this small
     static constexpr float kSweepSeconds = 0.35f;
@@ -54,7 +54,7 @@ private:
     std::vector<eng::Ref<GarbageItem>> clones_; // by index of garbageItems, for template looks
 };
 
-class GarbagePlace : public eng::Cloneable<GarbagePlace, eng::Behaviour> {
+class GarbagePlace final : public eng::Cloneable<GarbagePlace, eng::Behaviour> {
 public:
     static constexpr int kMinPiles = 60;
     static constexpr int kMaxPiles = 79;

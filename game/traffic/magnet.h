@@ -10,7 +10,7 @@ class Volume;
 
 namespace game {
 
-class Magnet : public eng::Cloneable<Magnet, eng::Behaviour> {
+class Magnet final : public eng::Cloneable<Magnet, eng::Behaviour> {
 public:
     void onTriggerEnter(eng::Volume& other) override;
 };

@@ -9,7 +9,7 @@
 
 namespace game {
 
-class Ramp : public eng::Cloneable<Ramp, eng::Behaviour> {
+class Ramp final : public eng::Cloneable<Ramp, eng::Behaviour> {
 public:
     bool jumped = false;
     bool jumpBack = false; // launches the truck backwards

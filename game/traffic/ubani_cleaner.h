@@ -16,7 +16,7 @@ class ParticleEffect;
 
 namespace game {
 
-class UbaniCleaner : public eng::Cloneable<UbaniCleaner, eng::Behaviour> {
+class UbaniCleaner final : public eng::Cloneable<UbaniCleaner, eng::Behaviour> {
 public:
     static constexpr float kSunkHeight = -3;
 

@@ -11,7 +11,7 @@
 
 namespace game {
 
-class Wobblinger : public eng::Cloneable<Wobblinger, eng::Behaviour> {
+class Wobblinger final : public eng::Cloneable<Wobblinger, eng::Behaviour> {
 public:
     bool setTargetAuto = false;
     eng::Ref<eng::Object> target;

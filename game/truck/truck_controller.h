@@ -36,7 +36,7 @@ struct Vector3Int {
     int z = 0;
 };
 
-class TruckController : public eng::Cloneable<TruckController, eng::Behaviour> {
+class TruckController final : public eng::Cloneable<TruckController, eng::Behaviour> {
 public:
     // Which axis a growing bag pile fills second: rows always run along x.
     enum class StackOrder { xyz = 0, xzy = 1 };

@@ -18,7 +18,7 @@ class CharacterMover;
 
 namespace game {
 
-class TruckMovement : public eng::Cloneable<TruckMovement, eng::Behaviour> {
+class TruckMovement final : public eng::Cloneable<TruckMovement, eng::Behaviour> {
 public:
     eng::Ref<eng::CharacterMover> characterController;
     bool moving = false; // moved in the last physics step

@@ -10,7 +10,7 @@ namespace game {
 
 class TriggerPoint;
 
-class TruckStopPoint : public eng::Cloneable<TruckStopPoint, eng::Behaviour> {
+class TruckStopPoint final : public eng::Cloneable<TruckStopPoint, eng::Behaviour> {
 public:
     eng::Ref<TriggerPoint> truckStopTriggerPoint; // the waiting area, with its progress image
 

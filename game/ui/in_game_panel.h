@@ -15,7 +15,7 @@ namespace game {
 
 class UpgradePanel;
 
-class InGamePanel : public eng::Cloneable<InGamePanel, eng::Behaviour> {
+class InGamePanel final : public eng::Cloneable<InGamePanel, eng::Behaviour> {
 public:
     eng::Ref<eng::UiJoystick> joystick;
     eng::Ref<eng::UiImage> fadeImg;

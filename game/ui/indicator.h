@@ -9,7 +9,7 @@
 
 namespace game {
 
-class Indicator : public eng::Cloneable<Indicator, eng::Behaviour> {
+class Indicator final : public eng::Cloneable<Indicator, eng::Behaviour> {
 public:
     float distanceToHide = 0;
     float maxDistanceToHide = 0;

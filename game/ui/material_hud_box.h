@@ -7,7 +7,7 @@
 
 namespace game {
 
-class MaterialHudBox : public eng::Cloneable<MaterialHudBox, eng::Behaviour> {
+class MaterialHudBox final : public eng::Cloneable<MaterialHudBox, eng::Behaviour> {
 public:
     eng::Ref<eng::UiLabel> countTxt;
 };

@@ -7,7 +7,7 @@
 
 namespace game {
 
-class MoneyHud : public eng::Cloneable<MoneyHud, eng::Behaviour> {
+class MoneyHud final : public eng::Cloneable<MoneyHud, eng::Behaviour> {
 public:
     eng::Ref<eng::UiLabel> hudText;
 };

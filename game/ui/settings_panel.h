@@ -15,7 +15,7 @@
 
 namespace game {
 
-class SettingsPanel : public eng::Cloneable<SettingsPanel, eng::Behaviour> {
+class SettingsPanel final : public eng::Cloneable<SettingsPanel, eng::Behaviour> {
 public:
     static constexpr const char* kMusicKey = "settings.musicOn";
     static constexpr const char* kSoundsKey = "settings.soundsOn";

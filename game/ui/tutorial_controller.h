@@ -12,7 +12,7 @@
 
 namespace game {
 
-class TutorialController : public eng::Cloneable<TutorialController, eng::Behaviour> {
+class TutorialController final : public eng::Cloneable<TutorialController, eng::Behaviour> {
 public:
     static constexpr const char* kStepKey = "activeTutorialIndex";
 

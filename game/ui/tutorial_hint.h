@@ -13,7 +13,7 @@
 
 namespace game {
 
-class TutorialHint : public eng::Cloneable<TutorialHint, eng::Behaviour> {
+class TutorialHint final : public eng::Cloneable<TutorialHint, eng::Behaviour> {
 public:
     std::vector<std::string> hints; // entry k: the line for step k
     eng::Ref<eng::UiLabel> label;

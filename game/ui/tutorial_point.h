@@ -7,7 +7,7 @@
 
 namespace game {
 
-class TutorialPoint : public eng::Cloneable<TutorialPoint, eng::Behaviour> {
+class TutorialPoint final : public eng::Cloneable<TutorialPoint, eng::Behaviour> {
 public:
     int tutorialPointIndex = 0;
     eng::Ref<eng::Object> tutorialView;

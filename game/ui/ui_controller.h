@@ -8,7 +8,7 @@
 
 namespace game {
 
-class UIController : public eng::Cloneable<UIController, eng::Behaviour> {
+class UIController final : public eng::Cloneable<UIController, eng::Behaviour> {
 public:
     static eng::Ref<UIController> instance;
 
