@@ -20,11 +20,15 @@ std::uint64_t mix(std::uint64_t k) {
 }
 
 std::int32_t toCell(float v, float inverse) {
-    float c = std::floor(v * inverse);
+    const float t = v * inverse;
     // Far-away or broken coordinates land in the outermost cells instead of overflowing.
-    if (!(c > -1e9f)) return -1000000000;
-    if (c > 1e9f) return 1000000000;
-    return static_cast<std::int32_t>(c);
+    // Floats this far out are whole numbers, so testing before rounding down is the same.
+    if (!(t > -1e9f)) return -1000000000;
+    if (t > 1e9f) return 1000000000;
+    // Rounded down by hand: without SSE4.1 std::floor is a long sequence, and every query
+    // and every move of a volume rounds four coordinates.
+    const auto c = static_cast<std::int32_t>(t);
+    return static_cast<float>(c) > t ? c - 1 : c;
 }
 
 } // namespace
