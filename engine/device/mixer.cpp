@@ -255,18 +255,20 @@ void Mixer::limit(float* out, int frames) {
         // The gain climbs back towards 1 by this share of the way each frame.
         const float release = static_cast<float>(1.0 - std::exp(-1.0 / (kLimiterRelease * sampleRate_)));
         loudest = 0;
+        // Kept in a local: written through `out`, the member would be reloaded every frame.
+        float gain = limiterGain_;
         for (int f = 0; f < frames; ++f) {
             float& l = out[2 * f];
             float& r = out[2 * f + 1];
-            limiterGain_ = std::min(1.0f, limiterGain_ + (1.0f - limiterGain_) * release);
-            const float peak = std::max(std::abs(l), std::abs(r)) * limiterGain_;
-            if (peak > kCeiling) limiterGain_ *= kCeiling / peak;
-            l = std::clamp(l * limiterGain_, -kCeiling, kCeiling);
-            r = std::clamp(r * limiterGain_, -kCeiling, kCeiling);
+            gain = std::min(1.0f, gain + (1.0f - gain) * release);
+            const float peak = std::max(std::abs(l), std::abs(r)) * gain;
+            if (peak > kCeiling) gain *= kCeiling / peak;
+            l = std::clamp(l * gain, -kCeiling, kCeiling);
+            r = std::clamp(r * gain, -kCeiling, kCeiling);
             loudest = std::max({loudest, std::abs(l), std::abs(r)});
         }
         // Close enough to rest to take the quick way again.
-        if (limiterGain_ > 0.9999f) limiterGain_ = 1.0f;
+        limiterGain_ = gain > 0.9999f ? 1.0f : gain;
     }
     // Four running sums keep the additions from waiting on one another.
     float sums[4] = {0, 0, 0, 0};
@@ -289,6 +291,29 @@ void Mixer::resetLevels() {
     levels_ = {};
 }
 
+namespace {
+
+// Frames [f, end) of one voice into `out`, while none of them can reach the clip's last frame:
+// the next frame is always i + 1 and the voice never ends or wraps in here. The arithmetic is
+// the general loop's, step for step, so the mix is the same to the bit.
+template <bool Stereo>
+int mixRun(const float* samples, double& position, double step, float gain, float* out, int f, int end) {
+    for (; f < end; ++f) {
+        const int i = static_cast<int>(position);
+        const float frac = static_cast<float>(position - i);
+        const float* a = samples + static_cast<std::size_t>(i) * (Stereo ? 2 : 1);
+        const float* b = a + (Stereo ? 2 : 1);
+        const float left = a[0] + (b[0] - a[0]) * frac;
+        const float rightSample = Stereo ? a[1] + (b[1] - a[1]) * frac : left;
+        out[2 * f] += gain * left;
+        out[2 * f + 1] += gain * rightSample;
+        position += step;
+    }
+    return f;
+}
+
+} // namespace
+
 void Mixer::mixVoice(const SourceSlot& s, Voice& voice, const AudioClip& clip, float* out, int frames) {
     const int length = clip.frames();
     if (length == 0) {
@@ -299,19 +324,35 @@ void Mixer::mixVoice(const SourceSlot& s, Voice& voice, const AudioClip& clip, f
     const float glide = glideStep();
     const float target = s.volume;
     float heard = s.heard;
-    const bool gliding = heard != target;
+    bool gliding = heard != target;
     const float master = masterVolume_;
     float gain = heard * master;
     const float* samples = clip.samples.data();
     const int channels = clip.channels;
     const int right = channels == 2 ? 1 : 0;
+    const bool loop = s.loop;
     // The frame after the last is the first again when looping; otherwise the last.
-    const int after = s.loop ? 0 : length - 1;
+    const int after = loop ? 0 : length - 1;
     double position = voice.position;
-    for (int f = 0; f < frames; ++f) {
+    int f = 0;
+    while (f < frames) {
         if (gliding) {
             heard = approach(heard, target, glide);
             gain = heard * master;
+            // Arrived: from here on every frame's gain is this one, as it would be recomputed.
+            gliding = heard != target;
+        } else if (step > 0 && position >= 0) {
+            // The frames that surely stay two short of the clip's end (the sum of steps drifts
+            // by far less than a frame), mixed without the end tests.
+            const double room = (static_cast<double>(length) - 2.0 - position) / step;
+            if (room >= 2) {
+                const int end = room - 1 < static_cast<double>(frames - f)
+                                    ? f + static_cast<int>(room - 1)
+                                    : frames;
+                f = right ? mixRun<true>(samples, position, step, gain, out, f, end)
+                          : mixRun<false>(samples, position, step, gain, out, f, end);
+                if (f >= frames) break;
+            }
         }
         const int i = static_cast<int>(position);
         const float frac = static_cast<float>(position - i);
@@ -322,10 +363,11 @@ void Mixer::mixVoice(const SourceSlot& s, Voice& voice, const AudioClip& clip, f
         const float rightSample = right ? a[1] + (b[1] - a[1]) * frac : left;
         out[2 * f] += gain * left;
         out[2 * f + 1] += gain * rightSample;
+        ++f;
 
         position += step;
         if (position >= length) {
-            if (!s.loop) {
+            if (!loop) {
                 voice = Voice{};
                 return;
             }
