@@ -6,11 +6,6 @@ thread_local const RemapTable* activeRemap = nullptr;
 
 HandleTable::HandleTable() { slots_.acquire(); }
 
-HandleTable& HandleTable::instance() {
-    static HandleTable table;
-    return table;
-}
-
 HandleId HandleTable::allocate(Handled* target) {
     HandleId id = slots_.acquire();
     slots_[id.index] = target;

@@ -33,7 +33,11 @@ struct HandleId {
 
 class HandleTable {
 public:
-    static HandleTable& instance();
+    // Inline: every handle that is followed comes through here, many times a frame.
+    static HandleTable& instance() {
+        static HandleTable table;
+        return table;
+    }
     HandleId allocate(Handled* target);
     void bind(HandleId id, Handled* target);
     void release(HandleId id);
