@@ -248,8 +248,14 @@ void Mixer::mix(float* out, int frames) {
 
 void Mixer::limit(float* out, int frames) {
     const std::size_t n = static_cast<std::size_t>(frames) * kChannels;
-    float loudest = 0;
-    for (std::size_t i = 0; i < n; ++i) loudest = std::max(loudest, std::abs(out[i]));
+    // Four running maxima, like the sums below, so the search need not wait on one value.
+    // The loudest of a block is one of its samples whichever way it is searched.
+    float peaks[4] = {0, 0, 0, 0};
+    std::size_t p = 0;
+    for (; p + 4 <= n; p += 4)
+        for (int k = 0; k < 4; ++k) peaks[k] = std::max(peaks[k], std::abs(out[p + k]));
+    for (; p < n; ++p) peaks[0] = std::max(peaks[0], std::abs(out[p]));
+    float loudest = std::max(std::max(peaks[0], peaks[1]), std::max(peaks[2], peaks[3]));
     // Most blocks are well under the ceiling with the gain at rest: nothing to turn down.
     if (limiterGain_ < 1.0f || loudest > kCeiling) {
         // The gain climbs back towards 1 by this share of the way each frame.
