@@ -25,6 +25,31 @@ bool sameDesc(const VolumeDesc& a, const VolumeDesc& b) {
            a.restitution == b.restitution && a.user == b.user;
 }
 
+// Whether describing `v` again would give `d`, read from the volume's own fields: most volumes
+// keep their settings for good, and building a description per volume per step to learn that
+// was much of the step. Answers false when unsure (a shape it does not know); the caller then
+// describes the volume in full. Compares exactly as sameDesc does.
+bool describedAs(const Volume& v, std::uint32_t group, std::uint64_t user, const VolumeDesc& d) {
+    if (!d.enabled || v.center != d.center || v.friction != d.friction || v.restitution != d.restitution ||
+        v.object().layer() != d.layer || group != d.group || user != d.user)
+        return false;
+    if (const auto* box = componentCast<BoxVolume>(&v))
+        return d.shape == ShapeKind::Box && v.isTrigger == d.trigger && box->size == d.size &&
+               d.radius == VolumeDesc{}.radius && d.height == VolumeDesc{}.height &&
+               d.direction == VolumeDesc{}.direction;
+    if (const auto* sphere = componentCast<SphereVolume>(&v))
+        return d.shape == ShapeKind::Sphere && v.isTrigger == d.trigger && sphere->radius == d.radius &&
+               d.size == VolumeDesc{}.size && d.height == VolumeDesc{}.height &&
+               d.direction == VolumeDesc{}.direction;
+    if (const auto* capsule = componentCast<CapsuleVolume>(&v))
+        return d.shape == ShapeKind::Capsule && v.isTrigger == d.trigger && capsule->radius == d.radius &&
+               capsule->height == d.height && capsule->direction == d.direction && d.size == VolumeDesc{}.size;
+    if (const auto* mover = componentCast<CharacterMover>(&v))
+        return d.shape == ShapeKind::Capsule && !d.trigger && mover->radius == d.radius &&
+               mover->height == d.height && d.direction == 1 && d.size == VolumeDesc{}.size;
+    return false;
+}
+
 ObjectPose poseOf(const Transform& t) { return {t.position(), t.rotation(), t.lossyScale()}; }
 
 template <class T>
@@ -183,6 +208,7 @@ void PhysicsService::pushVolume(Volume& v) {
             L.pushed = p;
         }
     }
+    if (describedAs(v, L.group, pack(v.handleId()), L.desc)) return;
     VolumeDesc d = describe(v);
     if (!sameDesc(d, L.desc)) {
         world_.setDesc(L.id, d);
