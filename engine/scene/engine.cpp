@@ -1,10 +1,16 @@
 #include "engine/scene/engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/log.h"
 
 namespace eng {
+
+std::size_t detail::nextServiceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
 
 Engine::Engine(EngineOptions options) : random_(options.seed) {
     if (options.clock) {
@@ -24,6 +30,9 @@ Engine::~Engine() {
     // Components may still talk to services while they are destroyed.
     // Services go before the (now empty) scene, which they may still be listening to.
     scene_->unloadAll(false);
+    // A service going may still look up one that went before it; it finds it as before.
+    forgetServices_ = true;
+    bySlot_.clear();
     while (!services_.empty()) services_.pop_back();
     scene_.reset();
 }

@@ -27,6 +27,17 @@ struct EngineOptions {
     std::unique_ptr<Clock> clock;
 };
 
+namespace detail {
+// A small number per service type, handed out on first use, so that finding a service is
+// an index into a list instead of a search by type name: the frame asks many times over.
+std::size_t nextServiceSlot();
+template <class T>
+std::size_t serviceSlot() {
+    static const std::size_t slot = nextServiceSlot();
+    return slot;
+}
+} // namespace detail
+
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});
@@ -44,18 +55,23 @@ public:
 
     template <class T>
     T& service() {
+        const std::size_t slot = detail::serviceSlot<T>();
+        if (slot < bySlot_.size() && bySlot_[slot]) return static_cast<T&>(*bySlot_[slot]);
         auto it = serviceIndex_.find(std::type_index(typeid(T)));
-        if (it != serviceIndex_.end()) return static_cast<T&>(*services_[it->second]);
+        if (it != serviceIndex_.end()) return static_cast<T&>(remember(slot, *services_[it->second]));
         auto created = std::make_unique<T>(*this);
         T& ref = *created;
         serviceIndex_.emplace(std::type_index(typeid(T)), services_.size());
         services_.push_back(std::move(created));
+        remember(slot, ref);
         return ref;
     }
     template <class T>
     T* findService() {
+        const std::size_t slot = detail::serviceSlot<T>();
+        if (slot < bySlot_.size() && bySlot_[slot]) return static_cast<T*>(bySlot_[slot]);
         auto it = serviceIndex_.find(std::type_index(typeid(T)));
-        return it == serviceIndex_.end() ? nullptr : static_cast<T*>(services_[it->second].get());
+        return it == serviceIndex_.end() ? nullptr : static_cast<T*>(&remember(slot, *services_[it->second]));
     }
 
     // One frame: reads the clock, runs the physics steps owed, then the frame.
@@ -103,6 +119,14 @@ private:
     double accumulator_ = 0;
     std::vector<std::unique_ptr<Service>> services_;
     std::map<std::type_index, std::size_t> serviceIndex_;
+    std::vector<Service*> bySlot_; // by detail::serviceSlot, filled as services are asked for
+    bool forgetServices_ = false; // set while the services go
+    Service& remember(std::size_t slot, Service& service) {
+        if (forgetServices_) return service;
+        if (slot >= bySlot_.size()) bySlot_.resize(slot + 1, nullptr);
+        bySlot_[slot] = &service;
+        return service;
+    }
     std::unique_ptr<Scene> scene_;
     struct SceneEntry {
         std::string name;
