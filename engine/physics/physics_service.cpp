@@ -29,24 +29,26 @@ bool sameDesc(const VolumeDesc& a, const VolumeDesc& b) {
 // keep their settings for good, and building a description per volume per step to learn that
 // was much of the step. Answers false when unsure (a shape it does not know); the caller then
 // describes the volume in full. Compares exactly as sameDesc does.
+const VolumeDesc kUnset{}; // what a shape leaves alone stays as a fresh description has it
+
 bool describedAs(const Volume& v, std::uint32_t group, std::uint64_t user, const VolumeDesc& d) {
     if (!d.enabled || v.center != d.center || v.friction != d.friction || v.restitution != d.restitution ||
         v.object().layer() != d.layer || group != d.group || user != d.user)
         return false;
     if (const auto* box = componentCast<BoxVolume>(&v))
         return d.shape == ShapeKind::Box && v.isTrigger == d.trigger && box->size == d.size &&
-               d.radius == VolumeDesc{}.radius && d.height == VolumeDesc{}.height &&
-               d.direction == VolumeDesc{}.direction;
+               d.radius == kUnset.radius && d.height == kUnset.height &&
+               d.direction == kUnset.direction;
     if (const auto* sphere = componentCast<SphereVolume>(&v))
         return d.shape == ShapeKind::Sphere && v.isTrigger == d.trigger && sphere->radius == d.radius &&
-               d.size == VolumeDesc{}.size && d.height == VolumeDesc{}.height &&
-               d.direction == VolumeDesc{}.direction;
+               d.size == kUnset.size && d.height == kUnset.height &&
+               d.direction == kUnset.direction;
     if (const auto* capsule = componentCast<CapsuleVolume>(&v))
         return d.shape == ShapeKind::Capsule && v.isTrigger == d.trigger && capsule->radius == d.radius &&
-               capsule->height == d.height && capsule->direction == d.direction && d.size == VolumeDesc{}.size;
+               capsule->height == d.height && capsule->direction == d.direction && d.size == kUnset.size;
     if (const auto* mover = componentCast<CharacterMover>(&v))
         return d.shape == ShapeKind::Capsule && !d.trigger && mover->radius == d.radius &&
-               mover->height == d.height && d.direction == 1 && d.size == VolumeDesc{}.size;
+               mover->height == d.height && d.direction == 1 && d.size == kUnset.size;
     return false;
 }
 
@@ -197,7 +199,7 @@ VolumeDesc PhysicsService::describe(const Volume& v) const {
 void PhysicsService::pushVolume(Volume& v) {
     detail::VolumeLink& L = v.link_;
     if (!L.id || !v.isActiveAndEnabled()) return;
-    const Transform& t = v.transform();
+    const Transform& t = v.object().transform(); // inline, unlike Component::transform()
     if (L.ownerStale || t.parent() != L.parent) refreshOwner(v);
     // Most volumes sit still: their transforms have not changed since the last push.
     if (t.changeCount() != L.pushedChanges) {
