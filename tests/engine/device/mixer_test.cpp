@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -174,6 +176,73 @@ TEST_F(MixerTest, LoopRepeatsAcrossBuffersSeamlessly) {
     mixer.setLoop(s, false);
     mixLeft(mixer, 10);
     EXPECT_FALSE(mixer.isPlaying(s));
+}
+
+// Long clips go through the mixer's quick stretch away from their ends: blocks of any size, any
+// rate, pitch and loop give what frame-by-frame blending gives, up to the last frame and across
+// the wrap, and a clip that does not loop ends on the frame it runs out.
+TEST_F(MixerTest, LongClipsBlendTheSameInAnyBlocksUpToTheirEnd) {
+    struct Case {
+        int clipRate;
+        float pitch;
+        bool loop;
+        int channels;
+    } cases[] = {
+        {22050, 1.0f, false, 1}, {22050, 1.0f, true, 1}, {44100, 1.7f, false, 2},
+        {48000, 0.3f, true, 2},  {96000, 3.0f, false, 1}, {48000, 1.0f, true, 1},
+    };
+    constexpr int kFrames = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rate " << c.clipRate << " pitch " << c.pitch << " loop " << c.loop
+                                        << " channels " << c.channels);
+        std::vector<float> samples;
+        for (int i = 0; i < kFrames * c.channels; ++i) samples.push_back(std::sin(0.37f * i) * 0.5f);
+        Mixer m(48000);
+        AudioSourceId s = m.createSource();
+        m.setClip(s, m.addClip(AudioClip{c.clipRate, c.channels, samples}));
+        m.setPitch(s, c.pitch);
+        m.setLoop(s, c.loop);
+        m.play(s);
+
+        // Frame by frame, as a reader of the clip would blend it.
+        const double step = static_cast<double>(c.pitch) * c.clipRate / 48000;
+        std::vector<float> left, right;
+        double position = 0;
+        int endsAt = -1;
+        for (int f = 0; f < 1500 && endsAt < 0; ++f) {
+            const int i = static_cast<int>(position);
+            const float frac = static_cast<float>(position - i);
+            const int j = i + 1 < kFrames ? i + 1 : (c.loop ? 0 : kFrames - 1);
+            for (int ch = 0; ch < 2; ++ch) {
+                const int k = c.channels == 2 ? ch : 0;
+                const float a = samples[static_cast<std::size_t>(i * c.channels + k)];
+                const float b = samples[static_cast<std::size_t>(j * c.channels + k)];
+                (ch == 0 ? left : right).push_back(a + (b - a) * frac);
+            }
+            position += step;
+            if (position >= kFrames) {
+                if (!c.loop) endsAt = f + 1;
+                position = std::fmod(position, static_cast<double>(kFrames));
+            }
+        }
+        const int total = endsAt > 0 ? endsAt + 5 : 1500;
+        std::vector<float> gotLeft, gotRight;
+        for (int done = 0, block = 1; done < total; block = block * 3 % 97 + 1) {
+            const int n = std::min(block, total - done);
+            std::vector<float> out(static_cast<std::size_t>(n) * 2);
+            m.mix(out.data(), n);
+            for (int f = 0; f < n; ++f) {
+                gotLeft.push_back(out[2 * f]);
+                gotRight.push_back(out[2 * f + 1]);
+            }
+            done += n;
+        }
+        left.resize(static_cast<std::size_t>(total), 0.0f);
+        right.resize(static_cast<std::size_t>(total), 0.0f);
+        expectNear(gotLeft, left);
+        expectNear(gotRight, right);
+        EXPECT_EQ(m.isPlaying(s), c.loop);
+    }
 }
 
 TEST_F(MixerTest, StopRewindsAndPlayRestartsFromTheBeginning) {
