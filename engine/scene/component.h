@@ -39,7 +39,9 @@ public:
     ~Component() override = default;
 
     Object& object() const { return *object_; }
-    Transform& transform() const;
+    // Inline, in object.h (which every user of a transform includes): components reach their
+    // transform all through the frame.
+    inline Transform& transform() const;
     Scene& scene() const;
     Engine& engine() const;
     const Time& time() const;

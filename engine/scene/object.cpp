@@ -264,7 +264,6 @@ const ComponentType& Component::componentType() const {
     return unknown;
 }
 
-Transform& Component::transform() const { return object_->transform(); }
 Scene& Component::scene() const { return object_->scene(); }
 Engine& Component::engine() const { return object_->engine(); }
 const Time& Component::time() const { return object_->engine().time(); }
