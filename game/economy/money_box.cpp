@@ -19,8 +19,17 @@ void MoneyBox::start() {
     eng::startRoutine(*this, MoneyBoxCycle());
 }
 
+namespace {
+// Appended rather than "+" + text: GCC 12 warns about that insert at the front (-Wrestrict).
+std::string plusAmount(int amount) {
+    std::string text = "+";
+    text += std::to_string(amount);
+    return text;
+}
+} // namespace
+
 void MoneyBox::update() {
-    if (moneyText) moneyText->setText("+" + std::to_string(money));
+    if (moneyText) moneyText->setText(plusAmount(money));
 }
 
 eng::Routine MoneyBox::MoneyBoxCycle() {
@@ -49,7 +58,7 @@ eng::Routine MoneyBox::WaitUnhideHudElement() {
     eng::Object& icon = scene().instantiate(*iconToHudObj, iconToHudObj->transform().parent());
     icon.setActive(true);
     if (MoneyHud* hud = icon.getComponent<MoneyHud>(); hud && hud->hudText)
-        hud->hudText->setText("+" + std::to_string(money));
+        hud->hudText->setText(plusAmount(money));
     eng::Ref<eng::Object> flying(&icon);
     eng::tween::jump(icon, moneyHudBox->transform().position(), 30, 2, 1).onComplete([flying] {
         if (flying) flying->scene().destroy(*flying);
