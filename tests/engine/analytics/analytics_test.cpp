@@ -103,15 +103,18 @@ TEST_F(AnalyticsTest, AwkwardNamesStayOneValidLineEach) {
     EXPECT_EQ(json::parse(lines.back())["event"], "bad \xEF\xBF\xBD\xEF\xBF\xBD utf8 \xEF\xBF\xBD");
 }
 
+// One run of the game that sends one design event into the file.
+static void playOneEvent(const std::filesystem::path& file, const char* name) {
+    JsonLinesSink sink(file);
+    AnalyticsClient client(sink);
+    client.initialise();
+    client.designEvent(name);
+}
+
 TEST_F(AnalyticsTest, ALaterRunAppendsToTheFile) {
     test::TempDir dir;
     const auto file = dir / "nested" / kAnalyticsFileName;
-    for (const char* name : {"first run", "second run"}) {
-        JsonLinesSink sink(file);
-        AnalyticsClient client(sink);
-        client.initialise();
-        client.designEvent(name);
-    }
+    for (const char* name : {"first run", "second run"}) playOneEvent(file, name);
     const auto lines = linesOf(file);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(json::parse(lines[0])["event"], "first run");
@@ -131,12 +134,7 @@ TEST_F(AnalyticsTest, ARunAfterAKillMidLineStartsOnAFreshLineAndReadersSkipTheBr
     }
     const std::string whole = test::readFile(file);
     test::writeFile(file, whole + whole.substr(0, whole.size() / 2)); // the kill, halfway through a line
-    for (const char* name : {"next run", "the run after"}) {
-        JsonLinesSink sink(file);
-        AnalyticsClient client(sink);
-        client.initialise();
-        client.designEvent(name);
-    }
+    for (const char* name : {"next run", "the run after"}) playOneEvent(file, name);
     const auto lines = linesOf(file);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(json::parse(lines[2])["event"], "next run");
