@@ -119,6 +119,7 @@ const BodySlot* PhysicsWorld::Impl::find(BodyId id) const { return bodies.get(id
 
 void PhysicsWorld::Impl::wake(std::uint32_t body) {
     BodySlot& b = bodies[body];
+    if (b.sleeping) --asleep;
     b.sleeping = false;
     b.sleepTimer = 0;
 }
@@ -214,6 +215,8 @@ void PhysicsWorld::removeBody(BodyId id) {
         if (v.desc.enabled) m.markDirty(slot); // pairs with former body-mates may begin
     }
     b->volumes.clear();
+    if (b->sleeping) --m.asleep;
+    b->sleeping = false;
     m.bodies.release(id);
 }
 
@@ -415,7 +418,7 @@ void PhysicsWorld::Impl::stepBodies(float dt) {
 
     // Moving bodies wake the sleeping ones they are about to touch; a body woken here does
     // not wake others before it has moved itself.
-    for (std::uint32_t i = 0; i < bodies.size(); ++i) {
+    for (std::uint32_t i = 0; asleep > 0 && i < bodies.size(); ++i) {
         BodySlot& b = bodies[i];
         if (!bodies.taken(i) || !b.simulated()) continue;
         if (glm::dot(b.v, b.v) <= sleepLin2 && glm::dot(b.w, b.w) <= sleepAng2) continue;
@@ -598,6 +601,7 @@ void PhysicsWorld::Impl::stepBodies(float dt) {
             b.sleepTimer += dt;
             if (b.sleepTimer >= s.sleepTime) {
                 b.sleeping = true;
+                ++asleep;
                 b.v = b.w = Vec3(0);
             }
         } else {

@@ -108,6 +108,7 @@ void PhysicsWorld::Impl::dropAllPairs(std::uint32_t slot) {
 }
 
 void PhysicsWorld::Impl::wakeTouching(const Aabb& box) {
+    if (asleep == 0) return;
     grid.query(box, wakeScratch);
     for (std::uint32_t c : wakeScratch) {
         const VolumeSlot& o = volumes[c];

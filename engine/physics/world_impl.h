@@ -79,6 +79,7 @@ struct PhysicsWorld::Impl {
     SlotPool<BodySlot, BodyId> bodies;
     mutable BroadphaseGrid grid;
     int pairCount = 0, lastContacts = 0;
+    int asleep = 0; // bodies sleeping now: with none, nothing can be woken and the wake searches are skipped
     float lastDt = 0.02f; // turns a kinematic body's moves into velocities
 
     std::vector<std::uint32_t> dirtyList;
