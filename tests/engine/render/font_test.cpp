@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -134,7 +135,7 @@ TEST(FontLoad, ErrorsNameTheProblem) {
     EXPECT_FALSE(Font::load("/nonexistent/font.ttf", &error));
     EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos);
 
-    std::string path = ::testing::TempDir() + "not_a_font.ttf";
+    std::string path = ::testing::TempDir() + "not_a_font_" + std::to_string(::getpid()) + ".ttf";
     std::ofstream(path) << "this is a text file, not a font";
     EXPECT_FALSE(Font::load(path, &error));
     EXPECT_NE(error.find("not a TrueType font"), std::string::npos);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -330,7 +331,7 @@ TEST_F(RenderTest, ScreenshotsRoundTripThroughPng) {
     list_.draw(MeshKind::Cone, trs({0, 0, 4}), unlitMaterial({0.9f, 0.6f, 0.1f, 1}));
     RenderTarget target(48, 32);
     renderer_->render(list_, target);
-    std::string path = ::testing::TempDir() + "render_shot.png", error;
+    std::string path = ::testing::TempDir() + "render_shot_" + std::to_string(::getpid()) + ".png", error;
     ASSERT_TRUE(saveScreenshot(target, path, &error)) << error;
     auto loaded = loadImage(path, &error);
     ASSERT_TRUE(loaded) << error;

@@ -4,6 +4,7 @@
 // prints the simulated minutes it took; the full run also prints how fast the simulation went.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -47,8 +48,11 @@ struct Played {
 class AutopilotRun : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process id keeps two test runs at once (the default and the asan build, say) out of
+        // each other's save folder: one clearing it under the other's restart looked like a lost save.
         saveDir = std::filesystem::path(::testing::TempDir()) /
-                  ("autopilot_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("autopilot_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                   std::to_string(::getpid()));
         std::filesystem::remove_all(saveDir);
         std::filesystem::create_directories(saveDir);
     }
