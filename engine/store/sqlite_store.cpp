@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cctype>
-
 #include <cerrno>
 #include <cmath>
 #include <ctime>
@@ -460,23 +459,24 @@ bool SqliteStore::write(std::string_view key, const StoreValue& value) {
 }
 
 bool SqliteStore::writeAll(const std::vector<StoreEntry>& entries) {
-    const std::string what = "write " + std::to_string(entries.size()) + " keys together to " + quoted(path_);
+    // Every commit of the game comes here; the words for a failure are made only for one.
+    auto failed = [&] {
+        writeFailed("write " + std::to_string(entries.size()) + " keys together to " + quoted(path_));
+        return false;
+    };
     // After a failure the log may hold frames of commits that never finished: fold what it
     // has into the file and cut it to nothing, so freed space goes to the next commit.
     if (failedWrites_ > 0) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    if (!run(begin_)) {
-        writeFailed(what);
-        return false;
-    }
+    if (!run(begin_)) return failed();
     for (const auto& [key, value] : entries) {
         if (upsert(key, value) != SQLITE_OK) {
-            writeFailed(what);
+            failed();
             run(rollback_);
             return false;
         }
     }
     if (!run(commit_)) {
-        writeFailed(what);
+        failed();
         run(rollback_);
         return false;
     }
