@@ -52,7 +52,7 @@ public:
     explicit QuitAfter(eng::Engine& engine) : engine_(engine) {}
     double seconds = -1;
     void onStage(eng::Stage stage) override {
-        if (stage == eng::Stage::EndOfFrame && seconds >= 0 && engine_.time().time >= seconds) engine_.requestQuit();
+        if (stage == eng::Stage::EndOfFrame && seconds >= 0 && eng::isDue(engine_.time().preciseTime, seconds)) engine_.requestQuit();
     }
 
 private:
@@ -67,8 +67,8 @@ public:
     double every = 0;
     void onStage(eng::Stage stage) override {
         if (stage != eng::Stage::EndOfFrame || every <= 0) return;
-        const double now = engine_.time().unscaledTime;
-        if (now < next_) return;
+        const double now = engine_.time().preciseUnscaledTime;
+        if (!eng::isDue(now, next_)) return;
         next_ = now + every;
         long pages = 0, resident = 0;
         if (std::FILE* f = std::fopen("/proc/self/statm", "re")) {

@@ -35,7 +35,7 @@ void ShotSeries::onStage(eng::Stage stage) {
     if (stage != eng::Stage::EndOfFrame || !view_) return;
     for (const std::string& name : pending_) takeNow(name);
     pending_.clear();
-    if (every_ <= 0 || engine_.time().time < next_) return;
+    if (every_ <= 0 || !eng::isDue(engine_.time().preciseTime, next_)) return;
     const double at = next_;
     next_ += every_;
     takeNow("shot-" + timeName(at) + ".png");
@@ -50,7 +50,7 @@ void ShotSeries::takeAtFrameEnd(const std::string& what) {
         else if (!slug.empty() && slug.back() != '-') slug += '-';
     }
     while (!slug.empty() && slug.back() == '-') slug.pop_back();
-    pending_.push_back("shot-" + timeName(engine_.time().time) + "-" + slug + ".png");
+    pending_.push_back("shot-" + timeName(engine_.time().preciseTime) + "-" + slug + ".png");
 }
 
 void ShotSeries::takeNow(const std::string& name) {

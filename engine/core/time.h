@@ -35,6 +35,14 @@ private:
 
 inline constexpr float kFixedDeltaTime = 0.02f;
 
+// Every timer in the engine (waits, delayed calls, tweens, timed destroys, the physics
+// steps owed) asks this one question. Durations come in as floats (0.3f is 0.30000001)
+// and frame lengths are sums of doubles (1/60), so a time that is a whole number of
+// frames lands a hair either side of its frame; the slack, far shorter than any frame,
+// puts it on that frame instead of the next one.
+inline constexpr double kDueSlack = 1e-5;
+inline constexpr bool isDue(double now, double due) { return now + kDueSlack >= due; }
+
 // The per-frame view of time that behaviours read. The engine writes it once per frame.
 struct Time {
     float time = 0;              // game seconds since start, scaled
@@ -50,6 +58,15 @@ struct Time {
     // physics step count stays bounded.
     float maximumDeltaTime = 1.0f / 3.0f;
     bool inFixedStep = false;
+    int fixedStepCount = 0; // physics steps so far, the running one included
+
+    // The clocks above in double precision: what the engine's timers count with. The
+    // floats are these rounded, for behaviours that only read them.
+    double preciseTime = 0;
+    double preciseDeltaTime = 0;
+    double preciseUnscaledTime = 0;
+    double preciseUnscaledDeltaTime = 0;
+    double preciseFixedTime = 0;
 };
 
 } // namespace eng

@@ -56,8 +56,8 @@ void suspendOn(Routine::Handle h, WaitKind kind, double seconds, std::function<b
     e.waitFrame = t.frameCount;
     e.condition = std::move(condition);
     e.other = other;
-    if (kind == WaitKind::GameSeconds) e.until = static_cast<double>(t.time) + seconds;
-    if (kind == WaitKind::RealSeconds) e.until = static_cast<double>(t.unscaledTime) + seconds;
+    if (kind == WaitKind::GameSeconds) e.until = t.preciseTime + seconds;
+    if (kind == WaitKind::RealSeconds) e.until = t.preciseUnscaledTime + seconds;
 }
 
 bool routineRunning(Routine::Handle h, RoutineHandle other) { return h.promise().scheduler->running(other); }
@@ -170,8 +170,8 @@ bool Routines::due(const Entry& e) const {
     const Time& t = engine_.time();
     if (t.frameCount <= e.waitFrame) return false; // every wait lasts into a later frame
     switch (e.wait) {
-    case WaitKind::GameSeconds: return t.time >= e.until;
-    case WaitKind::RealSeconds: return t.unscaledTime >= e.until;
+    case WaitKind::GameSeconds: return isDue(t.preciseTime, e.until);
+    case WaitKind::RealSeconds: return isDue(t.preciseUnscaledTime, e.until);
     case WaitKind::NextFrame: return true;
     case WaitKind::Until: return !e.condition || e.condition();
     case WaitKind::Routine: return !running(e.other);
@@ -200,15 +200,16 @@ void Routines::onStage(Stage stage) {
 }
 
 void Routines::invokeLater(Component& target, std::string operation, float seconds) {
-    delayed_.push_back({Ref<Component>(target), std::move(operation), engine_.time().time + static_cast<double>(seconds)});
+    delayed_.push_back(
+        {Ref<Component>(target), std::move(operation), engine_.time().preciseTime + static_cast<double>(seconds)});
 }
 
 void Routines::runDelayedCalls() {
     if (delayed_.empty()) return;
-    double now = engine_.time().time;
+    const double now = engine_.time().preciseTime;
     std::vector<Delayed> ready;
     for (std::size_t i = 0; i < delayed_.size();) {
-        if (delayed_[i].due <= now) {
+        if (isDue(now, delayed_[i].due)) {
             ready.push_back(std::move(delayed_[i]));
             delayed_.erase(delayed_.begin() + static_cast<long>(i));
         } else {

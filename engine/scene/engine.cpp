@@ -44,9 +44,13 @@ void Engine::runStage(Stage stage) {
 void Engine::physicsStep() {
     fixedTime_ += time_.fixedDeltaTime;
     time_.fixedTime = static_cast<float>(fixedTime_);
+    time_.preciseFixedTime = fixedTime_;
+    ++time_.fixedStepCount;
     time_.inFixedStep = true;
     float frameDelta = time_.deltaTime;
+    double preciseFrameDelta = time_.preciseDeltaTime;
     time_.deltaTime = time_.fixedDeltaTime;
+    time_.preciseDeltaTime = time_.fixedDeltaTime;
     scene_->runPendingStarts();
     scene_->fixedUpdateAll();
     runStage(Stage::PhysicsTweens);
@@ -54,6 +58,7 @@ void Engine::physicsStep() {
     runStage(Stage::PhysicsTriggers);
     runStage(Stage::PhysicsLate);
     time_.deltaTime = frameDelta;
+    time_.preciseDeltaTime = preciseFrameDelta;
     time_.inFixedStep = false;
 }
 
@@ -85,21 +90,26 @@ void Engine::frame() {
         pausedSeconds_ += real;
         time_.deltaTime = 0;
         time_.unscaledDeltaTime = 0;
+        time_.preciseDeltaTime = 0;
+        time_.preciseUnscaledDeltaTime = 0;
         runStage(Stage::Input);
         runStage(Stage::Render);
         return;
     }
+    time_.preciseUnscaledDeltaTime = real;
+    time_.preciseUnscaledTime = now - startTime_ - pausedSeconds_;
     time_.unscaledDeltaTime = static_cast<float>(real);
-    time_.unscaledTime = static_cast<float>(now - startTime_ - pausedSeconds_);
+    time_.unscaledTime = static_cast<float>(time_.preciseUnscaledTime);
     double scaled = std::min(real, static_cast<double>(time_.maximumDeltaTime)) * std::max(0.0f, time_.timeScale);
     gameTime_ += scaled;
+    time_.preciseDeltaTime = scaled;
+    time_.preciseTime = gameTime_;
     time_.deltaTime = static_cast<float>(scaled);
     time_.time = static_cast<float>(gameTime_);
     ++time_.frameCount;
 
     runStage(Stage::Input);
     accumulator_ += scaled;
-    // A little slack keeps 0.02 s frames from skipping steps through rounding.
     const double step = time_.fixedDeltaTime;
     if (!(step > 0)) {
         // Without a positive step the loop below would never end; skip this frame's steps.
@@ -107,7 +117,9 @@ void Engine::frame() {
         time_.fixedDeltaTime = kFixedDeltaTime;
         accumulator_ = 0;
     }
-    while (step > 0 && accumulator_ + 1e-9 >= step) {
+    // A step is owed once its time is due, by the same rule as every other timer: frames
+    // of 0.02 s or 1/60 s must not skip or delay steps through rounding.
+    while (step > 0 && isDue(accumulator_, step)) {
         accumulator_ -= step;
         physicsStep();
     }
@@ -118,7 +130,7 @@ void Engine::frame() {
     scene_->lateUpdateAll();
     runStage(Stage::Render);
     runStage(Stage::EndOfFrame);
-    scene_->processDestroys(time_.time);
+    scene_->processDestroys(time_.preciseTime);
 
     if (pendingLoad_) {
         int index = *pendingLoad_;

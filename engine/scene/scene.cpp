@@ -334,7 +334,7 @@ void Scene::lateUpdateAll() {
 void Scene::destroy(Object& object, float delaySeconds) {
     if (object.destroyed_) return;
     if (delaySeconds > 0) {
-        timedDestroys_.push_back({engine_.time().time + delaySeconds, Ref<Object>(object)});
+        timedDestroys_.push_back({engine_.time().preciseTime + static_cast<double>(delaySeconds), Ref<Object>(object)});
         return;
     }
     if (object.destroyQueued_) return;
@@ -395,12 +395,12 @@ void Scene::sweep() {
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyed_; });
 }
 
-void Scene::processDestroys(float gameTime) {
+void Scene::processDestroys(double gameTime) {
     if (!timedDestroys_.empty()) {
         // In the order they were asked for; one pass, however many come due together.
         std::vector<Ref<Object>> due;
         std::erase_if(timedDestroys_, [&](const Timed& t) {
-            if (t.at > gameTime) return false;
+            if (!isDue(gameTime, t.at)) return false;
             due.push_back(t.object);
             return true;
         });

@@ -86,7 +86,7 @@ public:
     void fixedUpdateAll();
     void updateAll();
     void lateUpdateAll();
-    void processDestroys(float gameTime);
+    void processDestroys(double gameTime);
     void unloadAll(bool keepSurvivors);
     std::size_t liveComponentCount() const { return liveCount_; }
 
@@ -142,7 +142,7 @@ private:
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     struct Timed {
-        float at;
+        double at;
         Ref<Object> object;
     };
     std::vector<Timed> timedDestroys_;

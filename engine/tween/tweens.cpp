@@ -400,7 +400,7 @@ void Tweens::complete(std::uint32_t index) {
     runCallback(s);
 }
 
-void Tweens::advance(UpdateMode mode, float dt, float unscaledDt) {
+void Tweens::advance(UpdateMode mode, double dt, double unscaledDt) {
     if (modeCount_[static_cast<int>(mode)] == 0) return;
     const std::size_t n = active_.size(); // tweens started during this pass wait for the next
     std::size_t w = 0;
@@ -424,14 +424,14 @@ void Tweens::advance(UpdateMode mode, float dt, float unscaledDt) {
                 continue;
             }
         }
-        float step = s.unscaled && mode == UpdateMode::Frame ? unscaledDt : dt;
+        double step = s.unscaled && mode == UpdateMode::Frame ? unscaledDt : dt;
         if (s.delay > 0) {
             s.delay -= step;
-            if (s.delay > 0) {
+            if (!isDue(0, s.delay)) {
                 active_[w++] = index;
                 continue;
             }
-            step = -s.delay;
+            step = std::max(0.0, -s.delay); // what this pass has left after the delay
             s.delay = 0;
         }
         if (!s.started && !startUp(s, target)) {
@@ -440,8 +440,8 @@ void Tweens::advance(UpdateMode mode, float dt, float unscaledDt) {
             continue;
         }
         s.elapsed += step;
-        if (s.elapsed < s.duration) {
-            if (apply(s, target, s.elapsed / s.duration))
+        if (!isDue(s.elapsed, s.duration)) {
+            if (apply(s, target, static_cast<float>(s.elapsed / s.duration)))
                 active_[w++] = index;
             else {
                 retire(index);
@@ -462,7 +462,7 @@ void Tweens::onStage(Stage stage) {
     if (stage == Stage::PhysicsTweens)
         advance(UpdateMode::Physics, time.fixedDeltaTime, time.fixedDeltaTime);
     else if (stage == Stage::FrameTweens)
-        advance(UpdateMode::Frame, time.deltaTime, time.unscaledDeltaTime);
+        advance(UpdateMode::Frame, time.preciseDeltaTime, time.preciseUnscaledDeltaTime);
 }
 
 bool Tweens::isTweening(const Handled& target) const {

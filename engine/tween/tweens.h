@@ -122,7 +122,7 @@ public:
 
     void onStage(Stage stage) override;
     // Advances every tween of one mode by `dt`; the stages call this.
-    void advance(UpdateMode mode, float dt, float unscaledDt);
+    void advance(UpdateMode mode, double dt, double unscaledDt);
 
 private:
     friend class Tween;
@@ -160,8 +160,8 @@ private:
         std::uint16_t segment = 0; // path cursor for punch and shake
         detail::HandleId target;   // generation 0: no target
         float duration = 0;
-        float elapsed = 0;
-        float delay = 0;
+        double elapsed = 0; // counted like every other engine timer (see isDue)
+        double delay = 0;
         int jumps = 1;
         float power = 0;
         Vec4 from{0}, to{0}; // positions and scales in xyz, rotations as quaternion xyzw, colours rgba

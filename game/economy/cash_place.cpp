@@ -40,9 +40,9 @@ void CashPlace::TutorialCheck() {
         stepSeenSince_ = -1;
         return;
     }
-    const double now = static_cast<double>(time().time);
+    const double now = time().preciseTime;
     if (stepSeenSince_ < 0) stepSeenSince_ = now;
-    if (now >= stepSeenSince_ + static_cast<double>(kEmptyCashSeconds) && transform().childCount() == 0)
+    if (eng::isDue(now, stepSeenSince_ + static_cast<double>(kEmptyCashSeconds)) && transform().childCount() == 0)
         TutorialController::instance->OnCompleteTutorialStep(kEmptyCashStep, true, true);
 }
 

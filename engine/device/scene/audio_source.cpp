@@ -115,14 +115,14 @@ void AudioSource::setLoop(bool loop) {
 
 HeadlessAudioOutput::HeadlessAudioOutput(Engine& engine) : engine_(engine) {
     // What played before it was asked for is not owed.
-    mixed_ = static_cast<std::uint64_t>(static_cast<double>(engine.time().unscaledTime) *
+    mixed_ = static_cast<std::uint64_t>(engine.time().preciseUnscaledTime *
                                         engine.service<AudioService>().mixer().sampleRate());
 }
 
 void HeadlessAudioOutput::onStage(Stage stage) {
     if (stage != Stage::EndOfFrame) return;
     Mixer& mixer = engine_.service<AudioService>().mixer();
-    const auto due = static_cast<std::uint64_t>(static_cast<double>(engine_.time().unscaledTime) * mixer.sampleRate());
+    const auto due = static_cast<std::uint64_t>(engine_.time().preciseUnscaledTime * mixer.sampleRate());
     constexpr int kBlock = 1024;
     buffer_.resize(static_cast<std::size_t>(kBlock) * Mixer::kChannels);
     while (mixed_ < due) {

@@ -31,12 +31,12 @@ bool segmentHitsBox(Vec3 a, Vec3 b, Vec3 lo, Vec3 hi) {
 } // namespace
 
 void SeeThrough::onEnable() {
-    lastLook_ = engine().time().unscaledTime;
+    lastLook_ = engine().time().preciseUnscaledTime;
     engine().service<RenderService>().add(*this);
 }
 
 void SeeThrough::catchUp(RenderService& render) {
-    const double now = engine().time().unscaledTime;
+    const double now = engine().time().preciseUnscaledTime;
     update(render, static_cast<float>(std::max(0.0, now - lastLook_)));
     lastLook_ = now;
 }

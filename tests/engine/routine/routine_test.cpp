@@ -232,3 +232,97 @@ TEST_F(RoutineTest, StartingOnAnInactiveHostDoesNothing) {
     EXPECT_FALSE(h);
     EXPECT_TRUE(host->steps.empty());
 }
+
+// ---- exact time ----------------------------------------------------------------
+
+namespace {
+
+struct Timer : Cloneable<Timer, Behaviour> {
+    int endedOnFrame = -1;
+    double endedAt = -1;
+    void mark() {
+        endedOnFrame = engine().time().frameCount;
+        endedAt = engine().time().preciseTime;
+    }
+    Routine game(float s) {
+        co_await WaitSeconds{s};
+        mark();
+    }
+    Routine real(float s) {
+        co_await WaitRealSeconds{s};
+        mark();
+    }
+    Routine chain(int count, float s) {
+        for (int i = 0; i < count; ++i)
+            co_await WaitSeconds{s};
+        mark();
+    }
+};
+
+enum class Timed { GameWait, RealWait, DelayedCall };
+
+// Frames until `start` (a routine or a delayed call, set going between two frames) is done.
+int framesUntilDone(int fps, float timeScale, Timed kind, float seconds) {
+    Engine engine;
+    registry().add<Timer>("ExactTimer").op("Mark", &Timer::mark);
+    engine.time().targetFrameRate = fps;
+    engine.time().timeScale = timeScale;
+    Timer& timer = engine.scene().createObject("timer").addComponent<Timer>();
+    auto step = [&] {
+        engine.virtualClock()->advance(1.0 / fps);
+        engine.frame();
+    };
+    step();
+    const int began = engine.time().frameCount;
+    if (kind == Timed::GameWait) startRoutine(timer, timer.game(seconds));
+    if (kind == Timed::RealWait) startRoutine(timer, timer.real(seconds));
+    if (kind == Timed::DelayedCall) invokeLater(timer, "Mark", seconds);
+    for (int i = 0; i < 1000 && timer.endedOnFrame < 0; ++i) step();
+    return timer.endedOnFrame - began;
+}
+
+} // namespace
+
+// A wait of N frames' worth of time ends on the Nth frame after it began; one that is not a
+// whole number of frames ends on the first frame at or after its due time.
+TEST(ExactTime, WaitsEndOnTheFrameTheyAreDue) {
+    struct Case {
+        float seconds;
+        int fps;
+        int frames;          // at time scale 1, and for real time at any scale
+        int halfSpeedFrames; // game time at time scale 0.5
+    };
+    const Case cases[] = {
+        {0.02f, 50, 1, 2},    {0.1f, 50, 5, 10},    {0.2f, 50, 10, 20},   {0.3f, 50, 15, 30},
+        {0.5f, 50, 25, 50},   {1.2f, 50, 60, 120},  {3.0f, 50, 150, 300}, {0.1f, 60, 6, 12},
+        {0.3f, 60, 18, 36},   {1.2f, 60, 72, 144},  {3.0f, 60, 180, 360}, {0.03f, 50, 2, 3},
+        {0.025f, 60, 2, 3},   {0.001f, 50, 1, 1},   {0.31f, 50, 16, 31},
+    };
+    for (const Case& c : cases) {
+        for (float scale : {1.0f, 0.5f}) {
+            SCOPED_TRACE(testing::Message() << c.seconds << " s at " << c.fps << " fps, time scale " << scale);
+            const int game = scale == 1.0f ? c.frames : c.halfSpeedFrames;
+            EXPECT_EQ(framesUntilDone(c.fps, scale, Timed::GameWait, c.seconds), game);
+            EXPECT_EQ(framesUntilDone(c.fps, scale, Timed::DelayedCall, c.seconds), game);
+            EXPECT_EQ(framesUntilDone(c.fps, scale, Timed::RealWait, c.seconds), c.frames);
+        }
+    }
+}
+
+TEST(ExactTime, ChainedWaitsDoNotDrift) {
+    for (int fps : {50, 60}) {
+        SCOPED_TRACE(testing::Message() << fps << " fps");
+        Engine engine;
+        engine.time().targetFrameRate = fps;
+        Timer& timer = engine.scene().createObject("timer").addComponent<Timer>();
+        startRoutine(timer, timer.chain(50, 0.2f));
+        int frames = 0;
+        while (timer.endedOnFrame < 0 && frames < 2 * 10 * fps) {
+            engine.virtualClock()->advance(1.0 / fps);
+            engine.frame();
+            ++frames;
+        }
+        EXPECT_EQ(frames, 10 * fps);
+        EXPECT_NEAR(timer.endedAt, 10.0, 1e-9);
+    }
+}

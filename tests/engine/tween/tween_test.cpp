@@ -465,3 +465,46 @@ TEST_F(TweenTest, UnscaledTweensIgnoreTheTimeScale) {
     EXPECT_EQ(a.transform().position(), Vec3(0));
     EXPECT_EQ(b.transform().position(), Vec3(1, 0, 0));
 }
+
+// ---- Exact time --------------------------------------------------------------------
+
+// A tween's time is counted like a wait's: 0.3 s at 50 frames a second is fifteen frames
+// (or physics steps), and the callback runs on the fifteenth, never a frame late.
+TEST_F(TweenTest, ATweenCompletesOnTheFrameItIsDue) {
+    struct Case {
+        UpdateMode mode;
+        float timeScale;
+        bool unscaled;
+        float delay;
+        int frame;
+    };
+    const Case cases[] = {
+        {UpdateMode::Frame, 1, false, 0, 15},      {UpdateMode::Physics, 1, false, 0, 15},
+        {UpdateMode::Frame, 0.5f, false, 0, 30},   {UpdateMode::Physics, 0.5f, false, 0, 30},
+        {UpdateMode::Frame, 0.5f, true, 0, 15},    {UpdateMode::Frame, 1, false, 0.1f, 20},
+        {UpdateMode::Physics, 1, false, 0.1f, 20}, {UpdateMode::Frame, 0.5f, false, 0.2f, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.mode == UpdateMode::Frame ? "frame" : "physics") << " mode, time scale "
+                                        << c.timeScale << (c.unscaled ? " unscaled" : "") << ", delay " << c.delay);
+        Engine e;
+        Object& o = e.scene().createObject("o");
+        int completedOn = -1;
+        float xBefore = -1;
+        tween::move(o, {1, 0, 0}, 0.3f)
+            .ease(Ease::Linear)
+            .setUpdate(c.mode)
+            .setUnscaled(c.unscaled)
+            .setDelay(c.delay)
+            .onComplete([&] { completedOn = e.time().frameCount; });
+        e.time().timeScale = c.timeScale;
+        for (int i = 0; i < 100 && completedOn < 0; ++i) {
+            xBefore = o.transform().position().x;
+            e.virtualClock()->advance(0.02);
+            e.frame();
+        }
+        EXPECT_EQ(completedOn, c.frame);
+        EXPECT_LT(xBefore, 1.0f) << "still on its way the frame before";
+        EXPECT_EQ(o.transform().position().x, 1.0f);
+    }
+}

@@ -285,7 +285,10 @@ TEST_F(TrafficScene, CarJumpHoldsTheCarUntilShakeEvenWithoutCamera) {
     eng::startRoutine(jump, jump.Shake());
     eng::startRoutine(filmedJump, filmedJump.Shake());
     EXPECT_FLOAT_EQ(noise.amplitudeGain, 1.2f);
-    seconds(0.12);
+    seconds(0.08);
+    EXPECT_FLOAT_EQ(noise.amplitudeGain, 1.2f);
+    EXPECT_FALSE(agent.enabled());
+    seconds(0.02); // the shake's 0.1 s are up on the fifth frame
     EXPECT_FLOAT_EQ(noise.amplitudeGain, 0);
     EXPECT_TRUE(rig.wandering->enabled());
     EXPECT_TRUE(agent.enabled());
