@@ -8,14 +8,22 @@
 namespace game {
 
 void CameraController::start() {
+    takeFraming();
+    SetTargetChar(TruckController::instance->object(), firstTargetIsPlayer);
+}
+
+void CameraController::takeFraming() {
     eng::Vec3 truckPosition = TruckController::instance->transform().position();
     eng::Vec3 cameraPosition = CinemachineController::instance->truckCam->transform().position();
     playerOffsetOfCM = cameraPosition - truckPosition;
     truckOffsetOfCM = cameraPosition - truckPosition;
-    SetTargetChar(TruckController::instance->object(), firstTargetIsPlayer);
+    framed_ = true;
 }
 
 void CameraController::SetTargetChar(eng::Object& _target, bool targetIsPlayer) {
+    // The truck boarding at start may come before this behaviour's own start; the camera is
+    // then placed by the framing the scene gave it, not on top of the truck.
+    if (!framed_) takeFraming();
     target = eng::Ref<eng::Object>(&_target);
     CinemachineController& director = *CinemachineController::instance;
     eng::Object& truckCamera = director.truckCam->object();

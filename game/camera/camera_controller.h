@@ -27,6 +27,11 @@ public:
     void fixedUpdate() override;
 
     void SetTargetChar(eng::Object& _target, bool targetIsPlayer);
+
+private:
+    // The truck camera's place relative to the truck, as it stands now.
+    void takeFraming();
+    bool framed_ = false;
 };
 
 } // namespace game

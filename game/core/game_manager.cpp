@@ -112,6 +112,11 @@ void GameManager::start() {
 
     follow.target = eng::Ref<eng::Object>(&truck.object());
     truck.ChangeCameraByIndex();
+    // The capacity camera's place is the truck camera's framing from now on: a follow camera
+    // or a boarding that starts after this one places the camera by it, so a resumed game
+    // frames the truck as the upgrades chose, whichever start comes first.
+    if (capacityUpgradeIndex >= 0 && follow.targetCamera)
+        follow.truckOffsetOfCM = follow.targetCamera->transform().position() - truck.transform().position();
 
     // Exactly the body of the current truck level stays shown.
     for (int i = 0; i <= levelUpgradeIndex; ++i) {
