@@ -89,6 +89,21 @@ TEST_F(ExchangeScene, IntakeAlertsOnlyAfterTheStackHadWrecks) {
     EXPECT_EQ(events.size(), 5u);
 }
 
+// After a batch the stack is checked in the same frame; while wrecks are left the next batch
+// waits for the next frame, so one batch goes per frame and the alert comes with the last one.
+TEST_F(ExchangeScene, ABatchThatLeavesWrecksAlertsOnlyWithTheBatchThatEmptiesTheStack) {
+    frames(1);
+    building->StartExchanging();
+    wrecks(5);
+    frames(2); // seen, then the first batch of 3
+    EXPECT_EQ(stack->transform().childCount(), 2);
+    EXPECT_EQ(events, (std::vector<std::string>{"disable"}));
+    frames(1); // the other 2, and the stack is empty in that frame
+    EXPECT_EQ(stack->transform().childCount(), 0);
+    EXPECT_EQ(receive->transform().childCount(), 5);
+    EXPECT_EQ(events, (std::vector<std::string>{"disable", "disable", "alert"}));
+}
+
 TEST_F(ExchangeScene, BatchesGrowFasterAfterReentry) {
     gm->boxCountPerExchange = 2;
     building->StartExchanging();
