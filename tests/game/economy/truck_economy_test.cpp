@@ -53,6 +53,26 @@ TEST_F(TruckEconomyScene, TheTrucksVolumesMeetingTheTownGoThroughItsDispatch) {
     EXPECT_FALSE(truck->payingRoutine);
 }
 
+// A paying step every 0.3 s lands every fifteenth frame, however long the truck stays.
+TEST_F(TruckEconomyScene, SitePaymentsKeepTheirBeat) {
+    eng::BoxVolume& v = volume("Site", "Construction");
+    v.transform().setParent(&make("Park").transform());
+    v.object().addComponent<Construction>().constructionPrice = 100000;
+    gm->playerMoneyAmount = 100000;
+    gm->sendMoneyEverySeconds = 0.3f;
+    frames(1);
+
+    std::vector<int> paidOn;
+    int balance = gm->playerMoneyAmount;
+    truck->economyEnter(v);
+    for (int frame = 0; frame <= 150; ++frame) {
+        if (frame > 0) frames(1);
+        if (gm->playerMoneyAmount != balance) paidOn.push_back(frame);
+        balance = gm->playerMoneyAmount;
+    }
+    EXPECT_EQ(paidOn, (std::vector<int>{0, 15, 30, 45, 60, 75, 90, 105, 120, 135, 150}));
+}
+
 TEST_F(TruckEconomyScene, SitePaymentsStartAtOnceAndGrowWithEachVisit) {
     eng::BoxVolume& v = volume("Site", "Construction");
     v.transform().setParent(&make("Park").transform());
