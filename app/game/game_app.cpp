@@ -52,7 +52,8 @@ public:
     explicit QuitAfter(eng::Engine& engine) : engine_(engine) {}
     double seconds = -1;
     void onStage(eng::Stage stage) override {
-        if (stage == eng::Stage::EndOfFrame && seconds >= 0 && eng::isDue(engine_.time().preciseTime, seconds)) engine_.requestQuit();
+        if (stage == eng::Stage::EndOfFrame && seconds >= 0 && eng::isDue(engine_.time().preciseTime, seconds))
+            engine_.requestQuit();
     }
 
 private:

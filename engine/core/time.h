@@ -58,7 +58,6 @@ struct Time {
     // physics step count stays bounded.
     float maximumDeltaTime = 1.0f / 3.0f;
     bool inFixedStep = false;
-    int fixedStepCount = 0; // physics steps so far, the running one included
 
     // The clocks above in double precision: what the engine's timers count with. The
     // floats are these rounded, for behaviours that only read them.

@@ -45,7 +45,6 @@ void Engine::physicsStep() {
     fixedTime_ += time_.fixedDeltaTime;
     time_.fixedTime = static_cast<float>(fixedTime_);
     time_.preciseFixedTime = fixedTime_;
-    ++time_.fixedStepCount;
     time_.inFixedStep = true;
     float frameDelta = time_.deltaTime;
     double preciseFrameDelta = time_.preciseDeltaTime;
