@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/det_math.h"
 #include "engine/core/random.h"
 
 namespace eng {
@@ -30,7 +31,7 @@ float CameraNoise::channel(int index) const {
     float sum = 0;
     for (int k = 0; k < 3; ++k) {
         const Wave& w = waves_[index][k];
-        sum += kWeights[k] * static_cast<float>(std::sin(kTwoPi * (cycles_ * w.rate + w.phase)));
+        sum += kWeights[k] * static_cast<float>(dmath::sin(kTwoPi * (cycles_ * w.rate + w.phase)));
     }
     return sum;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/camera/camera_noise.h"
 #include "engine/camera/camera_service.h"
+#include "engine/core/det_math.h"
 #include "engine/scene/engine.h"
 
 namespace eng {
@@ -37,7 +38,7 @@ void VirtualCamera::updateFollow(float deltaTime) {
         transform().setPosition(goal);
     } else if (deltaTime > 0) {
         // Frame-rate independent: the same share of the gap closes per second at any step.
-        float keep = std::exp(-deltaTime / followDamping);
+        float keep = dmath::exp(-deltaTime / followDamping);
         transform().setPosition(lerp(goal, transform().position(), keep));
     }
 }

@@ -2,8 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "engine/core/det_math.h"
 
 namespace eng {
+
+namespace {
+
+// The rotation of `radians` about the unit vector `axis`, with sines of our own (see det_math.h).
+Quat rotationAbout(float radians, Vec3 axis) {
+    const float half = radians * 0.5f;
+    const float s = dmath::sin(half);
+    return Quat(dmath::cos(half), axis.x * s, axis.y * s, axis.z * s);
+}
+
+} // namespace
 
 bool approxEqual(Vec3 a, Vec3 b) {
     Vec3 d = a - b;
@@ -20,9 +34,9 @@ bool isFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::
 bool isFinite(Quat q) { return std::isfinite(q.w) && isFinite(Vec3(q.x, q.y, q.z)); }
 
 Quat fromEuler(Vec3 deg) {
-    Quat qx = glm::angleAxis(deg.x * kDegToRad, kRight);
-    Quat qy = glm::angleAxis(deg.y * kDegToRad, kUp);
-    Quat qz = glm::angleAxis(deg.z * kDegToRad, kForward);
+    Quat qx = rotationAbout(deg.x * kDegToRad, kRight);
+    Quat qy = rotationAbout(deg.y * kDegToRad, kUp);
+    Quat qz = rotationAbout(deg.z * kDegToRad, kForward);
     return qy * qx * qz;
 }
 
@@ -40,15 +54,15 @@ Vec3 toEuler(Quat q) {
     // glm is column-major: m[col][row].
     float r12 = m[2][1]; // row 1, col 2 = -sin(x)
     float sx = std::clamp(-r12, -1.0f, 1.0f);
-    float x = std::asin(sx);
+    float x = dmath::asin(sx);
     float y, z;
     if (std::abs(sx) < 0.9999999f) {
-        y = std::atan2(m[2][0], m[2][2]); // r02, r22
-        z = std::atan2(m[0][1], m[1][1]); // r10, r11
+        y = dmath::atan2(m[2][0], m[2][2]); // r02, r22
+        z = dmath::atan2(m[0][1], m[1][1]); // r10, r11
     } else {
         // Gimbal lock: put everything into y.
         z = 0;
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = dmath::atan2(-m[0][2], m[0][0]);
     }
     return {wrapAngle(x * kRadToDeg), wrapAngle(y * kRadToDeg), wrapAngle(z * kRadToDeg)};
 }
@@ -75,13 +89,24 @@ Quat nlerp(Quat a, Quat b, float t) {
 }
 
 Quat slerp(Quat a, Quat b, float t) {
-    if (glm::dot(a, b) < 0) b = -b;
-    return glm::normalize(glm::slerp(a, b, t));
+    float d = glm::dot(a, b);
+    if (d < 0) {
+        b = -b;
+        d = -d;
+    }
+    // So close that the arc's sine vanishes: the chord is as good.
+    if (d > 1.0f - std::numeric_limits<float>::epsilon()) return nlerp(a, b, t);
+    const float angle = dmath::acos(d);
+    const float s = dmath::sin(angle);
+    const float wa = dmath::sin((1.0f - t) * angle) / s;
+    const float wb = dmath::sin(t * angle) / s;
+    return glm::normalize(
+        Quat(a.w * wa + b.w * wb, a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb));
 }
 
 float angleBetween(Quat a, Quat b) {
     float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
-    return 2.0f * std::acos(d) * kRadToDeg;
+    return 2.0f * dmath::acos(d) * kRadToDeg;
 }
 
 Quat rotateTowards(Quat from, Quat to, float maxDegrees) {
@@ -90,7 +115,7 @@ Quat rotateTowards(Quat from, Quat to, float maxDegrees) {
     return slerp(from, to, std::min(1.0f, maxDegrees / angle));
 }
 
-Quat angleAxis(float degrees, Vec3 axis) { return glm::angleAxis(degrees * kDegToRad, glm::normalize(axis)); }
+Quat angleAxis(float degrees, Vec3 axis) { return rotationAbout(degrees * kDegToRad, glm::normalize(axis)); }
 
 Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 float lerp(float a, float b, float t) { return a + (b - a) * t; }

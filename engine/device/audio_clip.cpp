@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/det_math.h"
 #include "engine/core/random.h"
 
 namespace eng {
@@ -25,7 +26,7 @@ AudioClip makeTone(float frequency, float seconds, float amplitude, int sampleRa
         double gain = amplitude;
         if (i < fade) gain *= static_cast<double>(i) / fade;
         if (frames - 1 - i < fade) gain *= static_cast<double>(frames - 1 - i) / fade;
-        clip.samples[static_cast<std::size_t>(i)] = static_cast<float>(gain * std::sin(step * i));
+        clip.samples[static_cast<std::size_t>(i)] = static_cast<float>(gain * dmath::sin(step * i));
     }
     return clip;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/det_math.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -259,7 +260,7 @@ void Mixer::limit(float* out, int frames) {
     // Most blocks are well under the ceiling with the gain at rest: nothing to turn down.
     if (limiterGain_ < 1.0f || loudest > kCeiling) {
         // The gain climbs back towards 1 by this share of the way each frame.
-        const float release = static_cast<float>(1.0 - std::exp(-1.0 / (kLimiterRelease * sampleRate_)));
+        const float release = static_cast<float>(1.0 - dmath::exp(-1.0 / (kLimiterRelease * sampleRate_)));
         loudest = 0;
         // Kept in a local: written through `out`, the member would be reloaded every frame.
         float gain = limiterGain_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/det_math.h"
 #include "engine/fx/fx_service.h"
 #include "engine/scene/engine.h"
 
@@ -71,13 +72,13 @@ void ParticleEffect::emit(int count, float age, float ageStep, Vec3 gravityAccel
     const Transform& t = transform();
     float scale = uniformScale();
     float cone = std::clamp(coneAngle, 0.0f, 180.0f) * kDegToRad;
-    float minCos = std::cos(cone);
+    float minCos = dmath::cos(cone);
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i, age -= ageStep) {
         // Uniform over the spherical cap around +z.
         float cosTheta = random_.range(minCos, 1.0f);
         float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
         float phi = random_.range(0.0f, kTwoPi);
-        Vec3 dir(sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta);
+        Vec3 dir(sinTheta * dmath::cos(phi), sinTheta * dmath::sin(phi), cosTheta);
         Vec3 offset = radius > 0 ? random_.insideUnitSphere() * radius : Vec3(0);
         Particle p;
         float speed = drawRange(random_, startSpeed);

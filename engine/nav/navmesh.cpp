@@ -7,6 +7,8 @@
 #include <numbers>
 #include <unordered_map>
 
+#include "engine/core/det_math.h"
+
 namespace eng {
 
 namespace {
@@ -16,7 +18,7 @@ float cross2(Vec3 a, Vec3 b, Vec3 c) {
     return (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x);
 }
 float distXZ(Vec3 a, Vec3 b) {
-    return std::hypot(b.x - a.x, b.z - a.z);
+    return dmath::hypot(b.x - a.x, b.z - a.z);
 }
 
 // Point of segment a-b nearest to p in xz, with the height taken along the segment.
@@ -143,7 +145,7 @@ struct NavMeshBuilder {
                     return out;
                 }
                 double e1x = b.x - a.x, e1z = b.z - a.z, e2x = c.x - b.x, e2z = c.z - b.z;
-                turning += std::atan2(e1x * e2z - e1z * e2x, e1x * e2x + e1z * e2z);
+                turning += dmath::atan2(e1x * e2z - e1z * e2x, e1x * e2x + e1z * e2z);
             }
             if (std::abs(turning - 2 * std::numbers::pi) > 0.1) {
                 out.badPolygon = static_cast<int>(pi);
@@ -209,12 +211,12 @@ struct NavMeshBuilder {
                 for (int i = 0; i < P.cornerCount; ++i) {
                     Vec3 a = m.corner(P, i), b = m.corner(P, (i + 1) % P.cornerCount);
                     float ex = b.x - a.x, ez = b.z - a.z;
-                    float len = std::hypot(ex, ez);
+                    float len = dmath::hypot(ex, ez);
                     if (len <= tol) continue;
                     for (int j = 0; j < Q.cornerCount; ++j) {
                         Vec3 c = m.corner(Q, j), d = m.corner(Q, (j + 1) % Q.cornerCount);
                         float fx = d.x - c.x, fz = d.z - c.z;
-                        float qlen = std::hypot(fx, fz);
+                        float qlen = dmath::hypot(fx, fz);
                         if (qlen <= tol || ex * fx + ez * fz >= 0) continue;
                         if (std::abs(cross2(a, b, c)) > tol * len || std::abs(cross2(a, b, d)) > tol * len)
                             continue;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/det_math.h"
 #include "engine/core/log.h"
 #include "engine/physics/world_impl.h"
 
@@ -317,7 +318,7 @@ void PhysicsWorld::setBodyPose(BodyId id, Vec3 position, Quat rotation) {
         if (dq.w < 0) dq = -dq;
         Vec3 axis(dq.x, dq.y, dq.z);
         float s = glm::length(axis);
-        b->w = s > 1e-9f ? axis / s * (2.0f * std::atan2(s, dq.w) / dt) : Vec3(0);
+        b->w = s > 1e-9f ? axis / s * (2.0f * dmath::atan2(s, dq.w) / dt) : Vec3(0);
     } else {
         m.wake(id.index);
     }

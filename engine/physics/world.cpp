@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/det_math.h"
 #include "engine/core/log.h"
 #include "engine/physics/world_impl.h"
 
@@ -481,7 +482,7 @@ MoveResult PhysicsWorld::moveCharacter(VolumeId id, Vec3 displacement, const Mov
     // Clamped while still a float: a huge move would not fit an int.
     int pieces = static_cast<int>(std::clamp(std::ceil(length / piece), 1.0f, 64.0f));
     Vec3 sub = displacement / float(pieces);
-    float cosSlope = std::cos(std::clamp(settings.slopeLimit, 0.0f, 90.0f) * kDegToRad);
+    float cosSlope = dmath::cos(std::clamp(settings.slopeLimit, 0.0f, 90.0f) * kDegToRad);
     constexpr float kTolerance = 1e-4f;
     Vec3 start = shape.center;
     Manifold man;

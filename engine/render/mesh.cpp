@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/det_math.h"
+
 namespace eng {
 
 namespace {
@@ -28,7 +30,7 @@ void addCap(MeshData& m, float y, bool up, int segments) {
     m.vertices.push_back({{0, y, 0}, n, {}});
     for (int i = 0; i <= segments; ++i) {
         float t = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
-        m.vertices.push_back({{0.5f * std::cos(t), y, 0.5f * std::sin(t)}, n, {}});
+        m.vertices.push_back({{0.5f * dmath::cos(t), y, 0.5f * dmath::sin(t)}, n, {}});
     }
     for (int i = 0; i < segments; ++i) {
         std::uint32_t a = centre + 1 + static_cast<std::uint32_t>(i), b = a + 1;
@@ -47,7 +49,7 @@ MeshData latheRings(const std::vector<std::pair<float, float>>& rings, int segme
     for (auto [phi, offset] : rings) {
         for (int i = 0; i <= segments; ++i) {
             float theta = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
-            Vec3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+            Vec3 n{dmath::sin(phi) * dmath::cos(theta), dmath::cos(phi), dmath::sin(phi) * dmath::sin(theta)};
             m.vertices.push_back({n * 0.5f + Vec3(0, offset, 0), glm::normalize(n), {}});
         }
     }
@@ -140,7 +142,7 @@ MeshData makeCylinder(int segments) {
     MeshData m;
     for (int i = 0; i <= segments; ++i) {
         float t = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
-        Vec3 n{std::cos(t), 0, std::sin(t)};
+        Vec3 n{dmath::cos(t), 0, dmath::sin(t)};
         m.vertices.push_back({n * 0.5f + Vec3(0, -0.5f, 0), n, {}});
         m.vertices.push_back({n * 0.5f + Vec3(0, 0.5f, 0), n, {}});
     }
@@ -162,10 +164,10 @@ MeshData makeCone(int segments) {
         float t1 = 2 * kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
         float tm = (t0 + t1) * 0.5f;
         auto base = static_cast<std::uint32_t>(m.vertices.size());
-        auto sideNormal = [](float t) { return glm::normalize(Vec3(std::cos(t), 0.5f, std::sin(t))); };
-        m.vertices.push_back({{0.5f * std::cos(t0), -0.5f, 0.5f * std::sin(t0)}, sideNormal(t0), {}});
+        auto sideNormal = [](float t) { return glm::normalize(Vec3(dmath::cos(t), 0.5f, dmath::sin(t))); };
+        m.vertices.push_back({{0.5f * dmath::cos(t0), -0.5f, 0.5f * dmath::sin(t0)}, sideNormal(t0), {}});
         m.vertices.push_back({{0, 0.5f, 0}, sideNormal(tm), {}});
-        m.vertices.push_back({{0.5f * std::cos(t1), -0.5f, 0.5f * std::sin(t1)}, sideNormal(t1), {}});
+        m.vertices.push_back({{0.5f * dmath::cos(t1), -0.5f, 0.5f * dmath::sin(t1)}, sideNormal(t1), {}});
         m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
     }
     addCap(m, -0.5f, false, segments);

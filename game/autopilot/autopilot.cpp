@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 
+#include "engine/core/det_math.h"
 #include "engine/physics/volume.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/joystick.h"
@@ -54,7 +55,7 @@ eng::Vec3 flat(eng::Vec3 v) { return {v.x, 0, v.z}; }
 
 eng::Vec3 rotateY(eng::Vec3 v, float degrees) {
     const float a = glm::radians(degrees);
-    const float c = std::cos(a), s = std::sin(a);
+    const float c = eng::dmath::cos(a), s = eng::dmath::sin(a);
     return {v.x * c + v.z * s, 0, -v.x * s + v.z * c};
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/camera/camera_brain.h"
+#include "engine/core/det_math.h"
 #include "engine/core/log.h"
 #include "engine/fx/fx_service.h"
 #include "engine/render/renderer.h"
@@ -25,7 +26,7 @@ Image softDot(int size) {
     const float r = static_cast<float>(size) * 0.5f;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            float d = std::hypot(static_cast<float>(x) + 0.5f - r, static_cast<float>(y) + 0.5f - r) / r;
+            float d = dmath::hypot(static_cast<float>(x) + 0.5f - r, static_cast<float>(y) + 0.5f - r) / r;
             float a = std::clamp(1.0f - d, 0.0f, 1.0f);
             a = std::min(1.0f, a * 2.5f); // a solid middle with a soft edge
             img.setPixel(x, y, {255, 255, 255, static_cast<std::uint8_t>(a * 255.0f + 0.5f)});
