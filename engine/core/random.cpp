@@ -48,15 +48,23 @@ int Random::range(int a, int b) {
 
 Vec3 Random::insideUnitSphere() {
     // Rejection sampling keeps the distribution uniform in volume.
+    // The draws are statements of their own: a compiler may evaluate a call's arguments in
+    // any order (g++ and clang do differ), and the order is the outcome. z comes first, as
+    // the native build has always drawn it.
     for (;;) {
-        Vec3 p(range(-1.0f, 1.0f), range(-1.0f, 1.0f), range(-1.0f, 1.0f));
+        const float z = range(-1.0f, 1.0f);
+        const float y = range(-1.0f, 1.0f);
+        const float x = range(-1.0f, 1.0f);
+        const Vec3 p(x, y, z);
         if (glm::dot(p, p) <= 1.0f) return p;
     }
 }
 
 Vec2 Random::insideUnitCircle() {
     for (;;) {
-        Vec2 p(range(-1.0f, 1.0f), range(-1.0f, 1.0f));
+        const float y = range(-1.0f, 1.0f);
+        const float x = range(-1.0f, 1.0f);
+        const Vec2 p(x, y);
         if (glm::dot(p, p) <= 1.0f) return p;
     }
 }

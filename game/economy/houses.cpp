@@ -61,7 +61,9 @@ bool stepOut(const eng::PhysicsService& physics, eng::CharacterMover& mover, con
     if (std::abs(x) >= reachX || std::abs(z) >= reachZ) return false;
     std::array<eng::Vec3, 4> ways = {across * (reachX - x), across * (-reachX - x), along * (reachZ - z),
                                      along * (-reachZ - z)};
-    std::sort(ways.begin(), ways.end(), [](eng::Vec3 a, eng::Vec3 b) { return glm::length(a) < glm::length(b); });
+    // Stable: two ways of one length keep their order, the same in every standard library.
+    std::stable_sort(ways.begin(), ways.end(),
+                     [](eng::Vec3 a, eng::Vec3 b) { return glm::length(a) < glm::length(b); });
     eng::Vec3 shift = ways[0];
     for (const eng::Vec3& way : ways)
         if (standsFree(physics, mover, way)) {
