@@ -28,13 +28,8 @@
 #include "engine/ui/ui_system.h"
 #include "game/autopilot/autopilot.h"
 #include "game/core/devices.h"
-#include "game/core/game_controller.h"
-#include "game/core/game_manager.h"
 #include "game/core/save_system_manager.h"
-#include "game/economy/construction.h"
-#include "game/traffic/ubani_cleaner.h"
 #include "game/register.h"
-#include "game/ui/tutorial_controller.h"
 
 #ifdef SCRAP_HAVE_SDL_DEVICE
 #include "engine/device/sdl_audio_device.h"
@@ -153,36 +148,6 @@ void registerAllTypes() {
     registerDemoTypes();
 }
 
-RunSummary summarize() {
-    RunSummary s;
-    if (auto* gm = game::GameManager::instance.get()) {
-        s.money = gm->playerMoneyAmount;
-        s.wrecksCarried = gm->playerCarAmount;
-    }
-    if (auto* gc = game::GameController::instance.get()) s.levelIndex = gc->levelIndex;
-    if (auto* tc = game::TutorialController::instance.get()) s.tutorialStep = tc->activeTutorialIndex;
-    // Built sites hide themselves, so the whole tree is searched, inactive objects included.
-    if (!game::GameManager::instance) return s;
-    std::vector<eng::Transform*> todo(game::GameManager::instance->scene().roots().begin(),
-                                      game::GameManager::instance->scene().roots().end());
-    while (!todo.empty()) {
-        eng::Transform* t = todo.back();
-        todo.pop_back();
-        if (const auto* site = t->object().getComponent<game::Construction>())
-            s.districtsBuilt += site->isExpandConstruction && site->unlocked;
-        if (const auto* cleaner = t->object().getComponent<game::UbaniCleaner>()) s.districtsCleaned += cleaner->cleaned;
-        for (eng::Transform* c : t->children()) todo.push_back(c);
-    }
-    return s;
-}
-
-std::string formatSummary(const RunSummary& s) {
-    return "money " + std::to_string(s.money) + ", level index " + std::to_string(s.levelIndex) +
-           ", tutorial step " + std::to_string(s.tutorialStep) + ", wrecks carried " +
-           std::to_string(s.wrecksCarried) + ", districts built " + std::to_string(s.districtsBuilt) + ", cleaned " +
-           std::to_string(s.districtsCleaned);
-}
-
 int runGame(const Options& options, RunSummary* summary) {
     namespace fs = std::filesystem;
     // The console keeps to what needs the player's eye; the file has the whole story.
@@ -279,6 +244,8 @@ int runGame(const Options& options, RunSummary* summary) {
         recorder->recording.scene = scene;
     }
 
+    if (options.traceHashes) engine.service<HashTrace>().start(saves, stdout);
+
     ShotSeries* shots = nullptr;
     if (options.shots > 0) {
         std::string error;
@@ -290,12 +257,7 @@ int runGame(const Options& options, RunSummary* summary) {
 
     int code = 0;
     if (replay) {
-        eng::HeadlessRunner runner(engine);
-        InputPlayer player(engine, *replay);
-        for (int frame = 0; frame < replay->frames && !engine.quitRequested(); ++frame) {
-            player.before(frame);
-            runner.stepFrame();
-        }
+        playRecording(engine, *replay);
     } else if (headless) {
         eng::HeadlessRunner runner(engine);
         std::unique_ptr<eng::OffscreenView> view;
@@ -340,10 +302,12 @@ int runGame(const Options& options, RunSummary* summary) {
         summary->soundRms = sound.rms();
     }
 
-    // The demo scene has no game in it: it says where its crate got to instead.
-    std::optional<std::string> demoLine = demoExitLine(engine.scene());
-    std::string line = demoLine ? *demoLine : formatSummary(summarize());
-    if (replay || recorder) line += ", state hash " + formatHash(stateHash(engine, saves));
+    // The demo scene has no game in it: it says where its crate got to instead (and with
+    // --record or --replay the state hash after it).
+    std::string line;
+    if (replay || recorder) line = hashedSummaryLine(engine, saves);
+    else if (std::optional<std::string> demoLine = demoExitLine(engine.scene())) line = *demoLine;
+    else line = formatSummary(summarize());
     std::printf("%s\n", line.c_str());
     store->flush();
     return code;

@@ -57,6 +57,7 @@ const std::vector<FlagHelp> kFlagHelp = {
     {"--mute", "no sound at all"},
     {"--record FILE", "write the session's input and seed to FILE (starts fresh on a save in memory)"},
     {"--replay FILE", "play a recorded session back headless and print its state hash"},
+    {"--trace-hashes", "with --record or --replay: every frame's state hash, to find where two runs part"},
     {"--shots S", "headless: a picture into the save folder every S seconds of game time, and one at the end"},
     {"--autopilot", "our own player takes the joystick (headless: until the town is finished, an hour at most)"},
     {"--safe-area T,R,B,L", "keep these screen edges clear, in points, like a phone's notch and home bar"},
@@ -109,6 +110,8 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
             o.version = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--trace-hashes") {
+            o.traceHashes = true;
         } else if (a == "--safe-area") {
             SafeAreaInsets insets;
             if (!value(v)) return "--safe-area needs four numbers: top,right,bottom,left";
@@ -158,6 +161,8 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
     if (atGiven && o.seconds && o.at > *o.seconds) return "--at is past the end of the run (--seconds)";
     if (o.playOn && (!o.autopilot || !o.seconds)) return "--play-on needs --autopilot and --seconds";
     if (o.shots > 0 && !o.headless) return "--shots needs --headless";
+    if (o.traceHashes && o.replay.empty() && o.record.empty())
+        return "--trace-hashes needs --record or --replay";
     if (!o.replay.empty() && !o.record.empty() && o.replay == o.record) return "--record would overwrite the file --replay reads";
     return o;
 }

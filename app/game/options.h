@@ -30,6 +30,7 @@ struct Options {
     std::optional<SafeAreaInsets> safeArea;
     std::string record;            // write the session's input to this file
     std::string replay;            // play this recorded input back headless
+    bool traceHashes = false;      // with record or replay: the state hash of every frame
     double shots = 0;              // headless: a picture into the save folder every so many seconds
     bool autopilot = false;        // our own player takes the joystick
     bool playOn = false;           // the autopilot plays on past the finished town

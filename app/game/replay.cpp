@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/demo/demo_mover.h"
+#include "app/game/summary.h"
 #include "engine/input/input_service.h"
+#include "engine/platform/headless/runner.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/ui_system.h"
 #include "game/character/player_controller.h"
@@ -54,6 +57,20 @@ void InputPlayer::before(int frame) {
     }
     eng::InputService& input = engine_.service<eng::InputService>();
     for (const eng::InputEvent& e : f.events) input.apply(e);
+}
+
+void playRecording(eng::Engine& engine, const eng::InputRecording& recording) {
+    eng::HeadlessRunner runner(engine);
+    InputPlayer player(engine, recording);
+    for (int frame = 0; frame < recording.frames && !engine.quitRequested(); ++frame) {
+        player.before(frame);
+        runner.stepFrame();
+    }
+}
+
+void HashTrace::onStage(eng::Stage stage) {
+    if (stage != eng::Stage::EndOfFrame || !saves_ || !out_) return;
+    std::fprintf(out_, "frame %d hash %s\n", frame_++, formatHash(stateHash(engine_, *saves_)).c_str());
 }
 
 namespace {
@@ -109,6 +126,12 @@ std::string formatHash(std::uint64_t hash) {
     char buf[20];
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(hash));
     return buf;
+}
+
+std::string hashedSummaryLine(eng::Engine& engine, const WrittenKeys& saves) {
+    const std::optional<std::string> demoLine = demoExitLine(engine.scene());
+    return (demoLine ? *demoLine : formatSummary(summarize())) + ", state hash " +
+           formatHash(stateHash(engine, saves));
 }
 
 } // namespace app

@@ -5,6 +5,7 @@
 // so two runs can be compared by one number.
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <set>
 #include <string>
@@ -61,9 +62,36 @@ private:
     std::size_t next_ = 0;
 };
 
+// Plays a recording back on an engine that has loaded the recording's scene on its seed, on a
+// save of its own: each frame gets the input its recording's frame had, then steps.
+void playRecording(eng::Engine& engine, const eng::InputRecording& recording);
+
+// Prints the state hash at the end of every frame, "frame N hash H" from frame 0 on, so that two
+// runs of one session (its recording and a replay, or a replay in each build) can be compared
+// line by line: the first line that differs is the frame where they part.
+class HashTrace : public eng::Service {
+public:
+    explicit HashTrace(eng::Engine& engine) : engine_(engine) {}
+    void start(const WrittenKeys& saves, std::FILE* out) {
+        saves_ = &saves;
+        out_ = out;
+    }
+    void onStage(eng::Stage stage) override;
+
+private:
+    eng::Engine& engine_;
+    const WrittenKeys* saves_ = nullptr;
+    std::FILE* out_ = nullptr;
+    int frame_ = 0;
+};
+
 // Balance, levels, tutorial step, carried wrecks, every saved key and its value, the piles left
 // in each garbage place, and where the truck, the character and every car stand on a 1 cm grid.
 std::uint64_t stateHash(eng::Engine& engine, const WrittenKeys& saves);
 std::string formatHash(std::uint64_t hash);
+
+// The line a recorded or replayed run ends with: the summary (or the demo scene's line) and the
+// state hash.
+std::string hashedSummaryLine(eng::Engine& engine, const WrittenKeys& saves);
 
 } // namespace app

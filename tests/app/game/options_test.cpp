@@ -43,6 +43,7 @@ TEST(Options, WrongArgumentsNameTheProblem) {
         {{"--shots", "60"}, "--shots needs --headless"},
         {{"--replay"}, "--replay needs a recorded file"},
         {{"--replay", "a.txt", "--record", "a.txt"}, "--record would overwrite the file --replay reads"},
+        {{"--trace-hashes", "--headless"}, "--trace-hashes needs --record or --replay"},
         {{"--screenshot", "s.png", "--at", "30", "--seconds", "10"}, "--at is past the end of the run (--seconds)"},
     };
     for (const Case& c : cases) {

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/game/game_app.h"
 #include "engine/core/log.h"
@@ -95,6 +97,40 @@ TEST_F(Replay, TheSameSeedAndInputGiveTheSameGameAndAnotherSeedAnother) {
     auto a = eng::loadRecording(path), b = eng::loadRecording(again);
     ASSERT_TRUE(std::holds_alternative<eng::InputRecording>(b)) << std::get<std::string>(b);
     EXPECT_EQ(eng::formatRecording(std::get<eng::InputRecording>(b)), eng::formatRecording(std::get<eng::InputRecording>(a)));
+}
+
+// The hash trace: a line per frame, the same for the same game, and where two games part it
+// shows the frame: a game without the thumb runs alike until the thumb lands on frame 30.
+TEST_F(Replay, TheHashTraceShowsTheFrameWhereTwoGamesPart) {
+    const auto trace = [&](const std::string& path) {
+        app::Options o;
+        o.replay = path;
+        o.traceHashes = true;
+        const Outcome r = run(o);
+        EXPECT_EQ(r.code, 0) << r.err;
+        std::vector<std::string> hashes;
+        std::istringstream lines(r.out);
+        std::string line;
+        while (std::getline(lines, line) && line.rfind("frame ", 0) == 0) {
+            EXPECT_EQ(line, "frame " + std::to_string(hashes.size()) + " hash " + line.substr(line.size() - 16)) << line;
+            hashes.push_back(line.substr(line.size() - 16));
+        }
+        EXPECT_EQ(line.substr(line.size() - 16), r.hash()) << "the summary line comes after the trace";
+        return hashes;
+    };
+    const std::vector<std::string> thumb = trace(file("thumb.txt", thumbOnTheStick(7)));
+    ASSERT_EQ(thumb.size(), 600u);
+    EXPECT_EQ(trace(file("again.txt", thumbOnTheStick(7))), thumb);
+    EXPECT_NE(thumb[100], thumb[599]) << "the game moves, and so does its hash";
+
+    eng::InputRecording still = thumbOnTheStick(7);
+    still.changes.resize(1);
+    const std::vector<std::string> without = trace(file("still.txt", still));
+    ASSERT_EQ(without.size(), 600u);
+    std::size_t parted = 0;
+    while (parted < 600 && without[parted] == thumb[parted]) ++parted;
+    EXPECT_GE(parted, 30u);
+    EXPECT_LT(parted, 90u) << "the truck moves off soon after the thumb lands";
 }
 
 // The long headless run's pictures: one per interval of game time and a last one, each announced.
