@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/det_math.h"
+
 namespace eng {
 
 namespace {
@@ -28,7 +30,7 @@ float outBounce(float t) {
 
 float outElastic(float t) {
     if (t <= 0 || t >= 1) return t;
-    return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * (2 * kPi / 3)) + 1;
+    return dmath::exp2(-10 * t) * dmath::sin((t * 10 - 0.75f) * (2 * kPi / 3)) + 1;
 }
 
 float inOut(float (*in)(float), float t) {
@@ -45,10 +47,10 @@ float inQuart(float t) {
     return t * t * t * t;
 }
 float inSine(float t) {
-    return 1 - std::cos(t * kPi / 2);
+    return 1 - dmath::cos(t * kPi / 2);
 }
 float inExpo(float t) {
-    return t <= 0 ? 0 : std::pow(2.0f, 10 * t - 10);
+    return t <= 0 ? 0 : dmath::exp2(10 * t - 10);
 }
 float inBack(float t) {
     return (kBack + 1) * t * t * t - kBack * t * t;
@@ -77,9 +79,9 @@ float evaluate(Ease ease, float t) {
     case Ease::InSine:
         return inSine(t);
     case Ease::OutSine:
-        return std::sin(t * kPi / 2);
+        return dmath::sin(t * kPi / 2);
     case Ease::InOutSine:
-        return -(std::cos(kPi * t) - 1) / 2;
+        return -(dmath::cos(kPi * t) - 1) / 2;
     case Ease::InQuad:
         return inQuad(t);
     case Ease::OutQuad:

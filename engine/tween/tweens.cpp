@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/det_math.h"
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
@@ -618,7 +619,7 @@ void Tweens::buildShake(Slot& s, float strength, int vibrato, float randomness, 
         }
         if (k > 0) angle = angle - 180 + random.range(-randomness, randomness);
         Quat turn = angleAxis(random.range(-randomness, randomness), kUp);
-        Vec3 dir(std::cos(angle * kDegToRad), std::sin(angle * kDegToRad), 0);
+        Vec3 dir(dmath::cos(angle * kDegToRad), dmath::sin(angle * kDegToRad), 0);
         p.offset = turn * dir * magnitude;
         if (fadeOut) magnitude -= decay;
     }
