@@ -40,9 +40,13 @@ The pinned session's state hash moved in the $build build: it came to $got, the 
 - If this change is meant to move the game's outcome, pin it anew with one command,
     scripts/repin            (the same recording, its new hash; --record records the session anew)
   and say in that commit's message why the outcome moved.
-- If it is not, find the first frame where the runs part: compare
+- If it is not meant, find the first frame where the runs part: compare
     scraptown --replay tests/replay/autopilot.rec --trace-hashes
   from before and after the change (or, when only the browser build parts, with
     scripts/web --replay tests/replay/autopilot.rec --trace-hashes).
 MSG
+if [ "$build" = browser ]; then
+  echo "- This check plays build/web as it was last built: after a change to the game, scripts/build web"
+  echo "  (or scripts/test, which builds it) brings it up to date."
+fi
 exit 1
