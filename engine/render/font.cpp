@@ -158,6 +158,8 @@ std::optional<Font> Font::loadDefault(std::string* error) {
 
 float Font::ascent(float size) const { return static_cast<float>(impl_->ascent) * impl_->unitScale * size; }
 
+bool Font::hasGlyph(char32_t codepoint) const { return impl_->glyphIndex(codepoint) != 0; }
+
 float Font::lineHeight(float size) const {
     return static_cast<float>(impl_->ascent - impl_->descent + impl_->lineGap) * impl_->unitScale * size;
 }

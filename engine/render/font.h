@@ -44,6 +44,8 @@ public:
     float ascent(float size) const;     // baseline below the top of a line
     float lineHeight(float size) const; // distance between baselines
     float advance(char32_t a, char32_t next, float size) const;
+    // False where the font has no glyph and would draw its empty box instead.
+    bool hasGlyph(char32_t codepoint) const;
 
     // Lines split at '\n' and, when wrapWidth > 0, at spaces so that no line is wider than
     // wrapWidth (a single word wider than that keeps its own line).
