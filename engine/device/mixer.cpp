@@ -60,6 +60,15 @@ bool Mixer::hasClip(AudioClipId clip) const {
     return findClip(clip) != nullptr;
 }
 
+void Mixer::writeClip(AudioClipId clip, std::size_t first, const float* samples, std::size_t count) {
+    std::lock_guard lock(mutex_);
+    if (!findClip(clip)) return;
+    std::vector<float>& to = clips_[clip.index].clip.samples;
+    if (first >= to.size()) return;
+    count = std::min(count, to.size() - first);
+    std::copy(samples, samples + count, to.begin() + static_cast<std::ptrdiff_t>(first));
+}
+
 AudioSourceId Mixer::createSource() {
     std::lock_guard lock(mutex_);
     AudioSourceId id = sources_.acquire();

@@ -78,6 +78,9 @@ public:
     // Sources that hold the clip stop and lose it.
     void removeClip(AudioClipId clip);
     bool hasClip(AudioClipId clip) const;
+    // Fills in part of a clip that is still being decoded (its samples were silence until
+    // now): `count` samples from sample `first` on, cut to the clip's length.
+    void writeClip(AudioClipId clip, std::size_t first, const float* samples, std::size_t count);
 
     AudioSourceId createSource();
     void destroySource(AudioSourceId source);

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/device/scene/audio_clip_field.h"
+#include "engine/device/ogg.h"
 #include "engine/device/wav.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
@@ -16,17 +17,79 @@ AudioSource::AudioSource(const AudioSource& other)
     : Cloneable(other), clip_(other.clip_), volume_(other.volume_), pitch_(other.pitch_), loop_(other.loop_),
       maxVoices_(other.maxVoices_) {}
 
+AudioService::AudioService(Engine&) {}
+AudioService::~AudioService() = default;
+
 AudioClipId AudioService::clipFromFile(const std::filesystem::path& file, std::string* error) {
     const std::string key = file.lexically_normal().string();
     if (auto it = files_.find(key); it != files_.end() && mixer_.hasClip(it->second)) return it->second;
-    WavResult wav = loadWav(file);
-    if (!wav) {
-        if (error) *error = wav.error;
+    std::string why;
+    auto bytes = readAudioBytes(file, &why);
+    if (!bytes) {
+        if (error) *error = why;
         return {};
     }
-    AudioClipId id = mixer_.addClip(std::move(*wav.clip));
+    AudioClipId id;
+    if (looksLikeOgg(*bytes)) {
+        auto decoder = OggDecoder::open(std::move(*bytes), &why);
+        if (!decoder) {
+            if (error) *error = file.string() + ": " + why;
+            return {};
+        }
+        AudioClip clip;
+        clip.sampleRate = decoder->sampleRate();
+        clip.channels = decoder->channels();
+        clip.samples.assign(decoder->frames() * static_cast<std::size_t>(clip.channels), 0.0f);
+        const auto first = static_cast<int>(kFirstDecode * clip.sampleRate);
+        decoder->decode(clip.samples.data(), first);
+        id = mixer_.addClip(std::move(clip));
+        if (id && !decoder->done()) pending_.push_back({id, std::move(decoder)});
+        // The shortest rest first: effects are whole within a frame or two, the music after.
+        std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+            return a.decoder->frames() - a.decoder->decoded() < b.decoder->frames() - b.decoder->decoded();
+        });
+    } else {
+        WavResult wav = decodeWav(*bytes);
+        if (!wav) {
+            if (error) *error = file.string() + ": " + wav.error;
+            return {};
+        }
+        id = mixer_.addClip(std::move(*wav.clip));
+    }
     if (id) files_[key] = id;
     return id;
+}
+
+bool AudioService::decodeInto(Pending& p, std::size_t frames) {
+    OggDecoder& d = *p.decoder;
+    const std::size_t at = d.decoded();
+    scratch_.resize(frames * static_cast<std::size_t>(d.channels()));
+    const int got = d.decode(scratch_.data(), static_cast<int>(frames));
+    mixer_.writeClip(p.clip, at * static_cast<std::size_t>(d.channels()), scratch_.data(),
+                     static_cast<std::size_t>(got) * static_cast<std::size_t>(d.channels()));
+    if (d.done() && d.decoded() < d.frames())
+        log::warning("audio: a clip ends " + std::to_string(d.frames() - d.decoded()) +
+                     " frames before its stated length; the rest plays as silence");
+    return d.done();
+}
+
+void AudioService::decodeSome(double seconds) {
+    while (!pending_.empty() && seconds > 0) {
+        Pending& p = pending_.front();
+        if (!mixer_.hasClip(p.clip)) { // removed while it was being decoded
+            pending_.erase(pending_.begin());
+            continue;
+        }
+        const int rate = p.decoder->sampleRate();
+        const std::size_t left = p.decoder->frames() - p.decoder->decoded();
+        const std::size_t frames = std::min(left, static_cast<std::size_t>(seconds * rate) + 1);
+        seconds -= static_cast<double>(frames) / rate;
+        if (decodeInto(p, frames)) pending_.erase(pending_.begin());
+    }
+}
+
+void AudioService::onStage(Stage stage) {
+    if (stage == Stage::Input && !pending_.empty()) decodeSome(kDecodePerFrame);
 }
 
 AudioSource::~AudioSource() {
@@ -41,8 +104,15 @@ std::unique_ptr<FieldType> FieldTraits<AudioClipId>::make() {
     t->cppType = typeid(AudioClipId);
     t->assetKind = "audio clip";
     t->checkAsset = [](const std::filesystem::path& file) -> std::optional<std::string> {
-        WavResult wav = loadWav(file);
-        if (!wav) return wav.error;
+        std::string error;
+        auto bytes = readAudioBytes(file, &error);
+        if (!bytes) return error;
+        if (looksLikeOgg(*bytes)) { // the headers tell; decoding waits for the build
+            if (!OggDecoder::open(std::move(*bytes), &error)) return file.string() + ": " + error;
+            return std::nullopt;
+        }
+        WavResult wav = decodeWav(*bytes);
+        if (!wav) return file.string() + ": " + wav.error;
         return std::nullopt;
     };
     t->loadAsset = [](Engine& engine, const std::filesystem::path& file, void* field) -> std::optional<std::string> {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,18 +16,41 @@
 
 namespace eng {
 
+class OggDecoder;
+
 class AudioService : public Service {
 public:
-    explicit AudioService(Engine&) {}
+    explicit AudioService(Engine&);
+    ~AudioService() override;
     Mixer& mixer() { return mixer_; }
 
-    // The clip of a WAV file, read into the mixer the first time it is asked for and
-    // shared after that; empty (with the reason in `error`) when the file can't be read.
+    // The clip of a WAV or Ogg Vorbis file, read into the mixer the first time it is asked
+    // for and shared after that; empty (with the reason in `error`) when the file can't be
+    // read. An Ogg clip is playable at once: its first kFirstDecode seconds are decoded
+    // here, the rest at the start of the following frames, kDecodePerFrame seconds of
+    // sound a frame, the shortest clips first (so loading the music doesn't hold up the
+    // scene, and decoding stays well ahead of anything playing).
     AudioClipId clipFromFile(const std::filesystem::path& file, std::string* error = nullptr);
+    static constexpr double kFirstDecode = 0.5;
+    static constexpr double kDecodePerFrame = 1.0;
+
+    // Clips still being decoded.
+    std::size_t decoding() const { return pending_.size(); }
+    // Decodes up to `seconds` of sound of the clips still being decoded.
+    void decodeSome(double seconds);
+    void onStage(Stage stage) override;
 
 private:
+    struct Pending {
+        AudioClipId clip;
+        std::unique_ptr<OggDecoder> decoder;
+    };
+    bool decodeInto(Pending& p, std::size_t frames);
+
     Mixer mixer_;
     std::map<std::string, AudioClipId> files_;
+    std::vector<Pending> pending_;
+    std::vector<float> scratch_;
 };
 
 // Where no sound card pulls the mixer (headless runs), this pulls it in step with the

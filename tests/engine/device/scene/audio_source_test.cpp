@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/device/ogg.h"
 #include "engine/device/scene/audio_source.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/io/scene_file.h"
@@ -191,4 +194,56 @@ TEST_F(AudioSourceTest, SceneFilesNameClipsByTheirFiles) {
     const char* quiet = R"({"objects": [{"name": "Quiet", "components": [{"type": "AudioSource", "fields": {"clip": null}}]}]})";
     ASSERT_EQ(loadScene(engine.scene(), quiet, settings), std::nullopt);
     EXPECT_FALSE(engine.scene().find("Quiet")->getComponent<AudioSource>()->clip());
+}
+
+// An Ogg clip plays from the moment it is loaded: its first half second is there at once and
+// the rest arrives over the next frames, ahead of the voice playing it, until the clip is
+// exactly the whole decode.
+TEST_F(AudioSourceTest, AnOggClipPlaysAtOnceAndIsDecodedOverTheNextFrames) {
+    const std::filesystem::path theme = std::filesystem::path(std::getenv("SCRAP_SOURCE_DIR")) / "content/sounds/theme.ogg";
+    AudioService& audio = engine.service<AudioService>();
+    std::string error;
+    AudioClipId id = audio.clipFromFile(theme, &error);
+    ASSERT_TRUE(id) << error;
+    EXPECT_EQ(audio.clipFromFile(theme), id) << "one clip per file";
+    EXPECT_EQ(audio.decoding(), 1u) << "a six-second loop is not decoded while the scene loads";
+
+    AudioSourceId voice = mixer().createSource();
+    mixer().setClip(voice, id);
+    mixer().play(voice);
+    std::vector<float> out(2 * 800);
+    bool heard = false;
+    for (int f = 0; f < 30; ++f) {
+        mixer().mix(out.data(), 800); // a sixtieth of a second at 48 kHz
+        heard = heard || std::any_of(out.begin(), out.end(), [](float s) { return s != 0; });
+        frame();
+    }
+    EXPECT_TRUE(heard);
+    EXPECT_EQ(audio.decoding(), 0u);
+
+    // Done, the clip sounds sample for sample like the whole file decoded at once.
+    WavResult whole = loadAudioFile(theme);
+    ASSERT_TRUE(whole) << whole.error;
+    Mixer reference;
+    AudioSourceId ref = reference.createSource();
+    reference.setClip(ref, reference.addClip(*whole.clip));
+    reference.play(ref);
+    mixer().play(voice);
+    std::vector<float> ours(2 * 48000), theirs(2 * 48000);
+    mixer().mix(ours.data(), 48000);
+    reference.mix(theirs.data(), 48000);
+    EXPECT_EQ(ours, theirs);
+}
+
+TEST_F(AudioSourceTest, ADamagedOggFileFailsItsSceneFileWithTheReason) {
+    registerAudioTypes();
+    test::TempDir content;
+    std::filesystem::create_directories(content / "sounds");
+    test::writeFile(content / "sounds/bell.wav", wavBytes({0, 8192}));
+    test::writeFile(content / "sounds/broken.ogg", std::string("OggS") + std::string(60, '\x01'));
+    SceneSettings settings;
+    settings.contentFolder = content.path();
+    auto error = loadScene(engine.scene(), sceneWithClip("\"sounds/broken.ogg\""), settings, "bells.json");
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("broken.ogg: not Ogg Vorbis, or a damaged stream"), std::string::npos) << *error;
 }
