@@ -1,7 +1,10 @@
 // Draws the web app's home-screen icons from the game itself: the start-up screen's turning
 // island with the truck, without its titles, as square PNGs.
 //   web_icons OUT_DIR        writes icon-192.png and icon-512.png
-// The icons are committed under web/; run this again when the start-up screen changes.
+// The icons are committed under web/; run this again when the start-up screen changes, then
+// cut them to a palette, which no eye tells apart here and which keeps both within the
+// download's budget of 40 kB (web_budget checks it):
+//   pngquant --quality 70-95 --speed 1 --strip -f --ext .png web/icon-*.png
 #include <cstdio>
 #include <string>
 
