@@ -70,9 +70,11 @@ void registerUiTypes() {
         .field("musicToggle", &SP::musicToggle)
         .field("soundsToggle", &SP::soundsToggle)
         .field("vibrationToggle", &SP::vibrationToggle)
+        .field("sharpScreenToggle", &SP::sharpScreenToggle)
         .field("musicState", &SP::musicState)
         .field("soundsState", &SP::soundsState)
         .field("vibrationState", &SP::vibrationState)
+        .field("sharpScreenState", &SP::sharpScreenState)
         .field("pausedLabel", &SP::pausedLabel)
         .field("onText", &SP::onText)
         .field("offText", &SP::offText)
@@ -82,7 +84,8 @@ void registerUiTypes() {
         .op("Close", &SP::Close)
         .op("ToggleMusic", &SP::ToggleMusic)
         .op("ToggleSounds", &SP::ToggleSounds)
-        .op("ToggleVibration", &SP::ToggleVibration);
+        .op("ToggleVibration", &SP::ToggleVibration)
+        .op("ToggleSharpScreen", &SP::ToggleSharpScreen);
 }
 
 } // namespace game

@@ -1,5 +1,6 @@
 #include "game/ui/settings_panel.h"
 
+#include "engine/scene/display.h"
 #include "engine/scene/engine.h"
 #include "game/core/game_manager.h"
 #include "game/core/save_system_manager.h"
@@ -19,6 +20,7 @@ void listen(eng::Ref<eng::UiButton>& button, eng::Ref<SettingsPanel> self, void 
 bool SettingsPanel::musicOn() { return !manager() || !manager()->audioManager.MusicMuted; }
 bool SettingsPanel::soundsOn() { return !manager() || !manager()->audioManager.SoundMuted; }
 bool SettingsPanel::vibrationOn() { return !manager() || manager()->hapticManager.hapticsEnabled; }
+bool SettingsPanel::sharpScreenOn() { return engine().service<eng::DisplaySettings>().fullResolution; }
 
 void SettingsPanel::awake() {
     const eng::Ref<SettingsPanel> self(this);
@@ -27,6 +29,7 @@ void SettingsPanel::awake() {
     listen(musicToggle, self, &SettingsPanel::ToggleMusic);
     listen(soundsToggle, self, &SettingsPanel::ToggleSounds);
     listen(vibrationToggle, self, &SettingsPanel::ToggleVibration);
+    listen(sharpScreenToggle, self, &SettingsPanel::ToggleSharpScreen);
 }
 
 void SettingsPanel::onEnable() {
@@ -54,6 +57,7 @@ void SettingsPanel::start() {
         if (!SaveSystemManager::LoadField(kVibrationKey, true) && gm->hapticManager.hapticsEnabled)
             gm->hapticManager.DisableVibration();
     }
+    engine().service<eng::DisplaySettings>().fullResolution = SaveSystemManager::LoadField(kSharpScreenKey, false);
     if (panel && panel->activeSelf()) engine().setPaused(Pause::Menu, true);
     refresh();
 }
@@ -92,6 +96,13 @@ void SettingsPanel::ToggleVibration() {
     refresh();
 }
 
+void SettingsPanel::ToggleSharpScreen() {
+    bool& full = engine().service<eng::DisplaySettings>().fullResolution;
+    full = !full;
+    SaveSystemManager::SaveField(kSharpScreenKey, full);
+    refresh();
+}
+
 void SettingsPanel::refresh() {
     auto show = [this](eng::Ref<eng::UiButton>& toggle, eng::Ref<eng::UiLabel>& label, bool on) {
         if (label) label->setText(on ? onText : offText);
@@ -101,6 +112,7 @@ void SettingsPanel::refresh() {
     show(musicToggle, musicState, musicOn());
     show(soundsToggle, soundsState, soundsOn());
     show(vibrationToggle, vibrationState, vibrationOn());
+    show(sharpScreenToggle, sharpScreenState, sharpScreenOn());
 }
 
 void SettingsPanel::onPauseChanged(bool paused) {

@@ -1,6 +1,7 @@
 #pragma once
-// The settings: a gear on the HUD opens a panel with three switches (music, sounds,
-// vibration) that work through the feedback registries' own toggles. The player's choices are
+// The settings: a gear on the HUD opens a panel with switches for music, sounds and
+// vibration, which work through the feedback registries' own toggles, and for a sharp
+// screen (the phone's full pixel density, which costs a weak phone its frame rate). The player's choices are
 // kept in the save under keys of our own and applied when the game starts. While the panel is
 // open the game is paused; while the game is paused for any reason (the panel, a window in the
 // background) the "paused" label shows, and each pause flushes the save.
@@ -20,6 +21,7 @@ public:
     static constexpr const char* kMusicKey = "settings.musicOn";
     static constexpr const char* kSoundsKey = "settings.soundsOn";
     static constexpr const char* kVibrationKey = "settings.vibrationOn";
+    static constexpr const char* kSharpScreenKey = "settings.sharpScreenOn";
 
     eng::Ref<eng::UiButton> gearButton;      // opens the panel
     eng::Ref<eng::Object> panel;             // shown while open
@@ -27,9 +29,11 @@ public:
     eng::Ref<eng::UiButton> musicToggle;
     eng::Ref<eng::UiButton> soundsToggle;
     eng::Ref<eng::UiButton> vibrationToggle;
+    eng::Ref<eng::UiButton> sharpScreenToggle;
     eng::Ref<eng::UiLabel> musicState; // "On" or "Off" on each switch
     eng::Ref<eng::UiLabel> soundsState;
     eng::Ref<eng::UiLabel> vibrationState;
+    eng::Ref<eng::UiLabel> sharpScreenState;
     eng::Ref<eng::Object> pausedLabel; // shown while the game is paused
     std::string onText = "On";
     std::string offText = "Off";
@@ -49,11 +53,13 @@ public:
     void ToggleMusic();
     void ToggleSounds();
     void ToggleVibration();
+    void ToggleSharpScreen();
 
     // What the feedback registries say now (all on without a GameManager).
     static bool musicOn();
     static bool soundsOn();
     static bool vibrationOn();
+    bool sharpScreenOn();
 
 private:
     void refresh();

@@ -173,10 +173,17 @@ WebCanvas::~WebCanvas() {
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
 }
 
-bool WebCanvas::syncSize() {
+bool WebCanvas::syncSize(bool full) {
     double w = 0, h = 0;
     emscripten_get_element_css_size(selector_.c_str(), &w, &h);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    double ratio = emscripten_get_device_pixel_ratio();
+    if (!full) {
+        ratio = std::min(ratio, kMaxRatio);
+        const double pixels = std::max(w, 1.0) * std::max(h, 1.0) * ratio * ratio;
+        // Never below one pixel per CSS pixel: a big screen stays sharp, if slower.
+        if (pixels > kPixelBudget) ratio = std::max(std::min(ratio, 1.0), ratio * std::sqrt(kPixelBudget / pixels));
+    }
+    ratio_ = ratio;
     glm::ivec2 size{std::max(1, static_cast<int>(std::lround(w * ratio))),
                     std::max(1, static_cast<int>(std::lround(h * ratio)))};
     cssSize_ = {std::max(w, 1.0), std::max(h, 1.0)};
@@ -194,7 +201,7 @@ void WebCanvas::readSafeArea() {
     framesSinceInsets_ = 0;
     double css[4] = {};
     scrap_read_safe_area(css);
-    const auto px = static_cast<float>(emscripten_get_device_pixel_ratio());
+    const auto px = static_cast<float>(ratio_);
     insets_ = {static_cast<float>(css[0]) * px, static_cast<float>(css[1]) * px, static_cast<float>(css[2]) * px,
                static_cast<float>(css[3]) * px};
 }

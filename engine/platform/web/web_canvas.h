@@ -32,8 +32,15 @@ public:
     WebCanvas& operator=(const WebCanvas&) = delete;
 
     // Follows the canvas's CSS size and the pixel ratio (rotation, zoom, a moved window);
-    // true when the drawable size changed. Called once a frame.
-    bool syncSize();
+    // true when the drawable size changed. Called once a frame. Unless `full`, the drawing
+    // buffer is capped at kMaxRatio pixels per CSS pixel and kPixelBudget pixels in all, but
+    // never below one per CSS pixel (a 390x844 phone at ratio 3 draws 780x1688, not
+    // 1170x2532), and the browser scales it to the screen.
+    bool syncSize(bool full = false);
+    static constexpr double kMaxRatio = 2.0;
+    static constexpr double kPixelBudget = 1.4e6;
+    // Drawable pixels per CSS pixel, after the cap.
+    double pixelRatio() const { return ratio_; }
     glm::ivec2 drawableSize() const { return size_; }
     // In drawable pixels.
     const UiInsets& safeArea() const { return insets_; }
@@ -60,6 +67,7 @@ private:
     int context_ = 0;
     glm::ivec2 size_{1, 1};
     glm::dvec2 cssSize_{1, 1};
+    double ratio_ = 1;
     UiInsets insets_;
     int framesSinceInsets_ = 0;
     bool hidden_ = false;

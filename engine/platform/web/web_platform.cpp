@@ -12,6 +12,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene/render_service.h"
+#include "engine/scene/display.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/ui_system.h"
 
@@ -101,7 +102,7 @@ void WebPlatform::start() {
 }
 
 void WebPlatform::frame() {
-    canvas_->syncSize();
+    canvas_->syncSize(engine_.service<DisplaySettings>().fullResolution);
     const glm::ivec2 size = canvas_->drawableSize();
     if (auto* ui = engine_.findService<UiSystem>()) ui->setScreen(Vec2(size), canvas_->safeArea());
     // Some browsers still run animation frames for a hidden page: the game stays put then.

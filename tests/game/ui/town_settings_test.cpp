@@ -13,6 +13,7 @@
 #include "engine/render/scene/render_service.h"
 #include "engine/render/scene/see_through.h"
 #include "engine/device/scene/audio_source.h"
+#include "engine/scene/display.h"
 #include "engine/ui/canvas.h"
 #include "game/core/game_manager.h"
 #include "game/core/save_system_manager.h"
@@ -109,6 +110,29 @@ TEST_F(TownSettings, SwitchesWorkThroughTheRegistriesAndOutliveARestart) {
     EXPECT_EQ(store.getInt(SettingsPanel::kMusicKey, -1), 1);
     for (const Sound& sound : gm->audioManager.sounds)
         EXPECT_EQ(sound.source->volume() > 0, sound.name == gm->audioManager.musicName) << sound.name;
+    EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+// The sharp screen starts off (a phone's browser then draws fewer pixels than the screen
+// has); switched on it asks the platform for every pixel, and the choice is kept.
+TEST_F(TownSettings, TheSharpScreenSwitchAsksForEveryPixelAndIsKept) {
+    loadTown();
+    runner.stepFrames(2);
+    auto& display = engine.service<eng::DisplaySettings>();
+    EXPECT_FALSE(display.fullResolution);
+    tap(find("Gear"));
+    ASSERT_TRUE(settings().isOpen());
+    EXPECT_EQ(stateText(settings().sharpScreenState), "Off");
+    tap(settings().sharpScreenToggle->object());
+    EXPECT_TRUE(display.fullResolution);
+    EXPECT_EQ(stateText(settings().sharpScreenState), "On");
+    EXPECT_EQ(store.getInt(SettingsPanel::kSharpScreenKey, -1), 1);
+    restart();
+    EXPECT_TRUE(engine.service<eng::DisplaySettings>().fullResolution);
+    tap(find("Gear"));
+    tap(settings().sharpScreenToggle->object());
+    EXPECT_FALSE(display.fullResolution);
+    EXPECT_EQ(store.getInt(SettingsPanel::kSharpScreenKey, -1), 0);
     EXPECT_TRUE(problems().empty()) << problems().front();
 }
 
