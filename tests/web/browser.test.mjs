@@ -53,8 +53,8 @@ describe("the phone build", () => {
       const tapToPlay = await untilTapToPlay(page);
       const s0 = await state(page);
       assert.equal(s0.scene, 0);
-      assert.deepEqual(s0.canvas, [1170, 2532], "the canvas has the phone's device pixels");
-      // (Whether sound may start before a gesture is the browser's policy; a phone's says no.)
+      assert.deepEqual(s0.canvas, [780, 1688], "the drawing buffer is capped at twice the CSS size");
+      // (Whether sound waits for the tap is the next test's: these evaluations count as gestures.)
       assert.equal(await page.evaluate(() => window.scrapTown.audioUnlockedBy()), null, "no gesture yet");
       saveShot("phone-tap-to-play.png", await page.screenshot());
       console.log(`figure: first frame ${Math.round(firstFrame)} ms, "Tap to play" ${Math.round(tapToPlay)} ms after navigation`);
@@ -72,10 +72,63 @@ describe("the phone build", () => {
       // reach the UI in device pixels too.
       await page.addStyleTag({ content: "#scrap-safe-area { padding: 0 47px 0 34px !important; }" });
       await page.setViewportSize({ width: 844, height: 390 });
-      const turned = await until(page, () => window.scrapTown.state().canvas[1] === 1170 && window.scrapTown.state());
-      assert.deepEqual(turned.canvas, [Math.round(390 * 9 / 16 * 3), 1170]);
-      assert.deepEqual(turned.safeArea, [34 * 3, 0, 47 * 3, 0]);
+      const turned = await until(page, () => window.scrapTown.state().canvas[1] === 780 && window.scrapTown.state());
+      assert.deepEqual(turned.canvas, [Math.round(390 * 9 / 16 * 2), 780]);
+      assert.deepEqual(turned.safeArea, [34 * 2, 0, 47 * 2, 0]);
       assert.ok(!page.scrapLog.some((l) => l.startsWith("pageerror")), page.scrapLog.join("\n"));
+    } finally {
+      await context.close();
+    }
+  });
+
+  // Playwright's evaluations count as user gestures, and a context made after one may start
+  // running: so until the tap the test only listens to what the page itself reports. Under
+  // both policies: one that lets Web Audio run at once, and a phone's, which holds it back.
+  test("sound waits for the first tap, whatever the browser's autoplay policy allows", async () => {
+    for (const policy of ["user-gesture-required", "document-user-activation-required"]) {
+      const own = policy === "user-gesture-required" ? null : await start(policy);
+      const { context, page } = await (own || h).phonePage();
+      try {
+        await page.addInitScript(() => {
+          const watch = setInterval(() => {
+            const t = window.scrapTown;
+            if (!t || !t.started || !t.state().tapToPlay) return;
+            clearInterval(watch);
+            const report = (when) => console.log(`audio ${when}: ${JSON.stringify({
+              state: t.audio(), frames: t.state().soundFrames, gesture: navigator.userActivation.hasBeenActive })}`);
+            report("at Tap to play");
+            setTimeout(() => report("a second later"), 1000);
+          }, 20);
+        });
+        const reports = [];
+        page.on("console", (m) => { if (m.text().startsWith("audio ")) reports.push(m.text()); });
+        await page.goto((own || h).site.url);
+        const deadline = Date.now() + 60000;
+        while (reports.length < 2 && Date.now() < deadline) await page.waitForTimeout(100);
+        const untouched = JSON.stringify({ state: "suspended", frames: 0, gesture: false });
+        assert.deepEqual(reports, [`audio at Tap to play: ${untouched}`, `audio a second later: ${untouched}`], policy);
+
+        await page.touchscreen.tap(195, 600);
+        await until(page, () => window.scrapTown.audio() === "running");
+        assert.equal(await page.evaluate(() => window.scrapTown.audioUnlockedBy()), "touchend", policy);
+        await until(page, () => window.scrapTown.state().soundFrames > 0);
+      } finally {
+        await context.close();
+        if (own) await own.stop();
+      }
+    }
+  });
+
+  test("the sharp screen, switched on in a saved game, draws every device pixel with the HUD on them", async () => {
+    const { context, page } = await h.phonePage();
+    try {
+      await page.addInitScript(() => localStorage.setItem("scraptown/settings.sharpScreenOn", "i:1"));
+      await page.goto(h.site.url);
+      await enterTown(page);
+      const s = await until(page, () => window.scrapTown.state().canvas[0] === 1170 && window.scrapTown.state());
+      assert.deepEqual(s.canvas, [1170, 2532]);
+      await until(page, (n) => window.scrapTown.state().drawnFrames > n, s.drawnFrames + 3);
+      saveShot("phone-town-sharp.png", await page.screenshot());
     } finally {
       await context.close();
     }

@@ -18,7 +18,10 @@ export function siteBuilt() {
   return fs.existsSync(path.join(siteDir, "index.html")) && fs.existsSync(path.join(siteDir, "scraptown.wasm"));
 }
 
-export async function start() {
+// The browser's autoplay policy: "user-gesture-required" (Chromium still lets Web Audio run
+// before a gesture under it) or "document-user-activation-required" (a phone's: a context
+// waits for a gesture).
+export async function start(autoplay = "user-gesture-required") {
   let chromium;
   try {
     ({ chromium } = await import("playwright-core"));
@@ -29,8 +32,7 @@ export async function start() {
   const site = await serve({ root: siteDir });
   const browser = await chromium.launch({
     executablePath: chromiumPath,
-    // A phone browser starts sound only from a gesture; headless Chromium would not wait for one.
-    args: ["--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=document-user-activation-required"],
+    args: ["--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", `--autoplay-policy=${autoplay}`],
   });
   return {
     site,

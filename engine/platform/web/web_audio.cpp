@@ -46,6 +46,9 @@ EM_JS(int, scrap_audio_open, (int rate, int frames), {
         }
     };
     node.connect(ctx.destination);
+    // Some browsers let a context run at once (Chromium with user-gesture-required does): the
+    // game's sound still waits for the first tap, in every browser alike.
+    if (ctx.state === "running") ctx.suspend();
     var audio = {context: ctx, node: node, hidden: false, unlockedBy: null};
     var unlock = function(ev) {
         if (!audio.unlockedBy) audio.unlockedBy = ev.type;
@@ -62,7 +65,7 @@ EM_JS(void, scrap_audio_set_hidden, (int hidden), {
     audio.hidden = !!hidden;
     if (hidden) {
         if (audio.context.state === "running") audio.context.suspend();
-    } else if (audio.context.state === "suspended") {
+    } else if (audio.unlockedBy && audio.context.state === "suspended") {
         // Granted again without a gesture once the page had one; otherwise the next tap does it.
         audio.context.resume();
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The mixer on the browser's speakers: a Web Audio context pulls stereo frames from the mixer
-// on the page's thread. Browsers start sound only from a user gesture, so the context waits,
-// suspended, for the page's first tap ("touchend"; a click or key on a desktop browser).
+// on the page's thread. Phone browsers start sound only from a user gesture, so the context
+// waits, suspended, for the page's first tap ("touchend"; a click or key on a desktop
+// browser), also in a browser that would let it run before.
 // A browser without Web Audio gets no output: open() logs a warning and the game runs silent.
 
 #include <memory>
