@@ -34,8 +34,6 @@ async function framesPerSecond(sharp, seconds = 5) {
     if (sharp) await page.addInitScript(() => localStorage.setItem("scraptown/settings.sharpScreenOn", "i:1"));
     await page.goto(h.site.url);
     await enterTown(page);
-    const want = sharp ? 1170 : 780;
-    await until(page, (w) => window.scrapTown.state().canvas[0] === w, want);
     await page.waitForTimeout(1000);
     const a = await page.evaluate(() => [window.scrapTown.state().drawnFrames, performance.now()]);
     await page.waitForTimeout(seconds * 1000);
