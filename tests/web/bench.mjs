@@ -4,7 +4,7 @@
 // capped (the default) and with the sharp screen (every device pixel). Figures, not a test:
 //   node tests/web/bench.mjs [RUNS]      (scripts/web --speed runs it too)
 // Each start is a fresh browser context (no cache, no service worker); the best and the
-// median of the runs are printed.
+// median of the runs are printed; the frame rates are the median of up to three runs each.
 import { enterTown, siteBuilt, siteDir, start, until, untilTapToPlay } from "./harness.mjs";
 
 if (!siteBuilt()) {
@@ -53,10 +53,17 @@ try {
   const firsts = starts.map((s) => s.first), taps = starts.map((s) => s.tap);
   console.log(`first picture: best ${ms(Math.min(...firsts))}, median ${ms(median(firsts))}` +
               ` ("Tap to play": best ${ms(Math.min(...taps))}, median ${ms(median(taps))}) over ${runs} starts`);
-  for (const sharp of [false, true]) {
-    const r = await framesPerSecond(sharp);
-    console.log(`town, ${sharp ? "sharp screen" : "capped     "} ${r.canvas[0]}x${r.canvas[1]}: ${r.fps.toFixed(1)} frames/s`);
-  }
+  // Alternated, as a busy machine's load comes and goes.
+  const rates = { false: [], true: [] }, sizes = {};
+  for (let i = 0; i < Math.max(1, Math.min(runs, 3)); ++i)
+    for (const sharp of [false, true]) {
+      const r = await framesPerSecond(sharp);
+      rates[sharp].push(r.fps);
+      sizes[sharp] = r.canvas;
+    }
+  for (const sharp of [false, true])
+    console.log(`town, ${sharp ? "sharp screen" : "capped"} ${sizes[sharp][0]}x${sizes[sharp][1]}: median ` +
+                `${median(rates[sharp]).toFixed(1)} frames/s (${rates[sharp].map((x) => x.toFixed(1)).join(", ")})`);
 } finally {
   await h.stop();
 }
