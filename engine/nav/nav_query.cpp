@@ -100,15 +100,19 @@ NavPathStatus NavQuery::findPath(const NavMesh& mesh, const NavHit& start, Vec3 
             const NavLink& link = links[li];
             int nb = link.neighbour;
             if (!(filter.areaMask & navAreaBit(mesh.area(nb)))) continue;
-            Vec3 entry = (link.left + link.right) * 0.5f;
+            // Every way into a polygon is costed to the one point it was first reached at: were each
+            // way costed to its own portal, one entering nearer the target would look cheaper than it
+            // is, and the search would keep the longer corridor.
+            Node& next = nodes_[nb];
+            const bool seen = next.visit == visit_;
+            const Vec3 entry = seen ? next.pos : (link.left + link.right) * 0.5f;
             float g = node.g + glm::distance(node.pos, entry);
             float h = glm::distance(entry, target);
             if (nb == goal->polygon) {
                 g += h;
                 h = 0;
             }
-            Node& next = nodes_[nb];
-            if (next.visit == visit_ && g >= next.g) continue;
+            if (seen && g >= next.g) continue;
             next = Node{g, g + h, top.poly, static_cast<int>(li), entry, visit_, false};
             open_.push_back({next.f, nb});
             std::push_heap(open_.begin(), open_.end(), heapAfter);

@@ -49,7 +49,7 @@ private:
         float g = 0, f = 0;
         int parent = -1;     // polygon we came from
         int parentLink = -1; // index into the parent's links
-        Vec3 pos{0, 0, 0};   // where the path enters this polygon
+        Vec3 pos{0, 0, 0};   // the point costs are measured to: the middle of the portal first used
         std::uint32_t visit = 0;
         bool closed = false;
     };

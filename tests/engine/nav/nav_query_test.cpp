@@ -58,6 +58,19 @@ TEST(NavPath, GoesRoundTheBlockHole) {
     EXPECT_EQ(again.polygons, path.polygons);
 }
 
+// Two blocks' roads side by side: the road between them is two strips wide. A short hop from one strip
+// into the other is one straight leg, never the way round through the corner squares (whose portals
+// lie nearer the end and so looked cheaper when every way in was costed to its own portal).
+TEST(NavPath, HopAcrossTwoRoadStripsIsStraight) {
+    NavMesh m = build(roadLoopGrid({0, 0}, 1, 2, {40, 40}, 8));
+    NavQuery q;
+    NavPath path;
+    const Vec3 from(2.1f, 0, 49.9f), to(10.3f, 0, 46.3f);
+    ASSERT_EQ(q.findPath(m, from, to, path), NavPathStatus::Complete);
+    EXPECT_EQ(path.corners.size(), 2u);
+    EXPECT_NEAR(path.length(), glm::distance(from, to), 1e-3f);
+}
+
 TEST(NavPath, StringPullingGivesTheShortestLegs) {
     NavMesh m = elbow();
     NavQuery q;
