@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <unordered_map>
 
 #include "engine/core/det_math.h"
 
@@ -64,20 +63,43 @@ struct NavMeshBuilder {
         m.tolerance_ = tol;
 
         // Weld corners through a hash of tolerance-sized cells; the lowest matching vertex wins so the
-        // result does not depend on hash order.
-        std::unordered_map<std::uint64_t, std::vector<int>> weld;
+        // result does not depend on hash order. Open addressing on the cell key, each cell's vertices
+        // chained through `nextInCell`: no allocation per cell.
+        std::size_t pointCount = 0;
+        for (const NavPolygon& src : input)
+            pointCount += src.points.size();
+        std::size_t slots = 16;
+        while (slots < 2 * pointCount)
+            slots *= 2;
+        struct Slot {
+            std::uint64_t key = 0;
+            int first = -1; // -1: empty
+        };
+        std::vector<Slot> table(slots);
+        std::vector<int> nextInCell;
+        nextInCell.reserve(pointCount);
+        m.verts_.reserve(pointCount);
         auto key = [](long long cx, long long cz) {
             return (static_cast<std::uint64_t>(cx) << 32) ^ (static_cast<std::uint64_t>(cz) & 0xffffffffull);
         };
+        auto slotOf = [&](std::uint64_t k) -> Slot& {
+            std::size_t i = static_cast<std::size_t>((k * 0x9e3779b97f4a7c15ull) >> 20) & (slots - 1);
+            while (table[i].first >= 0 && table[i].key != k)
+                i = (i + 1) & (slots - 1);
+            return table[i];
+        };
+        // Cells twice the weld distance wide: everything within reach of a point lies in the (at most)
+        // 2 x 2 cells its reach overlaps.
+        const float weldCell = 2 * tol;
+        auto cellOf = [&](float v) { return static_cast<long long>(std::floor(v / weldCell)); };
         auto weldPoint = [&](Vec3 p) {
-            long long cx = static_cast<long long>(std::floor(p.x / tol));
-            long long cz = static_cast<long long>(std::floor(p.z / tol));
+            const long long cx = cellOf(p.x), cz = cellOf(p.z);
+            const long long x0 = cellOf(p.x - tol), x1 = cellOf(p.x + tol);
+            const long long z0 = cellOf(p.z - tol), z1 = cellOf(p.z + tol);
             int found = -1;
-            for (long long dx = -1; dx <= 1; ++dx)
-                for (long long dz = -1; dz <= 1; ++dz) {
-                    auto it = weld.find(key(cx + dx, cz + dz));
-                    if (it == weld.end()) continue;
-                    for (int v : it->second) {
+            for (long long x = x0; x <= x1; ++x)
+                for (long long z = z0; z <= z1; ++z) {
+                    for (int v = slotOf(key(x, z)).first; v >= 0; v = nextInCell[v]) {
                         Vec3 q = m.verts_[v];
                         if (distXZ(p, q) <= tol && std::abs(p.y - q.y) <= tol && (found < 0 || v < found))
                             found = v;
@@ -86,11 +108,16 @@ struct NavMeshBuilder {
             if (found >= 0) return found;
             int v = static_cast<int>(m.verts_.size());
             m.verts_.push_back(p);
-            weld[key(cx, cz)].push_back(v);
+            Slot& slot = slotOf(key(cx, cz));
+            slot.key = key(cx, cz);
+            nextInCell.push_back(slot.first);
+            slot.first = v;
             return v;
         };
 
         m.polys_.reserve(input.size());
+        m.cornerIndex_.reserve(pointCount);
+        std::vector<int> ids;
         for (std::size_t pi = 0; pi < input.size(); ++pi) {
             const NavPolygon& src = input[pi];
             if (src.points.size() < 3) {
@@ -110,7 +137,7 @@ struct NavMeshBuilder {
                     out.error = fail(pi, "corner " + std::to_string(k) + " is not a usable number");
                     return out;
                 }
-            std::vector<int> ids;
+            ids.clear();
             for (Vec3 p : src.points) {
                 int v = weldPoint(p);
                 if (ids.empty() || ids.back() != v) ids.push_back(v);
@@ -186,7 +213,28 @@ struct NavMeshBuilder {
     static void joinEdges(NavMesh& m, const NavBuildSettings& settings) {
         const float tol = settings.weldDistance;
         const int n = m.polygonCount();
-        std::vector<std::vector<EdgeLink>> found(n);
+
+        // Every polygon's edges with their direction and length, worked out once.
+        struct Edge {
+            Vec3 a, b;
+            float ex, ez, len;
+            Vec3 lo, hi; // bounds, widened by the weld distance
+        };
+        std::vector<Edge> edges(m.cornerIndex_.size());
+        for (const auto& P : m.polys_)
+            for (int i = 0; i < P.cornerCount; ++i) {
+                Vec3 a = m.corner(P, i), b = m.corner(P, (i + 1) % P.cornerCount);
+                float ex = b.x - a.x, ez = b.z - a.z;
+                edges[P.firstCorner + i] = {a, b, ex, ez, std::sqrt(ex * ex + ez * ez), glm::min(a, b) - Vec3(tol),
+                                            glm::max(a, b) + Vec3(tol)};
+            }
+
+        struct Found {
+            int poly;
+            EdgeLink e;
+        };
+        std::vector<Found> found;
+        found.reserve(static_cast<std::size_t>(n) * 4);
         std::vector<int> stamp(n, -1);
         std::vector<int> candidates;
 
@@ -209,15 +257,19 @@ struct NavMeshBuilder {
                     Q.bmin.z > P.bmax.z + tol)
                     continue;
                 for (int i = 0; i < P.cornerCount; ++i) {
-                    Vec3 a = m.corner(P, i), b = m.corner(P, (i + 1) % P.cornerCount);
-                    float ex = b.x - a.x, ez = b.z - a.z;
-                    float len = dmath::hypot(ex, ez);
-                    if (len <= tol) continue;
+                    const Edge& E = edges[P.firstCorner + i];
+                    if (E.len <= tol) continue;
+                    const Vec3 a = E.a, b = E.b;
+                    const float ex = E.ex, ez = E.ez, len = E.len;
                     for (int j = 0; j < Q.cornerCount; ++j) {
-                        Vec3 c = m.corner(Q, j), d = m.corner(Q, (j + 1) % Q.cornerCount);
-                        float fx = d.x - c.x, fz = d.z - c.z;
-                        float qlen = dmath::hypot(fx, fz);
-                        if (qlen <= tol || ex * fx + ez * fz >= 0) continue;
+                        const Edge& F = edges[Q.firstCorner + j];
+                        const float fx = F.ex, fz = F.ez, qlen = F.len;
+                        // Facing edges run opposite ways along one line.
+                        if (ex * fx + ez * fz >= 0 || qlen <= tol) continue;
+                        const Vec3 c = F.a, d = F.b;
+                        if (std::max(c.x, d.x) < E.lo.x || std::min(c.x, d.x) > E.hi.x ||
+                            std::max(c.z, d.z) < E.lo.z || std::min(c.z, d.z) > E.hi.z)
+                            continue;
                         if (std::abs(cross2(a, b, c)) > tol * len || std::abs(cross2(a, b, d)) > tol * len)
                             continue;
                         float tc = ((c.x - a.x) * ex + (c.z - a.z) * ez) / (len * len);
@@ -242,50 +294,71 @@ struct NavMeshBuilder {
                         qp.link.neighbour = p;
                         qp.link.left = Vec3(p0.x, y0, p0.z);
                         qp.link.right = Vec3(p1.x, y1, p1.z);
-                        found[p].push_back(pq);
-                        found[q].push_back(qp);
+                        found.push_back({p, pq});
+                        found.push_back({q, qp});
                     }
                 }
             }
         }
 
+        // Each polygon's links in edge order, along each edge from its first corner.
+        std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
+            if (x.poly != y.poly) return x.poly < y.poly;
+            if (x.e.edge != y.e.edge) return x.e.edge < y.e.edge;
+            if (x.e.t0 != y.e.t0) return x.e.t0 < y.e.t0;
+            return x.e.link.neighbour < y.e.link.neighbour;
+        });
+        std::vector<int> firstFound(n + 1, 0);
+        for (const Found& f : found)
+            ++firstFound[f.poly + 1];
+        for (int p = 0; p < n; ++p)
+            firstFound[p + 1] += firstFound[p];
+
         // The rim: the parts of every edge that no portal covers.
-        std::vector<std::vector<Segment>> rim(n);
+        std::vector<Segment> rim;
+        std::vector<int> firstRim(n + 1, 0);
         for (int p = 0; p < n; ++p) {
-            auto& links = found[p];
-            std::sort(links.begin(), links.end(), [](const EdgeLink& x, const EdgeLink& y) {
-                if (x.edge != y.edge) return x.edge < y.edge;
-                if (x.t0 != y.t0) return x.t0 < y.t0;
-                return x.link.neighbour < y.link.neighbour;
-            });
             const auto& P = m.polys_[p];
-            std::size_t k = 0;
+            int k = firstFound[p];
+            const int end = firstFound[p + 1];
             for (int i = 0; i < P.cornerCount; ++i) {
-                Vec3 a = m.corner(P, i), b = m.corner(P, (i + 1) % P.cornerCount);
-                float len = distXZ(a, b);
+                const Edge& E = edges[P.firstCorner + i];
+                const Vec3 a = E.a, b = E.b;
+                const float len = E.len;
                 float covered = 0;
-                for (; k < links.size() && links[k].edge == i; ++k) {
-                    if ((links[k].t0 - covered) * len > tol)
-                        rim[p].push_back({a + (b - a) * covered, a + (b - a) * links[k].t0});
-                    covered = std::max(covered, links[k].t1);
+                for (; k < end && found[k].e.edge == i; ++k) {
+                    if ((found[k].e.t0 - covered) * len > tol)
+                        rim.push_back({a + (b - a) * covered, a + (b - a) * found[k].e.t0});
+                    covered = std::max(covered, found[k].e.t1);
                 }
-                if ((1 - covered) * len > tol) rim[p].push_back({a + (b - a) * covered, b});
+                if ((1 - covered) * len > tol) rim.push_back({a + (b - a) * covered, b});
             }
+            firstRim[p + 1] = static_cast<int>(rim.size());
         }
         auto onRim = [&](Vec3 v) {
             int cx = m.cellX(v.x), cz = m.cellZ(v.z);
             for (int q : m.cell(cx, cz))
-                for (const Segment& s : rim[q])
-                    if (distXZ(closestOnSegmentXZ(s.a, s.b, v), v) <= 2 * tol) return true;
+                for (int r = firstRim[q]; r < firstRim[q + 1]; ++r)
+                {
+                    const Segment& g = rim[r];
+                    if (v.x < std::min(g.a.x, g.b.x) - 2 * tol || v.x > std::max(g.a.x, g.b.x) + 2 * tol ||
+                        v.z < std::min(g.a.z, g.b.z) - 2 * tol || v.z > std::max(g.a.z, g.b.z) + 2 * tol)
+                        continue;
+                    Vec3 c = closestOnSegmentXZ(g.a, g.b, v);
+                    float dx = c.x - v.x, dz = c.z - v.z;
+                    if (dx * dx + dz * dz <= 4 * tol * tol) return true;
+                }
             return false;
         };
+        m.links_.reserve(found.size());
         for (int p = 0; p < n; ++p) {
-            m.polys_[p].firstLink = static_cast<int>(m.links_.size());
-            m.polys_[p].linkCount = static_cast<int>(found[p].size());
-            for (EdgeLink& e : found[p]) {
-                e.link.leftOnBoundary = onRim(e.link.left);
-                e.link.rightOnBoundary = onRim(e.link.right);
-                m.links_.push_back(e.link);
+            m.polys_[p].firstLink = firstFound[p];
+            m.polys_[p].linkCount = firstFound[p + 1] - firstFound[p];
+            for (int k = firstFound[p]; k < firstFound[p + 1]; ++k) {
+                NavLink link = found[k].e.link;
+                link.leftOnBoundary = onRim(link.left);
+                link.rightOnBoundary = onRim(link.right);
+                m.links_.push_back(link);
             }
         }
     }
