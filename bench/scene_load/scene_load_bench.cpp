@@ -5,6 +5,7 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
@@ -140,6 +141,14 @@ void BM_LoadTown(benchmark::State& state) {
     state.counters["json_kB"] = static_cast<double>(json.size()) / 1024.0;
 }
 BENCHMARK(BM_LoadTown)->Unit(benchmark::kMillisecond);
+
+// The anchor: parsing the town's text with the JSON library alone, which any load has to do.
+void BM_ParseTownJson(benchmark::State& state) {
+    const std::string json = townJson();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nlohmann::json::parse(json));
+}
+BENCHMARK(BM_ParseTownJson)->Unit(benchmark::kMillisecond);
 
 // The checking half alone: parse, unfold and check, without building.
 void BM_CheckTown(benchmark::State& state) {

@@ -372,7 +372,7 @@ void NavMesh::buildGrid(float margin) {
     const int n = polygonCount();
     float wx = std::max(boundsMax_.x - boundsMin_.x, 1e-3f);
     float wz = std::max(boundsMax_.z - boundsMin_.z, 1e-3f);
-    cellSize_ = std::max(std::sqrt(wx * wz / static_cast<float>(n)), 1e-3f);
+    cellSize_ = std::max(0.5f * std::sqrt(wx * wz / static_cast<float>(n)), 1e-3f);
     constexpr int kMaxCells = 1024;
     cellSize_ = std::max({cellSize_, wx / (kMaxCells - 2), wz / (kMaxCells - 2)});
     gridX0_ = boundsMin_.x - margin;
@@ -427,9 +427,9 @@ std::span<const NavLink> NavMesh::links(int polygon) const {
 }
 
 float NavMesh::boundsDistanceSq(const Poly& p, Vec3 q) const {
-    float dx = std::max({p.bmin.x - q.x, 0.0f, q.x - p.bmax.x});
-    float dy = std::max({p.bmin.y - q.y, 0.0f, q.y - p.bmax.y});
-    float dz = std::max({p.bmin.z - q.z, 0.0f, q.z - p.bmax.z});
+    float dx = std::max(std::max(p.bmin.x - q.x, q.x - p.bmax.x), 0.0f);
+    float dy = std::max(std::max(p.bmin.y - q.y, q.y - p.bmax.y), 0.0f);
+    float dz = std::max(std::max(p.bmin.z - q.z, q.z - p.bmax.z), 0.0f);
     return dx * dx + dy * dy + dz * dz;
 }
 
@@ -444,6 +444,8 @@ bool NavMesh::containsXZ(int polygon, Vec3 q) const {
 
 float NavMesh::heightAt(int polygon, Vec3 q) const {
     const Poly& p = polys_[polygon];
+    // Most road pieces lie flat.
+    if (p.bmin.y == p.bmax.y) return p.bmin.y;
     Vec3 a = corner(p, 0);
     for (int i = 1; i + 1 < p.cornerCount; ++i) {
         Vec3 b = corner(p, i), c = corner(p, i + 1);
