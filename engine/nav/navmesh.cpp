@@ -29,6 +29,12 @@ Vec3 closestOnSegmentXZ(Vec3 a, Vec3 b, Vec3 p) {
     return a + (b - a) * t;
 }
 
+// floor() for the cell numbers, without the library call.
+long long floorToInt(float v) {
+    const long long i = static_cast<long long>(v);
+    return i - (static_cast<float>(i) > v);
+}
+
 std::atomic<std::uint64_t> nextSerial{1};
 
 struct Segment {
@@ -69,37 +75,42 @@ struct NavMeshBuilder {
         for (const NavPolygon& src : input)
             pointCount += src.points.size();
         std::size_t slots = 16;
-        while (slots < 2 * pointCount)
-            slots *= 2;
-        struct Slot {
-            std::uint64_t key = 0;
-            int first = -1; // -1: empty
-        };
-        std::vector<Slot> table(slots);
+        int slotBits = 4;
+        while (slots < pointCount + pointCount / 2)
+            slots *= 2, ++slotBits;
+        // Per slot: a cell's key and its newest vertex (-1: empty slot). Keys are folded to 32 bits:
+        // cells that fold alike share a chain, which costs a distance test and nothing else.
+        std::vector<std::uint32_t> slotKey(slots, 0);
+        std::vector<int> slotFirst(slots, -1);
         std::vector<int> nextInCell;
         nextInCell.reserve(pointCount);
-        m.verts_.reserve(pointCount);
         auto key = [](long long cx, long long cz) {
-            return (static_cast<std::uint64_t>(cx) << 32) ^ (static_cast<std::uint64_t>(cz) & 0xffffffffull);
+            const std::uint64_t k = static_cast<std::uint64_t>(cx) * 0x9e3779b97f4a7c15ull ^
+                                    static_cast<std::uint64_t>(cz) * 0xc2b2ae3d27d4eb4full;
+            return static_cast<std::uint32_t>(k >> 32);
         };
-        auto slotOf = [&](std::uint64_t k) -> Slot& {
-            std::size_t i = static_cast<std::size_t>((k * 0x9e3779b97f4a7c15ull) >> 20) & (slots - 1);
-            while (table[i].first >= 0 && table[i].key != k)
+        auto slotOf = [&](std::uint32_t k) {
+            std::size_t i = static_cast<std::size_t>((k * 0x9e3779b97f4a7c15ull) >> (64 - slotBits));
+            while (slotFirst[i] >= 0 && slotKey[i] != k)
                 i = (i + 1) & (slots - 1);
-            return table[i];
+            return i;
         };
         // Cells twice the weld distance wide: everything within reach of a point lies in the (at most)
         // 2 x 2 cells its reach overlaps.
         const float weldCell = 2 * tol;
-        auto cellOf = [&](float v) { return static_cast<long long>(std::floor(v / weldCell)); };
+        auto cellOf = [&](float v) { return floorToInt(v / weldCell); };
         auto weldPoint = [&](Vec3 p) {
             const long long cx = cellOf(p.x), cz = cellOf(p.z);
+            // Authored polygons mostly share corners exactly. A vertex at p itself is the answer: any
+            // older one within reach of p would have taken p's place when that vertex was made.
+            for (int v = slotFirst[slotOf(key(cx, cz))]; v >= 0; v = nextInCell[v])
+                if (m.verts_[v] == p) return v;
             const long long x0 = cellOf(p.x - tol), x1 = cellOf(p.x + tol);
             const long long z0 = cellOf(p.z - tol), z1 = cellOf(p.z + tol);
             int found = -1;
             for (long long x = x0; x <= x1; ++x)
                 for (long long z = z0; z <= z1; ++z) {
-                    for (int v = slotOf(key(x, z)).first; v >= 0; v = nextInCell[v]) {
+                    for (int v = slotFirst[slotOf(key(x, z))]; v >= 0; v = nextInCell[v]) {
                         Vec3 q = m.verts_[v];
                         if (distXZ(p, q) <= tol && std::abs(p.y - q.y) <= tol && (found < 0 || v < found))
                             found = v;
@@ -108,10 +119,10 @@ struct NavMeshBuilder {
             if (found >= 0) return found;
             int v = static_cast<int>(m.verts_.size());
             m.verts_.push_back(p);
-            Slot& slot = slotOf(key(cx, cz));
-            slot.key = key(cx, cz);
-            nextInCell.push_back(slot.first);
-            slot.first = v;
+            const std::size_t slot = slotOf(key(cx, cz));
+            slotKey[slot] = key(cx, cz);
+            nextInCell.push_back(slotFirst[slot]);
+            slotFirst[slot] = v;
             return v;
         };
 
@@ -195,6 +206,11 @@ struct NavMeshBuilder {
             m.polys_.push_back(poly);
         }
 
+        // The weld's tables are done with: give their memory back before the neighbours are searched.
+        std::vector<std::uint32_t>().swap(slotKey);
+        std::vector<int>().swap(slotFirst);
+        std::vector<int>().swap(nextInCell);
+
         if (!m.polys_.empty()) {
             m.boundsMin_ = m.polys_[0].bmin;
             m.boundsMax_ = m.polys_[0].bmax;
@@ -215,19 +231,27 @@ struct NavMeshBuilder {
         const int n = m.polygonCount();
 
         // Every polygon's edges with their direction and length, worked out once.
+        // Edge e runs from corner `from[e]` to `to[e]` of polygon `owner[e]`.
+        const std::size_t edgeCount = m.cornerIndex_.size();
+        std::vector<int> owner(edgeCount), from(edgeCount), to(edgeCount);
+        for (int p = 0; p < n; ++p) {
+            const auto& P = m.polys_[p];
+            for (int i = 0; i < P.cornerCount; ++i) {
+                const int e = P.firstCorner + i;
+                owner[e] = p;
+                from[e] = m.cornerIndex_[e];
+                to[e] = m.cornerIndex_[P.firstCorner + (i + 1) % P.cornerCount];
+            }
+        }
         struct Edge {
             Vec3 a, b;
             float ex, ez, len;
-            Vec3 lo, hi; // bounds, widened by the weld distance
         };
-        std::vector<Edge> edges(m.cornerIndex_.size());
-        for (const auto& P : m.polys_)
-            for (int i = 0; i < P.cornerCount; ++i) {
-                Vec3 a = m.corner(P, i), b = m.corner(P, (i + 1) % P.cornerCount);
-                float ex = b.x - a.x, ez = b.z - a.z;
-                edges[P.firstCorner + i] = {a, b, ex, ez, std::sqrt(ex * ex + ez * ez), glm::min(a, b) - Vec3(tol),
-                                            glm::max(a, b) + Vec3(tol)};
-            }
+        auto edgeAt = [&](int e) {
+            const Vec3 a = m.verts_[from[e]], b = m.verts_[to[e]];
+            const float ex = b.x - a.x, ez = b.z - a.z;
+            return Edge{a, b, ex, ez, std::sqrt(ex * ex + ez * ez)};
+        };
 
         struct Found {
             int poly;
@@ -235,40 +259,95 @@ struct NavMeshBuilder {
         };
         std::vector<Found> found;
         found.reserve(static_cast<std::size_t>(n) * 4);
-        std::vector<int> stamp(n, -1);
-        std::vector<int> candidates;
-
+        // Most neighbours share a whole edge, corner for corner after welding: those pair up through a
+        // table of directed edges. An edge used the same way by two polygons (they overlap) is left to
+        // the general search below, like every edge not paired here.
+        std::size_t slots = 16;
+        int slotBits = 4;
+        while (slots < 2 * edgeCount)
+            slots *= 2, ++slotBits;
+        // Each slot holds the first edge with its pair of corners; `shared` marks pairs used twice.
+        std::vector<int> table(slots, -1);
+        std::vector<char> shared(edgeCount, 0);
+        // The slot of the edge from u to v, or the empty slot where it would go.
+        auto slotOf = [&](int u, int v) -> int& {
+            const std::uint64_t k = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(u)) << 32) |
+                                    static_cast<std::uint32_t>(v);
+            std::size_t i = static_cast<std::size_t>((k * 0x9e3779b97f4a7c15ull) >> (64 - slotBits));
+            while (table[i] >= 0 && (from[table[i]] != u || to[table[i]] != v))
+                i = (i + 1) & (slots - 1);
+            return table[i];
+        };
+        for (int e = 0; e < static_cast<int>(edgeCount); ++e) {
+            int& slot = slotOf(from[e], to[e]);
+            if (slot >= 0) shared[slot] = 1, shared[e] = 1;
+            else slot = e;
+        }
+        std::vector<char> paired(edgeCount, 0);
         for (int p = 0; p < n; ++p) {
             const auto& P = m.polys_[p];
-            candidates.clear();
-            int x0 = m.cellX(P.bmin.x - tol), x1 = m.cellX(P.bmax.x + tol);
-            int z0 = m.cellZ(P.bmin.z - tol), z1 = m.cellZ(P.bmax.z + tol);
-            for (int cz = z0; cz <= z1; ++cz)
-                for (int cx = x0; cx <= x1; ++cx)
-                    for (int q : m.cell(cx, cz))
-                        if (q > p && stamp[q] != p) {
-                            stamp[q] = p;
-                            candidates.push_back(q);
-                        }
-            std::sort(candidates.begin(), candidates.end());
-            for (int q : candidates) {
-                const auto& Q = m.polys_[q];
-                if (P.bmin.x > Q.bmax.x + tol || Q.bmin.x > P.bmax.x + tol || P.bmin.z > Q.bmax.z + tol ||
-                    Q.bmin.z > P.bmax.z + tol)
-                    continue;
-                for (int i = 0; i < P.cornerCount; ++i) {
-                    const Edge& E = edges[P.firstCorner + i];
-                    if (E.len <= tol) continue;
-                    const Vec3 a = E.a, b = E.b;
-                    const float ex = E.ex, ez = E.ez, len = E.len;
+            for (int i = 0; i < P.cornerCount; ++i) {
+                const int e = P.firstCorner + i;
+                const Edge E = edgeAt(e);
+                if (E.len <= tol) continue;
+                const int back = slotOf(to[e], from[e]);
+                if (back < 0 || shared[e] || shared[back]) continue;
+                const int q = owner[back];
+                if (q <= p) continue; // paired from the other side, or a polygon folded on itself
+                const int j = back - m.polys_[q].firstCorner;
+                EdgeLink pq{i, 0, 1, {}};
+                pq.link.neighbour = q;
+                pq.link.left = E.b;
+                pq.link.right = E.a;
+                EdgeLink qp{j, 0, 1, {}};
+                qp.link.neighbour = p;
+                qp.link.left = E.a;
+                qp.link.right = E.b;
+                found.push_back({p, pq});
+                found.push_back({q, qp});
+                paired[e] = paired[back] = 1;
+            }
+        }
+
+        std::vector<int>().swap(table);
+        std::vector<char>().swap(shared);
+
+        // Everything else: edges that meet only in part, or whose corners did not weld together.
+        std::vector<int> stamp(n, -1);
+        std::vector<int> candidates;
+        for (int p = 0; p < n; ++p) {
+            const auto& P = m.polys_[p];
+            for (int i = 0; i < P.cornerCount; ++i) {
+                const int e = P.firstCorner + i;
+                const Edge E = edgeAt(e);
+                if (paired[e] || E.len <= tol) continue;
+                const Vec3 elo = glm::min(E.a, E.b) - Vec3(tol), ehi = glm::max(E.a, E.b) + Vec3(tol);
+                candidates.clear();
+                int x0 = m.cellX(elo.x), x1 = m.cellX(ehi.x);
+                int z0 = m.cellZ(elo.z), z1 = m.cellZ(ehi.z);
+                for (int cz = z0; cz <= z1; ++cz)
+                    for (int cx = x0; cx <= x1; ++cx)
+                        for (int q : m.cell(cx, cz))
+                            if (q > p && stamp[q] != e) {
+                                stamp[q] = e;
+                                candidates.push_back(q);
+                            }
+                std::sort(candidates.begin(), candidates.end());
+                const Vec3 a = E.a, b = E.b;
+                const float ex = E.ex, ez = E.ez, len = E.len;
+                for (int q : candidates) {
+                    const auto& Q = m.polys_[q];
+                    if (elo.x > Q.bmax.x || ehi.x < Q.bmin.x || elo.z > Q.bmax.z || ehi.z < Q.bmin.z)
+                        continue;
                     for (int j = 0; j < Q.cornerCount; ++j) {
-                        const Edge& F = edges[Q.firstCorner + j];
+                        if (paired[Q.firstCorner + j]) continue;
+                        const Edge F = edgeAt(Q.firstCorner + j);
                         const float fx = F.ex, fz = F.ez, qlen = F.len;
                         // Facing edges run opposite ways along one line.
                         if (ex * fx + ez * fz >= 0 || qlen <= tol) continue;
                         const Vec3 c = F.a, d = F.b;
-                        if (std::max(c.x, d.x) < E.lo.x || std::min(c.x, d.x) > E.hi.x ||
-                            std::max(c.z, d.z) < E.lo.z || std::min(c.z, d.z) > E.hi.z)
+                        if (std::max(c.x, d.x) < elo.x || std::min(c.x, d.x) > ehi.x ||
+                            std::max(c.z, d.z) < elo.z || std::min(c.z, d.z) > ehi.z)
                             continue;
                         if (std::abs(cross2(a, b, c)) > tol * len || std::abs(cross2(a, b, d)) > tol * len)
                             continue;
@@ -277,8 +356,8 @@ struct NavMeshBuilder {
                         float lo = std::max(0.0f, std::min(tc, td)), hi = std::min(1.0f, std::max(tc, td));
                         if ((hi - lo) * len <= tol) continue;
                         Vec3 p0 = a + (b - a) * lo, p1 = a + (b - a) * hi;
-                        auto paramOnQ = [&](Vec3 v) {
-                            return std::clamp(((v.x - c.x) * fx + (v.z - c.z) * fz) / (qlen * qlen), 0.0f,
+                        auto paramOnQ = [&](Vec3 w) {
+                            return std::clamp(((w.x - c.x) * fx + (w.z - c.z) * fz) / (qlen * qlen), 0.0f,
                                               1.0f);
                         };
                         float s0 = paramOnQ(p0), s1 = paramOnQ(p1);
@@ -301,18 +380,28 @@ struct NavMeshBuilder {
             }
         }
 
-        // Each polygon's links in edge order, along each edge from its first corner.
-        std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
-            if (x.poly != y.poly) return x.poly < y.poly;
-            if (x.e.edge != y.e.edge) return x.e.edge < y.e.edge;
-            if (x.e.t0 != y.e.t0) return x.e.t0 < y.e.t0;
-            return x.e.link.neighbour < y.e.link.neighbour;
-        });
+        // Each polygon's links in edge order, along each edge from its first corner: grouped by polygon,
+        // then each polygon's few put in order.
         std::vector<int> firstFound(n + 1, 0);
         for (const Found& f : found)
             ++firstFound[f.poly + 1];
         for (int p = 0; p < n; ++p)
             firstFound[p + 1] += firstFound[p];
+        std::vector<int> order(found.size());
+        {
+            std::vector<int> fill(firstFound.begin(), firstFound.end() - 1);
+            for (std::size_t k = 0; k < found.size(); ++k)
+                order[fill[found[k].poly]++] = static_cast<int>(k);
+            auto before = [&](int a, int b) {
+                const EdgeLink &x = found[a].e, &y = found[b].e;
+                if (x.edge != y.edge) return x.edge < y.edge;
+                if (x.t0 != y.t0) return x.t0 < y.t0;
+                return x.link.neighbour < y.link.neighbour;
+            };
+            for (int p = 0; p < n; ++p)
+                std::sort(order.begin() + firstFound[p], order.begin() + firstFound[p + 1], before);
+        }
+        auto linkAt = [&](int k) -> const EdgeLink& { return found[order[k]].e; };
 
         // The rim: the parts of every edge that no portal covers.
         std::vector<Segment> rim;
@@ -322,14 +411,14 @@ struct NavMeshBuilder {
             int k = firstFound[p];
             const int end = firstFound[p + 1];
             for (int i = 0; i < P.cornerCount; ++i) {
-                const Edge& E = edges[P.firstCorner + i];
+                const Edge E = edgeAt(P.firstCorner + i);
                 const Vec3 a = E.a, b = E.b;
                 const float len = E.len;
                 float covered = 0;
-                for (; k < end && found[k].e.edge == i; ++k) {
-                    if ((found[k].e.t0 - covered) * len > tol)
-                        rim.push_back({a + (b - a) * covered, a + (b - a) * found[k].e.t0});
-                    covered = std::max(covered, found[k].e.t1);
+                for (; k < end && linkAt(k).edge == i; ++k) {
+                    if ((linkAt(k).t0 - covered) * len > tol)
+                        rim.push_back({a + (b - a) * covered, a + (b - a) * linkAt(k).t0});
+                    covered = std::max(covered, linkAt(k).t1);
                 }
                 if ((1 - covered) * len > tol) rim.push_back({a + (b - a) * covered, b});
             }
@@ -355,7 +444,7 @@ struct NavMeshBuilder {
             m.polys_[p].firstLink = firstFound[p];
             m.polys_[p].linkCount = firstFound[p + 1] - firstFound[p];
             for (int k = firstFound[p]; k < firstFound[p + 1]; ++k) {
-                NavLink link = found[k].e.link;
+                NavLink link = linkAt(k).link;
                 link.leftOnBoundary = onRim(link.left);
                 link.rightOnBoundary = onRim(link.right);
                 m.links_.push_back(link);
@@ -398,13 +487,13 @@ void NavMesh::buildGrid(float margin) {
 }
 
 int NavMesh::cellX(float x) const {
-    float c = std::floor((x - gridX0_) / cellSize_);
-    return static_cast<int>(std::clamp(c, 0.0f, static_cast<float>(gridW_ - 1)));
+    float c = std::clamp((x - gridX0_) / cellSize_, 0.0f, static_cast<float>(gridW_ - 1));
+    return static_cast<int>(c); // not negative, so truncating is flooring
 }
 
 int NavMesh::cellZ(float z) const {
-    float c = std::floor((z - gridZ0_) / cellSize_);
-    return static_cast<int>(std::clamp(c, 0.0f, static_cast<float>(gridH_ - 1)));
+    float c = std::clamp((z - gridZ0_) / cellSize_, 0.0f, static_cast<float>(gridH_ - 1));
+    return static_cast<int>(c);
 }
 
 std::span<const int> NavMesh::cell(int cx, int cz) const {
