@@ -592,6 +592,8 @@ std::optional<NavHit> NavMesh::samplePosition(Vec3 p, float maxDistance, std::ui
         auto visit = [&](int x, int z) {
             if (x < 0 || z < 0 || x >= gridW_ || z >= gridH_) return;
             for (int i : cell(x, z)) {
+                // A polygon spans several cells; the best so far is met again most often.
+                if (i == bestPoly) continue;
                 const Poly& poly = polys_[i];
                 if (!(areaMask & navAreaBit(poly.area))) continue;
                 if (boundsDistanceSq(poly, p) > std::min(bestSq, maxSq)) continue;
