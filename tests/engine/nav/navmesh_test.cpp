@@ -63,6 +63,17 @@ TEST(NavMeshBuild, JoinsEdgesThatOnlyPartlyMeetAndAcceptsEitherWinding) {
     }
 }
 
+// Two pieces laid on the same spot (an authoring slip) both join the piece beside them: a whole edge
+// with two partners is not paired with either alone.
+TEST(NavMeshBuild, JoinsBothOfTwoPiecesLaidOnTheSameSpot) {
+    NavMesh m = build({rect(0, 0, 10, 10), rect(0, 0, 10, 10), rect(10, 0, 20, 10)});
+    EXPECT_EQ(linkCountTo(m, 0, 2), 1);
+    EXPECT_EQ(linkCountTo(m, 1, 2), 1);
+    EXPECT_EQ(linkCountTo(m, 2, 0), 1);
+    EXPECT_EQ(linkCountTo(m, 2, 1), 1);
+    EXPECT_EQ(linkCountTo(m, 0, 1), 0);
+}
+
 TEST(NavMeshBuild, KeepsApartEdgesThatDoNotMeet) {
     // A gap wider than the weld distance, a step higher than the step height, and a corner-only touch.
     NavMesh m = build(
