@@ -405,7 +405,6 @@ struct NavMeshBuilder {
 
         // The rim: the parts of every edge that no portal covers.
         std::vector<Segment> rim;
-        std::vector<int> firstRim(n + 1, 0);
         for (int p = 0; p < n; ++p) {
             const auto& P = m.polys_[p];
             int k = firstFound[p];
@@ -422,21 +421,36 @@ struct NavMeshBuilder {
                 }
                 if ((1 - covered) * len > tol) rim.push_back({a + (b - a) * covered, b});
             }
-            firstRim[p + 1] = static_cast<int>(rim.size());
+        }
+        // The rim pieces filed under every cell of the point grid their reach (twice the weld distance)
+        // touches, so a portal end is tested only against the pieces near it.
+        const std::size_t cellCount = static_cast<std::size_t>(m.gridW_) * m.gridH_;
+        std::vector<int> rimStart(cellCount + 1, 0), rimInCell;
+        auto forRimCells = [&](const Segment& g, auto&& f) {
+            int x0 = m.cellX(std::min(g.a.x, g.b.x) - 2 * tol), x1 = m.cellX(std::max(g.a.x, g.b.x) + 2 * tol);
+            int z0 = m.cellZ(std::min(g.a.z, g.b.z) - 2 * tol), z1 = m.cellZ(std::max(g.a.z, g.b.z) + 2 * tol);
+            for (int cz = z0; cz <= z1; ++cz)
+                for (int cx = x0; cx <= x1; ++cx)
+                    f(static_cast<std::size_t>(cz) * m.gridW_ + cx);
+        };
+        for (const Segment& g : rim)
+            forRimCells(g, [&](std::size_t c) { ++rimStart[c + 1]; });
+        for (std::size_t c = 1; c <= cellCount; ++c)
+            rimStart[c] += rimStart[c - 1];
+        rimInCell.resize(rimStart[cellCount]);
+        {
+            std::vector<int> fill(rimStart.begin(), rimStart.end() - 1);
+            for (std::size_t r = 0; r < rim.size(); ++r)
+                forRimCells(rim[r], [&](std::size_t c) { rimInCell[fill[c]++] = static_cast<int>(r); });
         }
         auto onRim = [&](Vec3 v) {
-            int cx = m.cellX(v.x), cz = m.cellZ(v.z);
-            for (int q : m.cell(cx, cz))
-                for (int r = firstRim[q]; r < firstRim[q + 1]; ++r)
-                {
-                    const Segment& g = rim[r];
-                    if (v.x < std::min(g.a.x, g.b.x) - 2 * tol || v.x > std::max(g.a.x, g.b.x) + 2 * tol ||
-                        v.z < std::min(g.a.z, g.b.z) - 2 * tol || v.z > std::max(g.a.z, g.b.z) + 2 * tol)
-                        continue;
-                    Vec3 c = closestOnSegmentXZ(g.a, g.b, v);
-                    float dx = c.x - v.x, dz = c.z - v.z;
-                    if (dx * dx + dz * dz <= 4 * tol * tol) return true;
-                }
+            const std::size_t c = static_cast<std::size_t>(m.cellZ(v.z)) * m.gridW_ + m.cellX(v.x);
+            for (int k = rimStart[c]; k < rimStart[c + 1]; ++k) {
+                const Segment& g = rim[rimInCell[k]];
+                Vec3 q = closestOnSegmentXZ(g.a, g.b, v);
+                float dx = q.x - v.x, dz = q.z - v.z;
+                if (dx * dx + dz * dz <= 4 * tol * tol) return true;
+            }
             return false;
         };
         m.links_.reserve(found.size());
