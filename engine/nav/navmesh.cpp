@@ -172,23 +172,37 @@ struct NavMeshBuilder {
             }
             if (area2 < 0) std::reverse(ids.begin(), ids.end());
             // Convex and wound once: every turn to the left (or straight on), turns summing to a full circle.
-            double turning = 0;
+            // Up to four turns, each less than a half turn, cannot wind round twice: only past that are
+            // the angles added up.
             const std::size_t n = ids.size();
+            bool addTurns = n > 4;
             for (std::size_t k = 0; k < n; ++k) {
                 Vec3 a = m.verts_[ids[(k + n - 1) % n]], b = m.verts_[ids[k]], c = m.verts_[ids[(k + 1) % n]];
                 float cr = cross2(a, b, c);
-                if (cr < -1e-3f * distXZ(a, b) * distXZ(b, c)) {
+                // cr < -1e-3 |ab| |bc|, without the roots
+                const float ab2 = (b.x - a.x) * (b.x - a.x) + (b.z - a.z) * (b.z - a.z);
+                const float bc2 = (c.x - b.x) * (c.x - b.x) + (c.z - b.z) * (c.z - b.z);
+                if (cr < 0 && cr * cr > 1e-6f * ab2 * bc2) {
                     out.badPolygon = static_cast<int>(pi);
                     out.error = fail(pi, "is not convex at corner " + std::to_string(k));
                     return out;
                 }
-                double e1x = b.x - a.x, e1z = b.z - a.z, e2x = c.x - b.x, e2z = c.z - b.z;
-                turning += dmath::atan2(e1x * e2z - e1z * e2x, e1x * e2x + e1z * e2z);
+                const float dot = (b.x - a.x) * (c.x - b.x) + (b.z - a.z) * (c.z - b.z);
+                if (!(cr > 0 || (cr == 0 && dot > 0))) addTurns = true;
             }
-            if (std::abs(turning - 2 * std::numbers::pi) > 0.1) {
-                out.badPolygon = static_cast<int>(pi);
-                out.error = fail(pi, "crosses itself");
-                return out;
+            if (addTurns) {
+                double turning = 0;
+                for (std::size_t k = 0; k < n; ++k) {
+                    Vec3 a = m.verts_[ids[(k + n - 1) % n]], b = m.verts_[ids[k]],
+                         c = m.verts_[ids[(k + 1) % n]];
+                    double e1x = b.x - a.x, e1z = b.z - a.z, e2x = c.x - b.x, e2z = c.z - b.z;
+                    turning += dmath::atan2(e1x * e2z - e1z * e2x, e1x * e2x + e1z * e2z);
+                }
+                if (std::abs(turning - 2 * std::numbers::pi) > 0.1) {
+                    out.badPolygon = static_cast<int>(pi);
+                    out.error = fail(pi, "crosses itself");
+                    return out;
+                }
             }
             NavMesh::Poly poly;
             poly.firstCorner = static_cast<int>(m.cornerIndex_.size());
@@ -247,10 +261,12 @@ struct NavMeshBuilder {
             Vec3 a, b;
             float ex, ez, len;
         };
+        std::vector<float> edgeLen(edgeCount);
+        for (std::size_t e = 0; e < edgeCount; ++e)
+            edgeLen[e] = distXZ(m.verts_[from[e]], m.verts_[to[e]]);
         auto edgeAt = [&](int e) {
             const Vec3 a = m.verts_[from[e]], b = m.verts_[to[e]];
-            const float ex = b.x - a.x, ez = b.z - a.z;
-            return Edge{a, b, ex, ez, std::sqrt(ex * ex + ez * ez)};
+            return Edge{a, b, b.x - a.x, b.z - a.z, edgeLen[e]};
         };
 
         struct Found {
