@@ -55,7 +55,8 @@ public:
     float materialBoxTransferTime = 0;
     int boxCountPerExchange = 0;
     float duplicationOfMaterialTransferInSeconds = 0;
-    // Entry k is the price of material kind k + 1 (entry 0 for Car).
+    // Entry k is the price of material kind k + 1 (entry 0 for Car). Nothing reads it: a wreck
+    // pays its car's `Car::carValue` money items of `MoneyItem::kValue` each (docs/GAME-RULES.md).
     std::vector<int> materialPrices;
     float gaparentebamdeTime = 0.2f;
     float ramdenixaniIyosShreddershiTime = 1.0f;
