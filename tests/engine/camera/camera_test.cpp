@@ -8,14 +8,16 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/io/scene_file.h"
 #include "tests/engine/registry_walk.h"
+#include "tests/engine/engine_fixture.h"
 
 using namespace eng;
 
 namespace {
 
-struct CameraTest : ::testing::Test {
-    Engine engine;
+struct CameraTest : ::test::EngineTest {
     CameraBrain* brain = nullptr;
+
+    CameraTest() { frameSeconds = 0.125; }
 
     void SetUp() override {
         registerCameraTypes();
@@ -29,10 +31,6 @@ struct CameraTest : ::testing::Test {
         auto& c = o.addComponent<VirtualCamera>();
         c.setPriority(priority);
         return c;
-    }
-    void frame(double seconds = 0.125) {
-        engine.virtualClock()->advance(seconds);
-        engine.frame();
     }
     Vec3 shown() const { return brain->transform().position(); }
 };

@@ -6,6 +6,7 @@
 #include "engine/nav/road_mesh.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/registry.h"
+#include "tests/engine/engine_fixture.h"
 
 using namespace eng;
 
@@ -35,18 +36,11 @@ struct Wanderer : Cloneable<Wanderer, Behaviour> {
     }
 };
 
-struct NavSceneTest : ::testing::Test {
-    Engine engine;
+struct NavSceneTest : ::test::EngineTest {
     CaptureSink logs;
     void SetUp() override { log::setStderrEnabled(false); }
     void TearDown() override { log::setStderrEnabled(true); }
     NavWorld& world() { return engine.service<NavWorld>(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine.virtualClock()->advance(1.0 / 60);
-            engine.frame();
-        }
-    }
     Object& car(Vec3 at) {
         Object& o = engine.scene().createObject("car");
         o.transform().setPosition(at);

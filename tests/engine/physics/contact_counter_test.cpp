@@ -7,6 +7,7 @@
 #include "engine/physics/contact_counter.h"
 #include "engine/physics/volume.h"
 #include "engine/scene/engine.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace eng {
 namespace {
@@ -25,12 +26,12 @@ struct Counted : Cloneable<Counted, Behaviour> {
     }
 };
 
-TEST(ContactCounter, AnObjectWithTwoVolumesHearsOneEnterAndOneExit) {
-    Engine engine;
-    auto frame = [&] {
-        engine.virtualClock()->advance(0.02);
-        engine.frame();
-    };
+// Frames of 0.02 s: one physics step each.
+struct ContactCounterTest : ::test::EngineTest {
+    ContactCounterTest() { frameSeconds = 0.02; }
+};
+
+TEST_F(ContactCounterTest, AnObjectWithTwoVolumesHearsOneEnterAndOneExit) {
     Object& zone = engine.scene().createObject("zone");
     BoxVolume& area = zone.addComponent<BoxVolume>();
     area.isTrigger = true;
@@ -64,8 +65,7 @@ TEST(ContactCounter, AnObjectWithTwoVolumesHearsOneEnterAndOneExit) {
     EXPECT_EQ(heard.contacts.count(area), 0);
 }
 
-TEST(ContactCounter, AVolumeThatIsGoneStopsCountingAndAStrangersExitPassesThrough) {
-    Engine engine;
+TEST_F(ContactCounterTest, AVolumeThatIsGoneStopsCountingAndAStrangersExitPassesThrough) {
     Object& a = engine.scene().createObject("a");
     BoxVolume& first = a.addComponent<BoxVolume>();
     Object& b = engine.scene().createObject("b");
@@ -76,8 +76,7 @@ TEST(ContactCounter, AVolumeThatIsGoneStopsCountingAndAStrangersExitPassesThroug
     EXPECT_TRUE(contacts.enter(first));
     EXPECT_FALSE(contacts.enter(first));
     engine.scene().destroy(a);
-    engine.virtualClock()->advance(0.02);
-    engine.frame();
+    frame();
     EXPECT_TRUE(contacts.enter(second)); // the handle of the gone volume was dropped, not reused
     EXPECT_EQ(contacts.count(second), 1);
 }

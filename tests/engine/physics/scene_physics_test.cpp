@@ -12,6 +12,7 @@
 #include "engine/physics/volume.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/registry.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace eng {
 namespace {
@@ -27,24 +28,21 @@ struct Thrower : Cloneable<Thrower, Behaviour> {
     void onTriggerEnter(Volume&) override { throw std::runtime_error("boom"); }
 };
 
-struct ScenePhysics : ::testing::Test {
-    // Declared first: behaviours still hear exits while the engine empties its scene.
+// A base before the engine's: behaviours still hear exits while the engine empties its scene.
+struct ScenePhysicsListeners {
     std::vector<std::string> heard;
     CaptureSink logs;
-    Engine engine;
+};
+
+struct ScenePhysics : ::testing::Test, ScenePhysicsListeners, ::test::EngineFixture {
+    // One frame of 0.02 s: exactly one physics step.
+    ScenePhysics() { frameSeconds = 0.02; }
 
     void SetUp() override { log::setStderrEnabled(false); }
     void TearDown() override { log::setStderrEnabled(true); }
 
     Scene& scene() { return engine.scene(); }
     PhysicsService& physics() { return engine.service<PhysicsService>(); }
-    // One frame of 0.02 s: exactly one physics step.
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine.virtualClock()->advance(0.02);
-            engine.frame();
-        }
-    }
     std::vector<std::string> take() {
         std::vector<std::string> out;
         out.swap(heard);

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/routine/routines.h"
 #include "engine/scene/registry.h"
+#include "tests/engine/engine_fixture.h"
 
 using namespace eng;
 
@@ -63,17 +64,12 @@ struct Host : Cloneable<Host, Behaviour> {
     void ping() { ++calls; }
 };
 
-struct RoutineTest : ::testing::Test {
-    Engine engine;
+struct RoutineTest : ::test::EngineTest {
     Host* host = nullptr;
     void SetUp() override {
         registry().add<Host>("RoutineTestHost").op("Ping", &Host::ping);
         host = &engine.scene().createObject("host").addComponent<Host>();
         frame();
-    }
-    void frame(double s = 1.0 / 60) {
-        engine.virtualClock()->advance(s);
-        engine.frame();
     }
     void seconds(double s) {
         for (double t = 0; t < s - 1e-9; t += 1.0 / 60) frame();

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
+#include "tests/engine/engine_fixture.h"
 
 using namespace eng;
 
@@ -37,8 +38,7 @@ public:
     void onDestroy() override { object().addComponent<Marker>(); }
 };
 
-struct LifecycleTest : ::testing::Test {
-    Engine engine;
+struct LifecycleTest : ::test::EngineTest {
     std::vector<std::string> log;
     void SetUp() override { journal = &log; }
     void TearDown() override { journal = nullptr; }
@@ -46,10 +46,6 @@ struct LifecycleTest : ::testing::Test {
         auto& r = o.addComponent<Recorder>();
         r.id = std::move(id);
         return r;
-    }
-    void frame(double seconds = 1.0 / 60) {
-        engine.virtualClock()->advance(seconds);
-        engine.frame();
     }
     std::vector<std::string> withoutPhysics() const {
         std::vector<std::string> out;

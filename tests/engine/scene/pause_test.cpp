@@ -5,6 +5,7 @@
 
 #include "engine/scene/engine.h"
 #include "engine/scene/registry.h"
+#include "tests/engine/engine_fixture.h"
 
 using namespace eng;
 
@@ -26,18 +27,16 @@ using Pause = Engine::PauseReason;
 
 // A paused engine still reads input and draws, but its clocks and behaviours stand still; it
 // runs again once every reason to pause has let go, with no jump in time.
-TEST(EnginePause, FramesWhilePausedOnlyReadInputAndDraw) {
-    Engine engine;
+struct EnginePause : ::test::EngineTest {
+    EnginePause() { frameSeconds = 1.0 / 50; }
+};
+
+TEST_F(EnginePause, FramesWhilePausedOnlyReadInputAndDraw) {
     auto& spy = engine.service<StageSpy>();
     Counter& counter = engine.scene().createObject("C").addComponent<Counter>();
     std::vector<bool> heard;
     engine.addPauseListener([&](bool paused) { heard.push_back(paused); });
-    const double frame = 1.0 / 50;
-    auto step = [&] {
-        engine.virtualClock()->advance(frame);
-        engine.frame();
-    };
-    for (int i = 0; i < 10; ++i) step();
+    for (int i = 0; i < 10; ++i) frame();
     const Time before = engine.time();
     const int updates = counter.updates, fixedUpdates = counter.fixedUpdates;
 
@@ -45,7 +44,7 @@ TEST(EnginePause, FramesWhilePausedOnlyReadInputAndDraw) {
     engine.setPaused(Pause::Window, true);
     engine.setPaused(Pause::Menu, false); // the window still holds it
     spy.seen.clear();
-    for (int i = 0; i < 50; ++i) step();
+    for (int i = 0; i < 50; ++i) frame();
     EXPECT_TRUE(engine.paused());
     EXPECT_EQ(heard, std::vector<bool>{true}) << "one change, however many reasons";
     EXPECT_EQ(spy.seen.size(), 100u);
@@ -60,9 +59,9 @@ TEST(EnginePause, FramesWhilePausedOnlyReadInputAndDraw) {
 
     engine.setPaused(Pause::Window, false);
     EXPECT_EQ(heard, (std::vector<bool>{true, false}));
-    step();
-    EXPECT_NEAR(engine.time().unscaledTime - before.unscaledTime, frame, 1e-5);
-    EXPECT_NEAR(engine.time().time - before.time, frame, 1e-5);
+    frame();
+    EXPECT_NEAR(engine.time().unscaledTime - before.unscaledTime, frameSeconds, 1e-5);
+    EXPECT_NEAR(engine.time().time - before.time, frameSeconds, 1e-5);
     EXPECT_EQ(counter.updates, updates + 1);
 }
 

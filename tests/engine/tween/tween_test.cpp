@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/tween/tween.h"
 #include "tests/engine/expect_vec.h"
+#include "tests/engine/engine_fixture.h"
 
 using namespace eng;
 using test::expectVec;
@@ -22,9 +23,10 @@ public:
     void setTweenFill(float a) override { amount = a; }
 };
 
-struct TweenTest : ::testing::Test {
-    Engine engine;
+struct TweenTest : ::test::EngineTest {
     Tweens& tweens = engine.service<Tweens>();
+
+    TweenTest() { frameSeconds = 0.02; }
 
     void SetUp() override { log::setStderrEnabled(false); }
     void TearDown() override { log::setStderrEnabled(true); }
@@ -33,10 +35,6 @@ struct TweenTest : ::testing::Test {
         Object& o = engine.scene().createObject(name);
         o.transform().setPosition(position);
         return o;
-    }
-    void frame(double seconds = 0.02) {
-        engine.virtualClock()->advance(seconds);
-        engine.frame();
     }
     // Frames of `dt` until `seconds` have passed.
     void run(double seconds, double dt = 0.02) {

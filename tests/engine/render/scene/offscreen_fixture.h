@@ -12,23 +12,17 @@
 #include "engine/platform/egl/offscreen_view.h"
 #include "engine/render/image.h"
 #include "engine/scene/engine.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace eng::test {
 
-struct OffscreenTest : ::testing::Test {
-    Engine engine;
+struct OffscreenTest : ::test::EngineTest {
     std::unique_ptr<OffscreenView> view;
 
     void open(int w, int h) {
         std::string error;
         view = OffscreenView::create(engine, w, h, &error, 0);
         if (!view) GTEST_SKIP() << "no GL context can be created here: " << error;
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine.virtualClock()->advance(1.0 / 60);
-            engine.frame();
-        }
     }
     Image capture() {
         Image img = view->capture();

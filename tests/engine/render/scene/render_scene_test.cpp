@@ -11,12 +11,12 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/registry.h"
 #include "tests/engine/registry_walk.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace eng {
 namespace {
 
-struct RenderSceneTest : ::testing::Test {
-    Engine engine;
+struct RenderSceneTest : ::test::EngineTest {
     DrawList list;
     RenderService& service = engine.service<RenderService>();
 
@@ -27,10 +27,6 @@ struct RenderSceneTest : ::testing::Test {
         r.mesh = kind;
         r.color = c;
         return r;
-    }
-    void frame() {
-        engine.virtualClock()->advance(1.0 / 60);
-        engine.frame();
     }
     std::vector<Vec3> drawnAt() {
         service.buildDrawList(list);
