@@ -8,6 +8,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,19 +123,107 @@ TEST_F(GameContent, TheStartUpScreenHandsOverToTheTown) {
     EXPECT_TRUE(problems().empty()) << problems().front();
 }
 
+// A reference of the town that the game follows without looking first, and whether it is set.
+struct Held {
+    std::string what;
+    bool set;
+};
+template <class R> Held held(std::string what, const R& ref) { return {std::move(what), static_cast<bool>(ref)}; }
+
+// A list the game indexes: its length, the length it must have (any, when empty), and whether
+// every entry is set.
+struct HeldList {
+    std::string what;
+    std::size_t size;
+    std::optional<std::size_t> wanted;
+    bool allSet;
+};
+template <class L> HeldList heldList(std::string what, const L& list, std::optional<std::size_t> wanted = {}) {
+    const bool allSet = std::all_of(list.begin(), list.end(), [](const auto& r) { return static_cast<bool>(r); });
+    return {std::move(what), list.size(), wanted, allSet};
+}
+
 TEST_F(GameContent, TheTownCarriesWhatTheGameReliesOn) {
     loadTown();
-    ASSERT_TRUE(GameManager::instance);
-    ASSERT_TRUE(GameController::instance);
-    ASSERT_TRUE(TruckController::instance);
-    ASSERT_TRUE(UIController::instance);
-    ASSERT_TRUE(CinemachineController::instance);
-    ASSERT_TRUE(TutorialController::instance);
-    ASSERT_TRUE(TaviEventsManager::instance);
+    for (const Held& h : {held("GameManager", GameManager::instance), held("GameController", GameController::instance),
+                          held("TruckController", TruckController::instance), held("UIController", UIController::instance),
+                          held("CinemachineController", CinemachineController::instance),
+                          held("TutorialController", TutorialController::instance),
+                          held("TaviEventsManager", TaviEventsManager::instance)})
+        ASSERT_TRUE(h.set) << "no " << h.what << " in the town";
     const GameManager& gm = *GameManager::instance;
     const GameController& gc = *GameController::instance;
     const TruckController& truck = *TruckController::instance;
     const CinemachineController& director = *CinemachineController::instance;
+    const InGamePanel* panel = UIController::instance->inGamePanel.get();
+    ASSERT_NE(panel, nullptr);
+    const CameraShaker* shaker = gc.cameraShaker.get();
+    const TruckMovement* movement = truck.truckMovement.get();
+
+    // Every reference below is followed without a look first: each must be set.
+    const std::vector<Held> references = {
+        held("TruckController.truckMovement", truck.truckMovement),
+        held("TruckController.mesh", truck.mesh),
+        held("TruckController.magnet", truck.magnet),
+        held("TruckController.particleParent", truck.particleParent),
+        held("TruckController.playerSpawnPoint", truck.playerSpawnPoint),
+        held("TruckController.plasticBagsOnTruck", truck.plasticBagsOnTruck),
+        held("TruckController.gadmosayreli", truck.gadmosayreli),
+        held("TruckController.randTextPopUpPoint", truck.randTextPopUpPoint),
+        held("TruckController.randTextPopUpPrefab", truck.randTextPopUpPrefab),
+        held("TruckController.alertBox", truck.alertBox),
+        held("TruckController.bagsSpawnPoint", truck.bagsSpawnPoint),
+        held("TruckController.carStacker", truck.carStacker),
+        held("TruckController.particleExplosionPlace", truck.particleExplosionPlace),
+        held("TruckController.tutorialIndicator", truck.tutorialIndicator),
+        held("TruckController.shredderIndicator", truck.shredderIndicator),
+        held("TruckController.nextUbaniIndicator", truck.nextUbaniIndicator),
+        held("TruckMovement.characterController", movement && movement->characterController),
+        held("TruckMovement.forwardChecker", movement && movement->forwardChecker),
+        held("CinemachineController.truckCam", director.truckCam),
+        held("CinemachineController.playerCam", director.playerCam),
+        held("CinemachineController.truckUpgrade_CM", director.truckUpgrade_CM),
+        held("CinemachineController.unlockerCam", director.unlockerCam),
+        held("CinemachineController.cameraController", director.cameraController),
+        held("GameController.cameraShaker", gc.cameraShaker),
+        held("CameraShaker.virtualCameraNoise_1", shaker && shaker->virtualCameraNoise_1),
+        held("CameraShaker.virtualCameraNoise_2", shaker && shaker->virtualCameraNoise_2),
+        held("CameraShaker.virtualCameraNoise_3", shaker && shaker->virtualCameraNoise_3),
+        held("GameController.resourceCars", gc.resourceCars),
+        held("GameController.tutorialMoney", gc.tutorialMoney),
+        held("GameController.tutorialCar", gc.tutorialCar),
+        held("GameController.upgradeBuilding", gc.upgradeBuilding),
+        held("GameController.moneyPrefab", gc.moneyPrefab),
+        held("GameController.garbagePrtefab", gc.garbagePrtefab),
+        held("InGamePanel.joystick", panel->joystick),
+        held("InGamePanel.money_MaterialHudBox", panel->money_MaterialHudBox),
+        held("InGamePanel.wood_MaterialHudBox", panel->wood_MaterialHudBox),
+    };
+    // The lists, with the length the game counts on where it counts on one.
+    const std::vector<HeldList> lists = {
+        heldList("TruckController.baseMesh", truck.baseMesh, 2),
+        heldList("TruckController.carStackers", truck.carStackers, 2),
+        heldList("TruckController.truckUpgrades (one body per truck level)", truck.truckUpgrades,
+                 gm.levelUpgradePrices.size()),
+        heldList("TruckController.wheels", truck.wheels, 4),
+        heldList("TruckController.normalTrails", truck.normalTrails),
+        heldList("TruckController.fireTrails", truck.fireTrails),
+        heldList("CinemachineController.truckUpgradeCams (one per capacity level)", director.truckUpgradeCams,
+                 gm.capacityUpgradePrices.size()),
+    };
+    bool whole = true;
+    for (const Held& h : references) {
+        EXPECT_TRUE(h.set) << h.what << " is not set";
+        whole = whole && h.set;
+    }
+    for (const HeldList& l : lists) {
+        if (l.wanted) {
+            EXPECT_EQ(l.size, *l.wanted) << l.what;
+        }
+        EXPECT_TRUE(l.allSet) << l.what << " has an empty entry";
+        whole = whole && l.allSet && (!l.wanted || l.size == *l.wanted);
+    }
+    ASSERT_TRUE(whole) << "the checks below follow these references";
 
     // Feedback: every name the game asks for has an entry, every effect a burst to clone.
     for (const std::string& name : kHapticNames) {
@@ -154,35 +243,19 @@ TEST_F(GameContent, TheTownCarriesWhatTheGameReliesOn) {
         EXPECT_GE(effects.size(), 2u) << name << ": a burst and the part that clears it away";
     }
 
-    // The truck's required references.
-    EXPECT_TRUE(truck.truckMovement);
-    ASSERT_TRUE(truck.mesh);
+    // What the truck's references must be.
     const eng::Animator* animator = truck.mesh->getComponent<eng::Animator>();
     ASSERT_NE(animator, nullptr);
     EXPECT_TRUE(animator->hasParameter("Moving"));
     EXPECT_GT(truck.mesh->transform().childCount(), 0) << "the camera follows the body's first child";
-    EXPECT_EQ(truck.baseMesh.size(), 2u);
-    EXPECT_EQ(truck.carStackers.size(), 2u);
-    EXPECT_EQ(truck.truckUpgrades.size(), gm.levelUpgradePrices.size()) << "one body per truck level";
-    for (const auto& body : truck.truckUpgrades) EXPECT_FALSE(body && body->activeSelf());
-    EXPECT_EQ(truck.wheels.size(), 4u);
-    ASSERT_TRUE(truck.magnet);
+    for (const auto& body : truck.truckUpgrades) EXPECT_FALSE(body->activeSelf());
     EXPECT_TRUE(truck.magnet->isTrigger);
     EXPECT_FLOAT_EQ(truck.magnet->radius, gm.magnetRange);
     EXPECT_GE(truck.fireTrails.size(), truck.normalTrails.size());
-    for (const auto* list : {&truck.baseMesh, &truck.carStackers, &truck.truckUpgrades, &truck.wheels,
-                             &truck.normalTrails, &truck.fireTrails})
-        for (const auto& entry : *list) EXPECT_TRUE(entry);
-    for (const auto& ref : {truck.particleParent, truck.playerSpawnPoint, truck.plasticBagsOnTruck, truck.gadmosayreli,
-                            truck.randTextPopUpPoint, truck.alertBox, truck.bagsSpawnPoint, truck.carStacker,
-                            truck.particleExplosionPlace})
-        EXPECT_TRUE(ref);
     EXPECT_FALSE(truck.alertBox->activeSelf());
-    ASSERT_TRUE(truck.randTextPopUpPrefab);
     EXPECT_TRUE(truck.randTextPopUpPrefab->isTemplate());
     ASSERT_GT(truck.randTextPopUpPrefab->transform().childCount(), 0);
     EXPECT_NE(truck.randTextPopUpPrefab->transform().child(0).object().getComponent<eng::UiLabel>(), nullptr);
-    EXPECT_TRUE(truck.tutorialIndicator && truck.shredderIndicator && truck.nextUbaniIndicator);
 
     // The obstacle the cars feel sits two levels below the truck.
     std::vector<eng::Object*> obstacles;
@@ -193,35 +266,25 @@ TEST_F(GameContent, TheTownCarriesWhatTheGameReliesOn) {
     EXPECT_EQ(&obstacles[0]->transform().parent()->parent()->object(), &truck.object());
     EXPECT_NE(obstacles[0]->getComponent<eng::Volume>(), nullptr);
 
-    // Driving: a mover, and ground under the probe on the probe's layers.
-    const TruckMovement& movement = *truck.truckMovement;
-    ASSERT_TRUE(movement.characterController);
-    ASSERT_TRUE(movement.forwardChecker);
-    const eng::Transform& probe = movement.forwardChecker->transform();
+    // Driving: ground under the probe on the probe's layers.
+    const eng::Transform& probe = movement->forwardChecker->transform();
     EXPECT_TRUE(engine.service<eng::PhysicsService>().checkBox(probe.position(), probe.localScale(),
-                                                               movement.groundLayer));
+                                                               movement->groundLayer));
     EXPECT_GT(gm.truckMoveSpeed, 0);
     EXPECT_GT(gm.truckRotateSpeed, 0);
 
-    // Cameras: one per capacity level, noise on the three the shaker shakes.
-    EXPECT_EQ(director.truckUpgradeCams.size(), gm.capacityUpgradePrices.size());
-    EXPECT_TRUE(director.truckCam && director.playerCam && director.truckUpgrade_CM && director.unlockerCam);
-    ASSERT_TRUE(director.cameraController);
+    // Cameras: the code follows the truck, and the truck's camera is live from the start.
     EXPECT_TRUE(director.cameraController->followWithcode);
-    ASSERT_TRUE(gc.cameraShaker);
-    EXPECT_TRUE(gc.cameraShaker->virtualCameraNoise_1 && gc.cameraShaker->virtualCameraNoise_2 &&
-                gc.cameraShaker->virtualCameraNoise_3);
     ASSERT_NE(eng::mainCamera(engine), nullptr);
     EXPECT_EQ(eng::mainCamera(engine)->liveCamera().get(), director.truckCam.get());
 
     // What the tutorial reveals, and what it starts with.
-    EXPECT_TRUE(gc.resourceCars && gc.tutorialMoney && gc.tutorialCar && gc.upgradeBuilding);
     EXPECT_FALSE(gc.tutorialCar->activeSelf());
     EXPECT_FALSE(gc.upgradeBuilding->activeSelf());
     EXPECT_FALSE(gc.resourceCars->activeSelf());
     EXPECT_EQ(gc.tutorialMoney->transform().childCount(), 12) << "the pile is worth 60";
-    EXPECT_TRUE(gc.moneyPrefab && gc.moneyPrefab->isTemplate());
-    EXPECT_TRUE(gc.garbagePrtefab && gc.garbagePrtefab->isTemplate());
+    EXPECT_TRUE(gc.moneyPrefab->isTemplate());
+    EXPECT_TRUE(gc.garbagePrtefab->isTemplate());
 
     // One marker per tutorial step 0..7, each with a view that shows only while its step is on.
     std::vector<int> steps;
@@ -243,10 +306,8 @@ TEST_F(GameContent, TheTownCarriesWhatTheGameReliesOn) {
     }
 
     // The HUD: the money counter shows the balance, the wreck counter waits for a wreck.
-    const InGamePanel& panel = *UIController::instance->inGamePanel;
-    ASSERT_TRUE(panel.joystick && panel.money_MaterialHudBox && panel.wood_MaterialHudBox);
-    EXPECT_EQ(panel.money_MaterialHudBox->countTxt->text, std::to_string(gm.playerMoneyAmount));
-    EXPECT_FALSE(panel.wood_MaterialHudBox->object().activeSelf());
+    EXPECT_EQ(panel->money_MaterialHudBox->countTxt->text, std::to_string(gm.playerMoneyAmount));
+    EXPECT_FALSE(panel->wood_MaterialHudBox->object().activeSelf());
 
     // Cars get one road network: from the loop round the base they reach every other loop.
     auto loops = engine.scene().findAll<eng::NavRoadLoop>();
