@@ -16,6 +16,7 @@ void registerGameTypes() {
     registerTrafficTypes();
     registerEconomyTypes();
     registerCharacterTypes();
+    registerFinishTypes();
 }
 
 } // namespace game

@@ -17,5 +17,7 @@ void registerUiTypes();
 void registerCameraTypes();
 void registerFeedbackTypes();
 void registerAnalyticsTypes();
+// The finish of a town and its panel (game/core/finish_register.cpp).
+void registerFinishTypes();
 
 } // namespace game

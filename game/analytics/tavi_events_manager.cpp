@@ -53,6 +53,13 @@ void TaviEventsManager::CallProgressionEvent() {
     eng::log::info("[GameAnalitycs] - LevelReached Event Called! Result: " + n);
 }
 
+void TaviEventsManager::CallTownFinished(int townNumber, int playSeconds) {
+    const std::string n = std::to_string(townNumber);
+    designEvent("TownFinished: " + n);
+    eng::log::info("[GameAnalitycs] - TownFinished Event Called! Result: " + n + ", " + std::to_string(playSeconds) +
+                   " s");
+}
+
 void TaviEventsManager::StartPlayTimeForAnalytics() {
     if (playtimeProgressionStarted) return;
     playtimeProgressionStarted = true;

@@ -29,6 +29,9 @@ public:
     void CallTutorialStepCompleted(int tutorialIndex);
     // Reports GameController's current level index.
     void CallProgressionEvent();
+    // A town's last district is clean: the design event "TownFinished: " + the town's number;
+    // the log line also tells the seconds it took.
+    void CallTownFinished(int townNumber, int playSeconds);
     // Sends `eventName` followed directly by the value's text.
     void CustomEvent(std::string_view eventName, std::string_view value = {});
     void CustomEvent(std::string_view eventName, const char* value) {

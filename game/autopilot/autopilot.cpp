@@ -223,12 +223,21 @@ void Autopilot::noteMilestones() {
     }
     int unpaid = 0;
     for (const Construction* site : live(census_.sites)) unpaid += remaining(*site) > 0 ? 1 : 0;
+    for (const eng::Ref<Construction>& site : census_.sites)
+        if (site && std::find(sitesKnown_.begin(), sitesKnown_.end(), site) == sitesKnown_.end())
+            sitesKnown_.push_back(site);
+    std::erase_if(sitesKnown_, [](const eng::Ref<Construction>& s) { return !s; });
+    // Buildings and house groups; an expansion counts as its district opening.
+    int built = 0;
+    for (const eng::Ref<Construction>& site : sitesKnown_) built += site->unlocked && !site->isExpandConstruction;
 
     if (lastStep_ >= 0 && lastStep_ < 8 && step >= 8) milestone("tutorial done");
     if (upgradesSeen_ >= 0 && upgrades > upgradesSeen_)
         milestone(upgradesSeen_ == 0 ? "first upgrade" : "upgrade " + std::to_string(upgrades));
     if (lastLevel_ >= 0 && level > lastLevel_) milestone("district " + std::to_string(level) + " opened");
     if (cleanedSeen_ >= 0 && cleaned > cleanedSeen_) milestone("district cleaned (" + std::to_string(cleaned) + ")");
+    if (builtSeen_ >= 0 && built > builtSeen_) milestone("site built (" + std::to_string(built) + ")");
+    builtSeen_ = built;
     lastStep_ = step;
     upgradesSeen_ = upgrades;
     lastLevel_ = level;

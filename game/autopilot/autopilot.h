@@ -158,6 +158,9 @@ private:
     int upgradesSeen_ = -1;
     int cleanedSeen_ = -1;
     int sitesSeen_ = -1;
+    // Every site seen so far, kept across censuses: a site hides itself once built.
+    std::vector<eng::Ref<Construction>> sitesKnown_;
+    int builtSeen_ = -1;
     double finishedSince_ = -1;
     double perchedSince_ = -1;
     mutable AutopilotView view_;

@@ -9,6 +9,7 @@
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
 #include "game/core/game_manager.h"
+#include "game/core/town_finish.h"
 #include "game/core/save_system_manager.h"
 #include "game/economy/construction.h"
 #include "game/economy/construction_paying.h"
@@ -90,6 +91,7 @@ void PlayerController::UpdateMoneyCount(int value, const MoneyReason& why) {
     SaveBatch together;
     SaveSystemManager::SaveField(kMoneyKey, gm.playerMoneyAmount);
     ledger::Append(before, gm.playerMoneyAmount - before, why);
+    TownFinish::noteEarned(gm.playerMoneyAmount - before);
 }
 
 void PlayerController::UpdateMaterialsCount(int value, GameController::MaterialTypes _materialType) {

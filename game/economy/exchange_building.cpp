@@ -7,6 +7,7 @@
 #include "game/character/player_controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
+#include "game/core/town_finish.h"
 #include "game/economy/cash_place.h"
 #include "game/economy/wreck.h"
 #include "game/truck/truck_controller.h"
@@ -98,6 +99,7 @@ eng::Routine ExchangeBuilding::ExchangeCars() {
 
         if (anim) anim->setBool("Press", false);
         if (car) {
+            TownFinish::notePressed();
             eng::startRoutine(*this, MoneyPlacerOnCashPlace(carValueOf(*car)));
             scene().destroy(*car, 1);
         }

@@ -60,7 +60,7 @@ TEST(OggSounds, EveryClipSoundsLikeItsRender) {
         EXPECT_NEAR(o.peak / w.peak, 1.0, 0.06) << name << ": peak " << o.peak << " against " << w.peak;
         EXPECT_NEAR(o.rms / w.rms, 1.0, 0.03) << name << ": RMS " << o.rms << " against " << w.rms;
     }
-    EXPECT_EQ(clips, 11);
+    EXPECT_EQ(clips, 12);
 }
 
 TEST(OggSounds, DecodingInPiecesGivesTheWholeDecode) {

@@ -1,0 +1,36 @@
+#include "engine/scene/registry.h"
+#include "game/core/town_finish.h"
+#include "game/register.h"
+#include "game/traffic/ubani_cleaner.h"
+#include "game/ui/finish_panel.h"
+
+namespace game {
+
+void registerFinishTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    auto& r = eng::registry();
+
+    r.add<TownFinish>("TownFinish")
+        .field("townNumber", &TownFinish::townNumber)
+        .field("districts", &TownFinish::districts)
+        .field("tourViews", &TownFinish::tourViews)
+        .field("fireworkPoints", &TownFinish::fireworkPoints)
+        .field("effectName", &TownFinish::effectName)
+        .field("hapticName", &TownFinish::hapticName)
+        .field("fireworkRounds", &TownFinish::fireworkRounds)
+        .field("fireworkInterval", &TownFinish::fireworkInterval)
+        .field("panel", &TownFinish::panel)
+        .op("Finish", &TownFinish::Finish);
+
+    r.add<FinishPanel>("FinishPanel")
+        .field("panel", &FinishPanel::panel)
+        .field("timeTxt", &FinishPanel::timeTxt)
+        .field("wrecksTxt", &FinishPanel::wrecksTxt)
+        .field("moneyTxt", &FinishPanel::moneyTxt)
+        .field("closeButton", &FinishPanel::closeButton)
+        .op("Close", &FinishPanel::Close);
+}
+
+} // namespace game
