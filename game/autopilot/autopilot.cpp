@@ -14,6 +14,7 @@
 #include "game/character/player_controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
+#include "game/core/town_finish.h"
 #include "game/economy/building_port.h"
 #include "game/economy/cash_place.h"
 #include "game/economy/construction.h"
@@ -27,6 +28,7 @@
 #include "game/truck/truck_controller.h"
 #include "game/economy/trigger_point.h"
 #include "game/truck/truck_stop_point.h"
+#include "game/ui/finish_panel.h"
 #include "game/ui/in_game_panel.h"
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/ui_controller.h"
@@ -321,6 +323,16 @@ void Autopilot::frame() {
 }
 
 bool Autopilot::handlePanel() {
+    // The town's finish card: read it for a moment, then "Keep playing".
+    if (const TownFinish* finish = TownFinish::instance.get(); finish && finish->panel && finish->panel->isOpen()) {
+        if (finishCardSince_ < 0) finishCardSince_ = seconds_;
+        if (seconds_ - finishCardSince_ > 2 && finish->panel->closeButton &&
+            thumb_.pressButton(finish->panel->closeButton->object()))
+            return true;
+        thumb_.release();
+        return true;
+    }
+    finishCardSince_ = -1;
     const UIController* ui = UIController::instance.get();
     const UpgradePanel* panel = ui && ui->inGamePanel ? ui->inGamePanel->upgradePanel.get() : nullptr;
     if (!panel || !panel->object().activeInHierarchy()) {

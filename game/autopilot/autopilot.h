@@ -147,6 +147,7 @@ private:
     // The upgrade panel.
     double panelSince_ = -1;
     bool tappedThisVisit_ = false;
+    double finishCardSince_ = -1; // the town's finish card has been up since
 
     // The walk from a stop.
     Goal walkGoal_;

@@ -1,4 +1,5 @@
 #include "engine/scene/registry.h"
+#include "game/economy/construction.h"
 #include "game/core/town_finish.h"
 #include "game/register.h"
 #include "game/traffic/ubani_cleaner.h"
@@ -15,6 +16,7 @@ void registerFinishTypes() {
     r.add<TownFinish>("TownFinish")
         .field("townNumber", &TownFinish::townNumber)
         .field("districts", &TownFinish::districts)
+        .field("expansions", &TownFinish::expansions)
         .field("tourViews", &TownFinish::tourViews)
         .field("fireworkPoints", &TownFinish::fireworkPoints)
         .field("effectName", &TownFinish::effectName)

@@ -9,6 +9,7 @@
 #include "game/camera/cinemachine_controller.h"
 #include "game/core/game_manager.h"
 #include "game/core/save_system_manager.h"
+#include "game/economy/construction.h"
 #include "game/traffic/ubani_cleaner.h"
 #include "game/ui/finish_panel.h"
 
@@ -62,7 +63,9 @@ void TownFinish::noteEarned(int amount) {
 bool TownFinish::allClean() const {
     if (districts.empty()) return false;
     return std::all_of(districts.begin(), districts.end(),
-                       [](const eng::Ref<UbaniCleaner>& d) { return d && d->cleaned; });
+                       [](const eng::Ref<UbaniCleaner>& d) { return d && d->cleaned; }) &&
+           std::all_of(expansions.begin(), expansions.end(),
+                       [](const eng::Ref<Construction>& site) { return site && site->unlocked; });
 }
 
 void TownFinish::saveStats() {

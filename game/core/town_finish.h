@@ -17,6 +17,7 @@
 
 namespace game {
 
+class Construction;
 class FinishPanel;
 class UbaniCleaner;
 
@@ -37,6 +38,9 @@ public:
 
     int townNumber = 1;                             // reported with the finish
     std::vector<eng::Ref<UbaniCleaner>> districts;  // every littered district of the town
+    // Every expansion site: a district without litter counts once it is built, so a town
+    // whose littered districts were opened first is not finished before the others.
+    std::vector<eng::Ref<Construction>> expansions;
     std::vector<eng::Ref<eng::Object>> tourViews;   // each carries a virtual camera; shown in order
     std::vector<eng::Ref<eng::Object>> fireworkPoints;
     std::string effectName = "TownFinished"; // effect (and its sound) at each firework point
@@ -57,7 +61,7 @@ public:
     static void notePressed();
     static void noteEarned(int amount);
 
-    // Every listed district is clean (and there is at least one).
+    // Every listed district is clean (and there is at least one) and every expansion built.
     bool allClean() const;
     // The finish itself: saved and reported at once, then the tour, and the panel after it.
     void Finish();

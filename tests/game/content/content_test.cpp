@@ -66,6 +66,8 @@
 #include "game/ui/in_game_panel.h"
 #include "game/ui/indicator.h"
 #include "game/ui/tutorial_controller.h"
+#include "game/core/town_finish.h"
+#include "game/ui/finish_panel.h"
 #include "game/ui/tutorial_point.h"
 #include "game/ui/ui_controller.h"
 #include "engine/scene/io/scene_file.h"
@@ -951,6 +953,42 @@ TEST_F(GameContent, EachLitteredDistrictOpensBehindItsFencesAndPointsOnToTheNext
             for (const eng::Transform* house : group->transform().children())
                 EXPECT_TRUE(house->object().activeSelf()) << house->object().name() << " never rose";
     }
+    EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+// The town's finish waits for every littered district and every expansion, tours views that
+// are cameras, and has its card, its effect, its sound and its vibration.
+TEST_F(GameContent, TheTownsFinishWaitsForEveryDistrictAndExpansion) {
+    loadTown();
+    runner.stepFrames(2);
+    const std::vector<TownFinish*> finishes = everyOne<TownFinish>(engine.scene());
+    ASSERT_EQ(finishes.size(), 1u);
+    const TownFinish& finish = *finishes[0];
+    std::set<const void*> listed, wanted;
+    for (const auto& d : finish.districts) listed.insert(d.get());
+    for (const UbaniCleaner* c : everyOne<UbaniCleaner>(engine.scene())) wanted.insert(c);
+    EXPECT_EQ(listed, wanted) << "every littered district, once";
+    listed.clear();
+    wanted.clear();
+    for (const auto& site : finish.expansions) listed.insert(site.get());
+    for (const Construction* c : everyOne<Construction>(engine.scene()))
+        if (c->isExpandConstruction) wanted.insert(c);
+    EXPECT_EQ(listed, wanted) << "every expansion site, once";
+    ASSERT_FALSE(finish.tourViews.empty());
+    for (const auto& view : finish.tourViews) EXPECT_TRUE(view && view->getComponent<eng::VirtualCamera>());
+    EXPECT_FALSE(finish.fireworkPoints.empty());
+    ASSERT_TRUE(finish.panel);
+    EXPECT_TRUE(finish.panel->panel && finish.panel->timeTxt && finish.panel->wrecksTxt && finish.panel->moneyTxt &&
+                finish.panel->closeButton);
+    EXPECT_FALSE(finish.panel->isOpen());
+    const GameManager& gm = *GameManager::instance;
+    auto named = [](const auto& list, const std::string& name) {
+        return std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.name == name; });
+    };
+    EXPECT_TRUE(named(gm.vfxManager.VFX_Effects, finish.effectName));
+    EXPECT_TRUE(named(gm.hapticManager.haptics, finish.hapticName));
+    EXPECT_TRUE(named(gm.audioManager.sounds, finish.hapticName)) << "the fanfare plays with the vibration";
+    EXPECT_FALSE(named(gm.audioManager.sounds, finish.effectName)) << "not once for every firework";
     EXPECT_TRUE(problems().empty()) << problems().front();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/graphics.h"
 #include "game/analytics/tavi_events_manager.h"
 #include "game/core/town_finish.h"
+#include "game/economy/construction.h"
 #include "game/traffic/ubani_cleaner.h"
 #include "game/ui/finish_panel.h"
 #include "tests/game/game_fixture.h"
@@ -37,6 +38,11 @@ struct FinishScene : ::testing::Test, GameFixture {
             cleaners.push_back(&scene().createObject("District" + std::to_string(i)).addComponent<UbaniCleaner>());
             finish->districts.emplace_back(cleaners.back());
         }
+        // Only its built flag is read: the site itself stays asleep.
+        expansion = &scene().createObject("ExpansionSite").addComponent<Construction>();
+        expansion->setEnabled(false);
+        expansion->unlocked = true;
+        finish->expansions.emplace_back(expansion);
         runner.stepFrames(2);
     }
     int finishedEvents() const {
@@ -47,6 +53,7 @@ struct FinishScene : ::testing::Test, GameFixture {
 
     TownFinish* finish = nullptr;
     FinishPanel* panel = nullptr;
+    Construction* expansion = nullptr;
     std::vector<UbaniCleaner*> cleaners;
 };
 
@@ -62,6 +69,10 @@ TEST_F(FinishScene, TheLastCleanDistrictFinishesTheTownOnceWithItsCounts) {
     EXPECT_FALSE(panel->isOpen());
 
     cleaners[1]->cleaned = true;
+    expansion->unlocked = false; // a district without litter still to build
+    runner.stepFrames(10);
+    EXPECT_FALSE(finish->finished) << "an expansion is not built yet";
+    expansion->unlocked = true;
     runner.stepFrames(3);
     EXPECT_TRUE(finish->finished);
     EXPECT_EQ(store.getInt(TownFinish::kFinishedKey, 0), 1);
