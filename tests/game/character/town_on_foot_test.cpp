@@ -149,7 +149,7 @@ TEST_F(TownOnFoot, TheCharacterGetsOutAtAStopPaysASiteOpensThePanelAndDrivesOnAg
 
 TEST_F(TownOnFoot, TheLitteredDistrictIsSweptCleanAndItsPlacesSink) {
     store.setInt(TutorialController::kStepKey, 8);
-    store.setInt("ExpansionLot2constructionHaveItems", 1800);
+    store.setInt("ExpansionLot2constructionHaveItems", 1000);
     loadTown();
     runner.stepSeconds(6); // the places lay out their piles
     eng::Object& district = find("DistrictC");
