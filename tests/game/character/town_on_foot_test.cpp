@@ -149,7 +149,8 @@ TEST_F(TownOnFoot, TheCharacterGetsOutAtAStopPaysASiteOpensThePanelAndDrivesOnAg
 
 TEST_F(TownOnFoot, TheLitteredDistrictIsSweptCleanAndItsPlacesSink) {
     store.setInt(TutorialController::kStepKey, 8);
-    store.setInt("ExpansionLot2constructionHaveItems", 1000);
+    store.setInt("ExpansionLot1constructionHaveItems", 850); // the second expansion shows after the first
+    store.setInt("ExpansionLot2constructionHaveItems", 400);
     loadTown();
     runner.stepSeconds(6); // the places lay out their piles
     eng::Object& district = find("DistrictC");

@@ -835,9 +835,9 @@ TEST_F(GameContent, TheTownsSitesStandOnGroundTheTruckReachesAndKeepTheirOwnSave
     std::map<std::string, int> prices;
     for (const Site& s : sites) prices[s.name] = s.price;
     EXPECT_EQ(prices, (std::map<std::string, int>{{"ExchangeSite", 50}, {"Expansion1Site", 850},
-                                                 {"Expansion2Site", 1000}, {"Expansion3Site", 900},
+                                                 {"Expansion2Site", 400}, {"Expansion3Site", 400},
                                                  {"HouseSiteB1", 150}, {"HouseSiteB2", 250},
-                                                 {"HouseSiteC1", 300}, {"HouseSiteC2", 400}}));
+                                                 {"HouseSiteC1", 300}, {"HouseSiteC2", 350}}));
     // Progress is saved under names: the site's parent's (paid amount), the site's own (camera
     // shown) and each shown object's (unlocked). Two sites sharing one would share progress.
     std::vector<std::string> paid, own, shownNames;
@@ -867,14 +867,16 @@ TEST_F(GameContent, TheTownsSitesStandOnGroundTheTruckReachesAndKeepTheirOwnSave
         std::sort(shown.begin(), shown.end());
         return shown;
     };
-    EXPECT_EQ(shownSitesReached(), (std::vector<std::string>{"ExchangeSite", "Expansion1Site", "Expansion2Site"}));
+    // The second expansion shows once the first is built, so the districts open in their order.
+    EXPECT_EQ(shownSitesReached(), (std::vector<std::string>{"ExchangeSite", "Expansion1Site"}));
     for (const Site& s : sites)
         if (s.name == "Expansion1Site" || s.name == "Expansion2Site") store.setInt(s.paidKey, s.price);
     log.clear();
     loadTown();
     runner.stepSeconds(1);
-    EXPECT_EQ(shownSitesReached(), (std::vector<std::string>{"ExchangeSite", "Expansion3Site", "HouseSiteB1", "HouseSiteB2",
-                                                             "HouseSiteC1", "HouseSiteC2"}));
+    EXPECT_EQ(shownSitesReached(),
+              (std::vector<std::string>{"ExchangeSite", "Expansion3Site", "HouseSiteB1", "HouseSiteB2", "HouseSiteC1",
+                                        "HouseSiteC2"}));
     EXPECT_EQ(GameController::instance->levelIndex, 2);
     for (const UbaniCleaner* c : engine.scene().findAll<UbaniCleaner>())
         EXPECT_EQ(c->ubanOpened, c->object().name() == "DistrictC") << c->object().name();

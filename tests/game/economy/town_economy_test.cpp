@@ -232,8 +232,9 @@ TEST_F(TownEconomy, TheFirstExpansionRaisesItsHousesAndToursThem) {
     EXPECT_EQ(ledger::Sum(entries), 20);
     EXPECT_EQ(GameController::instance->levelIndex, 1);
     EXPECT_EQ(store.getInt("ExpansionLot1constructionHaveItems", -1), 850);
-    ASSERT_EQ(site->unhideObjectsListAfterBuilt.size(), 1u);
+    ASSERT_EQ(site->unhideObjectsListAfterBuilt.size(), 2u);
     EXPECT_TRUE(site->unhideObjectsListAfterBuilt[0]->activeSelf()) << "the district opens";
+    EXPECT_TRUE(site->unhideObjectsListAfterBuilt[1]->activeSelf()) << "the second expansion shows";
     const std::vector<std::string> names = sink.names(eng::AnalyticsSource::Game);
     EXPECT_NE(std::find(names.begin(), names.end(), "LevelReached: 1"), names.end());
     runner.stepSeconds(1.0);
