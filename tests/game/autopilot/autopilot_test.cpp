@@ -58,8 +58,9 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(saveDir); }
 
-    Played play(double seconds, bool fresh) {
+    Played play(double seconds, bool fresh, bool playOn = false) {
         Options o;
+        o.playOn = playOn;
         o.headless = true;
         o.autopilot = true;
         o.scene = 1;
@@ -72,6 +73,14 @@ protected:
         p.code = runGame(o);
         p.out = ::testing::internal::GetCapturedStdout();
         return p;
+    }
+
+    // How many times the save folder's analytics file holds `event`.
+    int analyticsCount(const std::string& event) const {
+        std::ifstream in(saveDir / "analytics.jsonl");
+        int n = 0;
+        for (std::string line; std::getline(in, line);) n += line.find("\"event\":\"" + event + "\"") != std::string::npos;
+        return n;
     }
 
     // The game's log files in the save folder (this run's and the one before), for a failure to show.
@@ -125,6 +134,23 @@ TEST_F(AutopilotRun, QuitHalfwayResumesFromTheSaveAndStillFinishes) {
     ASSERT_TRUE(finished) << second.out << logs();
     std::printf("[ autopilot ] quit after %.1f, finished %.2f simulated minutes after the restart (%.2f in all)\n",
                 kFirstHalf / 60, *finished, kFirstHalf / 60 + *finished);
+}
+
+// The finished town's card comes once: played on past it, and again after a restart in the
+// finished town, it is not shown or reported a second time.
+TEST_F(AutopilotRun, TheTownIsFinishedOnceAndARestartDoesNotFinishItAgain) {
+    const Played first = play(30 * 60, true);
+    ASSERT_TRUE(first.at("town finished")) << first.out;
+    // The districts fill with litter again at every start; swept again, the town is as finished
+    // as before, and that is not news.
+    const Played on = play(4 * 60, false, true);
+    ASSERT_EQ(on.code, 0) << on.out;
+    ASSERT_NE(on.summary().find("cleaned 2"), std::string::npos) << on.summary();
+    EXPECT_EQ(analyticsCount("TownFinished: 1"), 1) << logs();
+    std::ifstream log(saveDir / "scraptown.previous.log");
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find("town 1 finished after "), std::string::npos) << "the first run finished the town";
 }
 
 } // namespace
