@@ -206,15 +206,18 @@ int runGame(const Options& options, RunSummary* summary) {
     if (!headless && options.record.empty()) engineOptions.clock = std::make_unique<eng::PausableClock>();
     eng::Engine engine(std::move(engineOptions));
 
-    // Headless runs mix in step with the virtual clock, so their sound can be measured;
-    // the window plays on the speakers when there are any.
+    // The window plays on the speakers when there are any, unless muted. Nobody hears a
+    // headless run: it mixes, in step with the virtual clock, only when its sound is to be
+    // measured; mixing was a fifth of a headless game's time.
     eng::Mixer& mixer = engine.service<eng::AudioService>().mixer();
     if (options.mute) mixer.setMasterVolume(0);
+    bool mixing = headless && options.soundStats;
 #ifdef SCRAP_HAVE_SDL_DEVICE
     std::unique_ptr<eng::SdlAudioDevice> speakers;
-    if (!headless) speakers = eng::SdlAudioDevice::open(mixer);
+    if (!headless && !options.mute) speakers = eng::SdlAudioDevice::open(mixer);
+    mixing = mixing || speakers != nullptr;
 #endif
-    if (headless) engine.service<eng::HeadlessAudioOutput>();
+    if (headless && options.soundStats) engine.service<eng::HeadlessAudioOutput>();
 
     registerAllTypes();
     fs::path listPath = fs::path(contentFolder()) / "scenes.json";
@@ -294,8 +297,9 @@ int runGame(const Options& options, RunSummary* summary) {
     speakers.reset(); // no more mixing: the levels below are final
 #endif
     const eng::OutputLevels sound = mixer.levels();
-    eng::log::info("sound: peak " + std::to_string(sound.peak) + ", rms " + std::to_string(sound.rms()) + " over " +
-                   std::to_string(static_cast<double>(sound.frames) / mixer.sampleRate()) + " s");
+    if (mixing)
+        eng::log::info("sound: peak " + std::to_string(sound.peak) + ", rms " + std::to_string(sound.rms()) + " over " +
+                       std::to_string(static_cast<double>(sound.frames) / mixer.sampleRate()) + " s");
     if (summary) {
         *summary = summarize();
         summary->soundPeak = sound.peak;

@@ -55,6 +55,7 @@ const std::vector<FlagHelp> kFlagHelp = {
     {"--at S", "when the screenshot is taken, in seconds"},
     {"--scene INDEX", "start in another scene: 1 skips the start-up screen, 2 is the engine demo"},
     {"--mute", "no sound at all"},
+    {"--sound-stats", "headless: mix the sound as a player would hear it and log its levels at the end"},
     {"--record FILE", "write the session's input and seed to FILE (starts fresh on a save in memory)"},
     {"--replay FILE", "play a recorded session back headless and print its state hash"},
     {"--trace-hashes", "with --record or --replay: every frame's state hash, to find where two runs part"},
@@ -100,6 +101,8 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
             o.fresh = true;
         } else if (a == "--mute") {
             o.mute = true;
+        } else if (a == "--sound-stats") {
+            o.soundStats = true;
         } else if (a == "--autopilot") {
             o.autopilot = true;
         } else if (a == "--play-on") {

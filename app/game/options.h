@@ -25,6 +25,7 @@ struct Options {
     int scene = 0;                 // the build index to start in (0: the start-up screen)
     bool help = false;
     bool mute = false;             // no sound at all (the mixer's master volume at 0)
+    bool soundStats = false;       // headless: mix the sound anyway, for its levels
     bool version = false;
     bool verbose = false;            // info lines on the console too
     std::optional<SafeAreaInsets> safeArea;
