@@ -10,6 +10,7 @@
 
 #include "app/demo/demo_mover.h"
 #include "app/game/replay.h"
+#include "app/game/run_report.h"
 #include "app/game/shot_series.h"
 #include "engine/analytics/analytics.h"
 #include "engine/analytics/json_lines_sink.h"
@@ -28,6 +29,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/autopilot/autopilot.h"
 #include "game/core/devices.h"
+#include "game/core/money_ledger.h"
 #include "game/core/save_system_manager.h"
 #include "game/register.h"
 
@@ -90,12 +92,13 @@ bool haveDisplay() {
 }
 
 // Milestones as they happen, and a progress line at most once a second of wall time.
-void startAutopilot(eng::Engine& engine, ShotSeries* shots) {
+void startAutopilot(eng::Engine& engine, ShotSeries* shots, RunReport* report) {
     auto& pilot = engine.service<game::Autopilot>();
-    pilot.onMilestone = [shots](const game::AutopilotMilestone& m) {
+    pilot.onMilestone = [shots, report](const game::AutopilotMilestone& m) {
         std::printf("autopilot: %s at %.2f simulated minutes\n", m.what.c_str(), m.seconds / 60.0);
         std::fflush(stdout);
         if (shots) shots->takeAtFrameEnd(m.what);
+        if (report && m.what == "town finished") report->finished();
     };
     pilot.enable();
 }
@@ -255,7 +258,13 @@ int runGame(const Options& options, RunSummary* summary) {
         shots = &engine.service<ShotSeries>();
         if (!shots->start(saveFolder, options.shots, &error)) return fail("no offscreen renderer for --shots: " + error);
     }
-    if (options.autopilot && !replay) startAutopilot(engine, shots);
+    RunReport* report = nullptr;
+    if (!options.report.empty()) {
+        std::string error;
+        report = &engine.service<RunReport>();
+        if (!report->start(options.report, &error)) return fail(error);
+    }
+    if (options.autopilot && !replay) startAutopilot(engine, shots, report);
     engine.service<MemoryReport>().every = options.memoryReport;
 
     int code = 0;
@@ -300,6 +309,9 @@ int runGame(const Options& options, RunSummary* summary) {
     if (mixing)
         eng::log::info("sound: peak " + std::to_string(sound.peak) + ", rms " + std::to_string(sound.rms()) + " over " +
                        std::to_string(static_cast<double>(sound.frames) / mixer.sampleRate()) + " s");
+    if (report)
+        report->finish(seed, static_cast<long long>(game::ledger::Sum(game::ledger::Read(*store))),
+                       options.autopilot && !replay && engine.service<game::Autopilot>().finished());
     if (summary) {
         *summary = summarize();
         summary->soundPeak = sound.peak;

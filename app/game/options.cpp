@@ -65,6 +65,7 @@ const std::vector<FlagHelp> kFlagHelp = {
     {"--verbose", "info lines on the console too (the log file always has them)"},
     {"--version", "the name, version and build type, then exit"},
     {"--play-on", "with --autopilot: play on after the town is finished, until --seconds are up (soak runs)"},
+    {"--report FILE", "write the run's balance, milestones and rewards to FILE as JSON lines (for scripts/tune)"},
     {"--memory-report S", "print the resident size every S seconds (for soak runs)"},
     {"--help", "this list, then exit"},
 };
@@ -140,6 +141,9 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return "--screenshot needs a file name";
             o.screenshot = v;
+        } else if (a == "--report") {
+            if (!value(v) || v.empty()) return "--report needs a file name";
+            o.report = v;
         } else if (a == "--memory-report") {
             if (!value(v)) return "--memory-report needs a number of seconds";
             if (!parseSeconds(v, o.memoryReport)) return "--memory-report: '" + v + "' is not a number of seconds from 0 to 1e7";

@@ -35,6 +35,7 @@ struct Options {
     double shots = 0;              // headless: a picture into the save folder every so many seconds
     bool autopilot = false;        // our own player takes the joystick
     bool playOn = false;           // the autopilot plays on past the finished town
+    std::string report;            // the run's balance, milestones and rewards, as JSON lines
     double memoryReport = 0;       // print the resident size every this many seconds (0: never)
 };
 
