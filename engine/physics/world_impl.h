@@ -105,6 +105,7 @@ struct PhysicsWorld::Impl {
     void endPair(std::uint32_t a, std::uint32_t b, std::vector<TriggerEvent>* sink);
     void dropAllPairs(std::uint32_t slot);
     void wakeTouching(const Aabb& box);
+    static constexpr std::uint32_t kLookOverBodies = 256;
     void updateTriggers();
 
     // Bodies
