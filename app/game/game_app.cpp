@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/log_file.h"
 #include "engine/device/vibration.h"
+#include "engine/fx/fx_service.h"
 #include "engine/platform/egl/offscreen_view.h"
 #include "engine/platform/headless/runner.h"
 #include "engine/platform/sdl/desktop.h"
@@ -221,6 +222,8 @@ int runGame(const Options& options, RunSummary* summary) {
     mixing = mixing || speakers != nullptr;
 #endif
     if (headless && options.soundStats) engine.service<eng::HeadlessAudioOutput>();
+    // A headless run without pictures draws nothing: where its particles fly is nobody's business.
+    if (headless && options.screenshot.empty() && options.shots <= 0) engine.service<eng::FxService>().setUnseen(true);
 
     registerAllTypes();
     fs::path listPath = fs::path(contentFolder()) / "scenes.json";
