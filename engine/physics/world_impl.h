@@ -106,7 +106,7 @@ struct PhysicsWorld::Impl {
     void endPair(std::uint32_t a, std::uint32_t b, std::vector<TriggerEvent>* sink);
     void dropAllPairs(std::uint32_t slot);
     void wakeTouching(const Aabb& box);
-    static constexpr std::size_t kLookOverSleepers = 24;
+    static constexpr std::size_t kLookOverSleepers = 64;
     void updateTriggers();
 
     // Bodies
