@@ -330,8 +330,12 @@ void PhysicsWorld::setBodyPose(BodyId id, Vec3 position, Quat rotation) {
     }
     b->x = x;
     b->q = rotation;
-    Mat3 r = glm::mat3_cast(b->q);
-    b->invInertiaWorld = r * b->invInertiaLocal * glm::transpose(r);
+    // Nothing reads a kinematic body's inertia (no impulse moves it, the solver does not take
+    // it), and it is worked out afresh from the rotation when the body turns dynamic.
+    if (!b->kinematic) {
+        Mat3 r = glm::mat3_cast(b->q);
+        b->invInertiaWorld = r * b->invInertiaLocal * glm::transpose(r);
+    }
     m.placeAttached(id.index);
     Aabb after = before;
     bool solid = false;
