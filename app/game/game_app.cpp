@@ -10,12 +10,14 @@
 
 #include "app/demo/demo_mover.h"
 #include "app/game/replay.h"
+#include "app/game/run_report.h"
 #include "app/game/shot_series.h"
 #include "engine/analytics/analytics.h"
 #include "engine/analytics/json_lines_sink.h"
 #include "engine/core/log.h"
 #include "engine/core/log_file.h"
 #include "engine/device/vibration.h"
+#include "engine/fx/fx_service.h"
 #include "engine/platform/egl/offscreen_view.h"
 #include "engine/platform/headless/runner.h"
 #include "engine/platform/sdl/desktop.h"
@@ -28,6 +30,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/autopilot/autopilot.h"
 #include "game/core/devices.h"
+#include "game/core/money_ledger.h"
 #include "game/core/save_system_manager.h"
 #include "game/register.h"
 
@@ -90,12 +93,13 @@ bool haveDisplay() {
 }
 
 // Milestones as they happen, and a progress line at most once a second of wall time.
-void startAutopilot(eng::Engine& engine, ShotSeries* shots) {
+void startAutopilot(eng::Engine& engine, ShotSeries* shots, RunReport* report) {
     auto& pilot = engine.service<game::Autopilot>();
-    pilot.onMilestone = [shots](const game::AutopilotMilestone& m) {
+    pilot.onMilestone = [shots, report](const game::AutopilotMilestone& m) {
         std::printf("autopilot: %s at %.2f simulated minutes\n", m.what.c_str(), m.seconds / 60.0);
         std::fflush(stdout);
         if (shots) shots->takeAtFrameEnd(m.what);
+        if (report && m.what == "town finished") report->finished();
     };
     pilot.enable();
 }
@@ -206,15 +210,20 @@ int runGame(const Options& options, RunSummary* summary) {
     if (!headless && options.record.empty()) engineOptions.clock = std::make_unique<eng::PausableClock>();
     eng::Engine engine(std::move(engineOptions));
 
-    // Headless runs mix in step with the virtual clock, so their sound can be measured;
-    // the window plays on the speakers when there are any.
+    // The window plays on the speakers when there are any, unless muted. Nobody hears a
+    // headless run: it mixes, in step with the virtual clock, only when its sound is to be
+    // measured; mixing was a fifth of a headless game's time.
     eng::Mixer& mixer = engine.service<eng::AudioService>().mixer();
     if (options.mute) mixer.setMasterVolume(0);
+    bool mixing = headless && options.soundStats;
 #ifdef SCRAP_HAVE_SDL_DEVICE
     std::unique_ptr<eng::SdlAudioDevice> speakers;
-    if (!headless) speakers = eng::SdlAudioDevice::open(mixer);
+    if (!headless && !options.mute) speakers = eng::SdlAudioDevice::open(mixer);
+    mixing = mixing || speakers != nullptr;
 #endif
-    if (headless) engine.service<eng::HeadlessAudioOutput>();
+    if (headless && options.soundStats) engine.service<eng::HeadlessAudioOutput>();
+    // A headless run without pictures draws nothing: where its particles fly is nobody's business.
+    if (headless && options.screenshot.empty() && options.shots <= 0) engine.service<eng::FxService>().setUnseen(true);
 
     registerAllTypes();
     fs::path listPath = fs::path(contentFolder()) / "scenes.json";
@@ -252,7 +261,13 @@ int runGame(const Options& options, RunSummary* summary) {
         shots = &engine.service<ShotSeries>();
         if (!shots->start(saveFolder, options.shots, &error)) return fail("no offscreen renderer for --shots: " + error);
     }
-    if (options.autopilot && !replay) startAutopilot(engine, shots);
+    RunReport* report = nullptr;
+    if (!options.report.empty()) {
+        std::string error;
+        report = &engine.service<RunReport>();
+        if (!report->start(options.report, &error)) return fail(error);
+    }
+    if (options.autopilot && !replay) startAutopilot(engine, shots, report);
     engine.service<MemoryReport>().every = options.memoryReport;
 
     int code = 0;
@@ -294,8 +309,12 @@ int runGame(const Options& options, RunSummary* summary) {
     speakers.reset(); // no more mixing: the levels below are final
 #endif
     const eng::OutputLevels sound = mixer.levels();
-    eng::log::info("sound: peak " + std::to_string(sound.peak) + ", rms " + std::to_string(sound.rms()) + " over " +
-                   std::to_string(static_cast<double>(sound.frames) / mixer.sampleRate()) + " s");
+    if (mixing)
+        eng::log::info("sound: peak " + std::to_string(sound.peak) + ", rms " + std::to_string(sound.rms()) + " over " +
+                       std::to_string(static_cast<double>(sound.frames) / mixer.sampleRate()) + " s");
+    if (report)
+        report->finish(seed, static_cast<long long>(game::ledger::Sum(game::ledger::Read(*store))),
+                       options.autopilot && !replay && engine.service<game::Autopilot>().finished());
     if (summary) {
         *summary = summarize();
         summary->soundPeak = sound.peak;

@@ -55,6 +55,7 @@ const std::vector<FlagHelp> kFlagHelp = {
     {"--at S", "when the screenshot is taken, in seconds"},
     {"--scene INDEX", "start in another scene: 1 skips the start-up screen, 2 is the engine demo"},
     {"--mute", "no sound at all"},
+    {"--sound-stats", "headless: mix the sound as a player would hear it and log its levels at the end"},
     {"--record FILE", "write the session's input and seed to FILE (starts fresh on a save in memory)"},
     {"--replay FILE", "play a recorded session back headless and print its state hash"},
     {"--trace-hashes", "with --record or --replay: every frame's state hash, to find where two runs part"},
@@ -64,6 +65,7 @@ const std::vector<FlagHelp> kFlagHelp = {
     {"--verbose", "info lines on the console too (the log file always has them)"},
     {"--version", "the name, version and build type, then exit"},
     {"--play-on", "with --autopilot: play on after the town is finished, until --seconds are up (soak runs)"},
+    {"--report FILE", "write the run's balance, milestones and rewards to FILE as JSON lines (for scripts/tune)"},
     {"--memory-report S", "print the resident size every S seconds (for soak runs)"},
     {"--help", "this list, then exit"},
 };
@@ -100,6 +102,8 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
             o.fresh = true;
         } else if (a == "--mute") {
             o.mute = true;
+        } else if (a == "--sound-stats") {
+            o.soundStats = true;
         } else if (a == "--autopilot") {
             o.autopilot = true;
         } else if (a == "--play-on") {
@@ -137,6 +141,9 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return "--screenshot needs a file name";
             o.screenshot = v;
+        } else if (a == "--report") {
+            if (!value(v) || v.empty()) return "--report needs a file name";
+            o.report = v;
         } else if (a == "--memory-report") {
             if (!value(v)) return "--memory-report needs a number of seconds";
             if (!parseSeconds(v, o.memoryReport)) return "--memory-report: '" + v + "' is not a number of seconds from 0 to 1e7";

@@ -25,6 +25,7 @@ struct Options {
     int scene = 0;                 // the build index to start in (0: the start-up screen)
     bool help = false;
     bool mute = false;             // no sound at all (the mixer's master volume at 0)
+    bool soundStats = false;       // headless: mix the sound anyway, for its levels
     bool version = false;
     bool verbose = false;            // info lines on the console too
     std::optional<SafeAreaInsets> safeArea;
@@ -34,6 +35,7 @@ struct Options {
     double shots = 0;              // headless: a picture into the save folder every so many seconds
     bool autopilot = false;        // our own player takes the joystick
     bool playOn = false;           // the autopilot plays on past the finished town
+    std::string report;            // the run's balance, milestones and rewards, as JSON lines
     double memoryReport = 0;       // print the resident size every this many seconds (0: never)
 };
 

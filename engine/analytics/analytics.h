@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/time.h"
+
 namespace eng {
 
 enum class AnalyticsSource {
@@ -23,6 +25,8 @@ struct AnalyticsEvent {
     AnalyticsSource source = AnalyticsSource::Game;
     std::string name;
     std::optional<int> step; // the kit's tutorial-step-started number
+    // The game's seconds when it was sent (recordTime()), negative when no game ran.
+    double gameTime = recordTime();
     bool operator==(const AnalyticsEvent&) const = default;
 };
 

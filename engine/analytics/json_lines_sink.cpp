@@ -36,6 +36,8 @@ std::string isoUtcTime(double secondsSinceEpoch) {
 std::string toJsonLine(const AnalyticsEvent& event) {
     nlohmann::ordered_json j;
     j["time"] = isoUtcTime(event.time);
+    // Milliseconds: enough to find the frame in a replay, and a short line.
+    if (event.gameTime >= 0) j["gameTime"] = std::round(event.gameTime * 1000.0) / 1000.0;
     j["source"] = toString(event.source);
     j["event"] = event.name;
     if (event.step) j["step"] = *event.step;
@@ -80,6 +82,7 @@ JsonLinesRead readJsonLines(const std::filesystem::path& file) {
             ok = source == "game" || source == "kit";
             e.source = source == "kit" ? AnalyticsSource::PublisherKit : AnalyticsSource::Game;
             if (j.contains("step") && j["step"].is_number_integer()) e.step = j["step"].get<int>();
+            e.gameTime = j.contains("gameTime") && j["gameTime"].is_number() ? j["gameTime"].get<double>() : -1.0;
         }
         if (!ok) {
             ++out.skipped;

@@ -1,8 +1,9 @@
 #pragma once
 // Writes each analytics event as one JSON object on its own line, appended to a file and
 // flushed before record() returns, so a crash loses no event already sent:
-//   {"time":"2024-05-01T12:00:00.250Z","source":"game","event":"LevelReached: 2"}
-//   {"time":"2024-05-01T12:00:00.250Z","source":"kit","event":"TutorialStepStarted","step":3}
+//   {"time":"2024-05-01T12:00:00.250Z","gameTime":612.35,"source":"game","event":"LevelReached: 2"}
+//   {"time":"2024-05-01T12:00:00.250Z","gameTime":20.5,"source":"kit","event":"TutorialStepStarted","step":3}
+// "gameTime" is the game's own clock (seconds played), left out for events sent while no game ran.
 
 #include <cstdio>
 #include <filesystem>
@@ -39,7 +40,7 @@ private:
 
 // The events of a file written by the sink, in order. A line that is not an event (one cut
 // short when the game was killed while writing it) is skipped with a warning and counted.
-// The times are not read back.
+// The wall-clock times are not read back; the game times are.
 struct JsonLinesRead {
     std::vector<AnalyticsEvent> events;
     int skipped = 0;

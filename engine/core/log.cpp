@@ -1,7 +1,11 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
+
+#include "engine/core/time.h"
 
 namespace eng {
 
@@ -44,12 +48,28 @@ void setStderrEnabled(bool enabled) { state().toStderr = enabled; }
 void setStderrLevel(LogLevel lowest) { state().stderrLowest = lowest; }
 } // namespace log
 
+void FoldingWriter::stamp() {
+    if (wallClock_) {
+        using namespace std::chrono;
+        const auto now = system_clock::now();
+        const std::time_t seconds = system_clock::to_time_t(now);
+        const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+        std::tm utc{};
+        gmtime_r(&seconds, &utc);
+        char text[40];
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+        std::fprintf(out_, "%s.%03dZ ", text, static_cast<int>(millis));
+    }
+    if (recordClock()) std::fprintf(out_, "%.3f ", recordTime());
+}
+
 void FoldingWriter::write(LogLevel level, std::string_view message) {
     for (Recent& r : recent_)
         if (r.level == level && r.message == message) {
             ++r.repeats;
             return;
         }
+    stamp();
     std::fprintf(out_, "[%s] %.*s\n", toString(level), static_cast<int>(message.size()), message.data());
     recent_.push_back({level, std::string(message)});
     if (recent_.size() > window_) {
@@ -61,6 +81,7 @@ void FoldingWriter::write(LogLevel level, std::string_view message) {
 
 void FoldingWriter::owe(const Recent& r) {
     if (r.repeats == 0) return;
+    stamp();
     std::fprintf(out_, "[%s] (%lld more times) %s\n", toString(r.level), r.repeats, r.message.c_str());
 }
 

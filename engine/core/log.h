@@ -37,9 +37,14 @@ void setStderrLevel(LogLevel lowest);
 // written is not written again but counted, and the count follows when the message drops
 // out of that window or at flush(). A fault met on every frame so costs two lines, not
 // one a frame. stderr is written through one of these.
+//
+// While a game runs (see recordClock()) each line starts with its game time in seconds,
+// "12.345 [info] ..."; with `wallClock` also with the UTC time it was written,
+// "2027-01-04T21:05:00.123Z 12.345 [info] ...". The message itself is written as it came.
 class FoldingWriter {
 public:
-    explicit FoldingWriter(std::FILE* out, std::size_t window = 8) : out_(out), window_(window) {}
+    explicit FoldingWriter(std::FILE* out, std::size_t window = 8, bool wallClock = false)
+        : out_(out), window_(window), wallClock_(wallClock) {}
     ~FoldingWriter() { flush(); }
     FoldingWriter(const FoldingWriter&) = delete;
     FoldingWriter& operator=(const FoldingWriter&) = delete;
@@ -55,8 +60,10 @@ private:
         long long repeats = 0;
     };
     void owe(const Recent& r);
+    void stamp();
     std::FILE* out_;
     std::size_t window_;
+    bool wallClock_;
     std::deque<Recent> recent_;
 };
 

@@ -38,7 +38,7 @@ std::unique_ptr<FileLogSink> FileLogSink::open(const std::filesystem::path& fold
 }
 
 FileLogSink::FileLogSink(std::FILE* file, std::filesystem::path path)
-    : file_(file), path_(std::move(path)), lines_(std::make_unique<FoldingWriter>(file)) {}
+    : file_(file), path_(std::move(path)), lines_(std::make_unique<FoldingWriter>(file, 8, true)) {}
 
 FileLogSink::~FileLogSink() {
     log::removeSink(this);

@@ -2,6 +2,14 @@
 
 namespace eng {
 
+namespace {
+const double* gRecordClock = nullptr;
+}
+
+void setRecordClock(const double* seconds) { gRecordClock = seconds; }
+const double* recordClock() { return gRecordClock; }
+double recordTime() { return gRecordClock ? *gRecordClock : -1.0; }
+
 double SteadyClock::now() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
 }

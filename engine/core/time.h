@@ -33,6 +33,14 @@ private:
     double now_ = 0;
 };
 
+// The game's clock that log lines and analytics events are stamped with, so a tester can
+// line them up with a replay: the seconds the running game has played (its real-time
+// clock, which is the virtual clock when headless). The engine points it at its clock
+// while it lives; with none, recordTime() is negative.
+void setRecordClock(const double* seconds);
+const double* recordClock();
+double recordTime();
+
 inline constexpr float kFixedDeltaTime = 0.02f;
 
 // Every timer in the engine (waits, delayed calls, tweens, timed destroys, the physics

@@ -267,24 +267,30 @@ void Mixer::limit(float* out, int frames) {
     for (; p < n; ++p) peaks[0] = std::max(peaks[0], std::abs(out[p]));
     float loudest = std::max(std::max(peaks[0], peaks[1]), std::max(peaks[2], peaks[3]));
     // Most blocks are well under the ceiling with the gain at rest: nothing to turn down.
-    if (limiterGain_ < 1.0f || loudest > kCeiling) {
-        // The gain climbs back towards 1 by this share of the way each frame.
-        const float release = static_cast<float>(1.0 - dmath::exp(-1.0 / (kLimiterRelease * sampleRate_)));
+    if (limiterCut_ > 0.0f || loudest > kCeiling) {
+        // The gain climbs back towards 1 by this share of the way each frame. What is kept is
+        // how far the gain is below 1: kept as the gain itself, its last steps would be smaller
+        // than a float near 1 can show and it would stall short of rest for good.
+        const float hold = static_cast<float>(dmath::exp(-1.0 / (kLimiterRelease * sampleRate_)));
         loudest = 0;
         // Kept in a local: written through `out`, the member would be reloaded every frame.
-        float gain = limiterGain_;
+        float cut = limiterCut_;
         for (int f = 0; f < frames; ++f) {
             float& l = out[2 * f];
             float& r = out[2 * f + 1];
-            gain = std::min(1.0f, gain + (1.0f - gain) * release);
+            cut *= hold;
+            float gain = 1.0f - cut;
             const float peak = std::max(std::abs(l), std::abs(r)) * gain;
-            if (peak > kCeiling) gain *= kCeiling / peak;
+            if (peak > kCeiling) {
+                gain *= kCeiling / peak;
+                cut = 1.0f - gain;
+            }
             l = std::clamp(l * gain, -kCeiling, kCeiling);
             r = std::clamp(r * gain, -kCeiling, kCeiling);
             loudest = std::max({loudest, std::abs(l), std::abs(r)});
         }
         // Close enough to rest to take the quick way again.
-        limiterGain_ = gain > 0.9999f ? 1.0f : gain;
+        limiterCut_ = cut < kLimiterRest ? 0.0f : cut;
     }
     // Four running sums keep the additions from waiting on one another.
     float sums[4] = {0, 0, 0, 0};
@@ -295,6 +301,11 @@ void Mixer::limit(float* out, int frames) {
     levels_.frames += static_cast<std::uint64_t>(frames);
     levels_.peak = std::max(levels_.peak, loudest);
     levels_.sumSquares += static_cast<double>(sums[0]) + sums[1] + sums[2] + sums[3];
+}
+
+bool Mixer::limiting() const {
+    std::lock_guard lock(mutex_);
+    return limiterCut_ > 0.0f;
 }
 
 OutputLevels Mixer::levels() const {

@@ -66,6 +66,8 @@ public:
     static constexpr double kVoiceSpacing = 0.03;
     static constexpr float kCeiling = 0.9f;
     static constexpr double kLimiterRelease = 0.15;
+    // How far below 1 the limiter's gain may be and count as back at rest (about 0.001 dB).
+    static constexpr float kLimiterRest = 1e-4f;
     static constexpr double kVolumeGlide = 0.005;
 
     explicit Mixer(int sampleRate = 48000);
@@ -123,6 +125,9 @@ public:
 
     OutputLevels levels() const;
     void resetLevels();
+    // Whether the limiter is holding the gain down, sample by sample; at rest it costs a
+    // search for the block's loudest sample only.
+    bool limiting() const;
 
 private:
     struct ClipSlot {
@@ -158,7 +163,7 @@ private:
     float masterVolume_ = 1;
     bool paused_ = false;
     std::uint64_t mixedFrames_ = 0;
-    float limiterGain_ = 1;
+    float limiterCut_ = 0; // 1 minus the limiter's gain
     OutputLevels levels_;
     mutable std::mutex mutex_;
     SlotPool<ClipSlot, AudioClipId> clips_;

@@ -21,7 +21,7 @@ void FxService::onStage(Stage stage) {
     if (stage != Stage::FrameTweens) return;
     float dt = engine_.time().deltaTime;
     effects_.forEach([&](ParticleEffect& e) {
-        if (e.isActiveAndEnabled()) e.simulate(dt);
+        if (e.isActiveAndEnabled()) e.simulate(dt, unseen_);
     });
 }
 

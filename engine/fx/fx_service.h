@@ -25,9 +25,15 @@ public:
     // Effects draw their seeds from here, apart from the game's own random numbers, so
     // adding an effect never changes what the game draws.
     int nextSeed();
+    // Where nothing is ever drawn (a headless run with no pictures), effects keep only when
+    // each particle is born and dies, which is all the game can tell of them (an effect's
+    // object goes when its last particle dies), and skip where the particles fly.
+    void setUnseen(bool unseen) { unseen_ = unseen; }
+    bool unseen() const { return unseen_; }
 
 private:
     Engine& engine_;
+    bool unseen_ = false;
     RefList<ParticleEffect> effects_;
     Random seeds_{0x5eedf00du};
 };

@@ -68,9 +68,9 @@ Color ParticleEffect::colorFactor(float life) const {
     return colorOverLife.back().color;
 }
 
-void ParticleEffect::emit(int count, float age, float ageStep, Vec3 gravityAccel) {
+void ParticleEffect::emit(int count, float age, float ageStep, Vec3 gravityAccel, bool unseen) {
     const Transform& t = transform();
-    float scale = uniformScale();
+    float scale = unseen ? 1.0f : uniformScale();
     float cone = std::clamp(coneAngle, 0.0f, 180.0f) * kDegToRad;
     float minCos = dmath::cos(cone);
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i, age -= ageStep) {
@@ -85,6 +85,14 @@ void ParticleEffect::emit(int count, float age, float ageStep, Vec3 gravityAccel
         p.lifetime = std::max(1e-4f, drawRange(random_, startLifetime));
         p.size = drawRange(random_, startSize);
         p.color = startColor;
+        if (unseen) {
+            // Every number is drawn as when seen, so the lives match; the flight is not worked out.
+            const float a = std::max(0.0f, age);
+            if (a >= p.lifetime) continue;
+            p.age = a;
+            particles_.push_back(p);
+            continue;
+        }
         if (simulationSpace == SimulationSpace::Local) {
             p.position = offset;
             p.velocity = dir * speed;
@@ -103,11 +111,11 @@ void ParticleEffect::emit(int count, float age, float ageStep, Vec3 gravityAccel
     }
 }
 
-void ParticleEffect::simulate(float dt) {
+void ParticleEffect::simulate(float dt, bool unseen) {
     if (dt < 0) dt = 0;
     // Age and move what is there.
     Vec3 g(0, -kGravity * gravity, 0);
-    if (simulationSpace == SimulationSpace::Local && gravity != 0) {
+    if (!unseen && simulationSpace == SimulationSpace::Local && gravity != 0) {
         float s = uniformScale();
         g = s > 0 ? transform().inverseTransformDirection(g) / s : Vec3(0);
     }
@@ -116,8 +124,10 @@ void ParticleEffect::simulate(float dt) {
         Particle p = particles_[i];
         p.age += dt;
         if (p.age >= p.lifetime) continue;
-        p.velocity += g * dt;
-        p.position += p.velocity * dt;
+        if (!unseen) {
+            p.velocity += g * dt;
+            p.position += p.velocity * dt;
+        }
         particles_[kept++] = p;
     }
     particles_.resize(kept);
@@ -135,7 +145,7 @@ void ParticleEffect::simulate(float dt) {
             // A burst at the very start goes off even in a frame that takes no time.
             if (!burstFired_[b] && (bursts[b].time < t1 || bursts[b].time <= t0)) {
                 burstFired_[b] = 1;
-                emit(bursts[b].count, dt - passed - std::max(0.0f, bursts[b].time - t0), 0, g);
+                emit(bursts[b].count, dt - passed - std::max(0.0f, bursts[b].time - t0), 0, g, unseen);
             }
         }
         float rate = std::max(0.0f, rateOverTime);
@@ -145,7 +155,7 @@ void ParticleEffect::simulate(float dt) {
             int n = static_cast<int>(rateCarry_);
             rateCarry_ -= static_cast<float>(n);
             // The first one is due when the carry reaches 1, then one every 1 / rate.
-            emit(n, dt - passed - (1 - carry) / rate, 1 / rate, g);
+            emit(n, dt - passed - (1 - carry) / rate, 1 / rate, g, unseen);
         }
         remaining -= t1 - t0;
         cycleTime_ = t1;

@@ -89,15 +89,17 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
     void appendInstances(std::vector<ParticleInstance>& out) const;
 
-    // Advances the effect; the engine calls it each frame, tests may too.
-    void simulate(float deltaTime);
+    // Advances the effect; the engine calls it each frame, tests may too. `unseen`: nobody
+    // will look at the particles, only at how many live and when they die (the same as
+    // otherwise, from the same random numbers); their places are left alone.
+    void simulate(float deltaTime, bool unseen = false);
 
     void onEnable() override;
     void onDisable() override;
 
 private:
     // `age`: how long ago in this frame the first was born; each next one `ageStep` later.
-    void emit(int count, float age, float ageStep, Vec3 gravityAccel);
+    void emit(int count, float age, float ageStep, Vec3 gravityAccel, bool unseen);
     void finishIfDone();
     float uniformScale() const;
     float sizeFactor(float life) const;

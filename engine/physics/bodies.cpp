@@ -120,7 +120,10 @@ const BodySlot* PhysicsWorld::Impl::find(BodyId id) const { return bodies.get(id
 
 void PhysicsWorld::Impl::wake(std::uint32_t body) {
     BodySlot& b = bodies[body];
-    if (b.sleeping) --asleep;
+    if (b.sleeping) {
+        --asleep;
+        sleepers.erase(std::find(sleepers.begin(), sleepers.end(), body));
+    }
     b.sleeping = false;
     b.sleepTimer = 0;
 }
@@ -216,7 +219,10 @@ void PhysicsWorld::removeBody(BodyId id) {
         if (v.desc.enabled) m.markDirty(slot); // pairs with former body-mates may begin
     }
     b->volumes.clear();
-    if (b->sleeping) --m.asleep;
+    if (b->sleeping) {
+        --m.asleep;
+        m.sleepers.erase(std::find(m.sleepers.begin(), m.sleepers.end(), id.index));
+    }
     b->sleeping = false;
     m.bodies.release(id);
 }
@@ -324,8 +330,12 @@ void PhysicsWorld::setBodyPose(BodyId id, Vec3 position, Quat rotation) {
     }
     b->x = x;
     b->q = rotation;
-    Mat3 r = glm::mat3_cast(b->q);
-    b->invInertiaWorld = r * b->invInertiaLocal * glm::transpose(r);
+    // Nothing reads a kinematic body's inertia (no impulse moves it, the solver does not take
+    // it), and it is worked out afresh from the rotation when the body turns dynamic.
+    if (!b->kinematic) {
+        Mat3 r = glm::mat3_cast(b->q);
+        b->invInertiaWorld = r * b->invInertiaLocal * glm::transpose(r);
+    }
     m.placeAttached(id.index);
     Aabb after = before;
     bool solid = false;
@@ -603,6 +613,7 @@ void PhysicsWorld::Impl::stepBodies(float dt) {
             if (b.sleepTimer >= s.sleepTime) {
                 b.sleeping = true;
                 ++asleep;
+                sleepers.push_back(i);
                 b.v = b.w = Vec3(0);
             }
         } else {

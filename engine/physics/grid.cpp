@@ -79,9 +79,15 @@ void BroadphaseGrid::grow() {
     }
 }
 
+// Buckets are kept in ascending order, so a query that meets one or two cells (most do) has
+// its answer in order without sorting it: a pile of 300 money items in one cell was sorted
+// anew by every volume that looked there.
 void BroadphaseGrid::addToCells(std::uint32_t item, const Range& r) {
     for (std::int32_t x = r.x0; x <= r.x1; ++x)
-        for (std::int32_t z = r.z0; z <= r.z1; ++z) bucketFor(x, z).push_back(item);
+        for (std::int32_t z = r.z0; z <= r.z1; ++z) {
+            std::vector<std::uint32_t>& b = bucketFor(x, z);
+            b.insert(std::lower_bound(b.begin(), b.end(), item), item);
+        }
 }
 
 void BroadphaseGrid::removeFromCells(std::uint32_t item, const Range& r) {
@@ -89,11 +95,8 @@ void BroadphaseGrid::removeFromCells(std::uint32_t item, const Range& r) {
         for (std::int32_t z = r.z0; z <= r.z1; ++z) {
             std::vector<std::uint32_t>* b = findBucket(x, z);
             if (!b) continue;
-            auto it = std::find(b->begin(), b->end(), item);
-            if (it != b->end()) {
-                *it = b->back();
-                b->pop_back();
-            }
+            auto it = std::lower_bound(b->begin(), b->end(), item);
+            if (it != b->end() && *it == item) b->erase(it);
         }
 }
 
@@ -172,16 +175,41 @@ void BroadphaseGrid::query(const Aabb& box, std::vector<std::uint32_t>& out) {
                 }
         }
     } else {
+        // Each bucket adds an ascending run; with one run the answer is in order already, two
+        // are merged, more are sorted.
+        std::size_t runs = 0, second = 0;
         for (std::int32_t x = r.x0; x <= r.x1; ++x)
             for (std::int32_t z = r.z0; z <= r.z1; ++z) {
                 const std::vector<std::uint32_t>* b = findBucket(x, z);
                 if (!b) continue;
+                const std::size_t before = out.size();
                 for (std::uint32_t item : *b)
                     if (stamp_[item] != stampValue_) {
                         stamp_[item] = stampValue_;
                         out.push_back(item);
                     }
+                if (out.size() == before) continue;
+                if (++runs == 2) second = before;
             }
+        const std::size_t before = out.size();
+        for (std::uint32_t item : large_)
+            if (stamp_[item] != stampValue_) {
+                stamp_[item] = stampValue_;
+                out.push_back(item);
+            }
+        if (out.size() != before) {
+            std::sort(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
+            if (++runs == 2) second = before;
+        }
+        if (runs == 2) {
+            merged_.resize(out.size());
+            std::merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(second),
+                       out.begin() + static_cast<std::ptrdiff_t>(second), out.end(), merged_.begin());
+            out.swap(merged_);
+        } else if (runs > 2) {
+            std::sort(out.begin(), out.end());
+        }
+        return;
     }
     for (std::uint32_t item : large_)
         if (stamp_[item] != stampValue_) {

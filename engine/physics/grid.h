@@ -59,6 +59,7 @@ private:
     std::uint32_t tableUsed_ = 0;
     std::vector<std::vector<std::uint32_t>> buckets_;
     std::vector<std::uint32_t> stamp_;
+    std::vector<std::uint32_t> merged_; // a query's two runs merged, kept to allocate nothing
     std::uint32_t stampValue_ = 0;
 };
 

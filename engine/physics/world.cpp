@@ -110,6 +110,21 @@ void PhysicsWorld::Impl::dropAllPairs(std::uint32_t slot) {
 
 void PhysicsWorld::Impl::wakeTouching(const Aabb& box) {
     if (asleep == 0) return;
+    // A few sleepers are quicker to look over than the grid is to ask. An enabled volume is
+    // in the grid under its current box, and a box that meets `box` has cells that meet its
+    // cells: the same bodies wake either way (and the order they wake in changes nothing).
+    // Backwards, as waking takes a sleeper out of the list and keeps the order of the rest.
+    if (sleepers.size() <= kLookOverSleepers) {
+        for (std::size_t k = sleepers.size(); k-- > 0;) {
+            const std::uint32_t i = sleepers[k];
+            for (std::uint32_t slot : bodies[i].volumes)
+                if (grid.contains(slot) && volumes[slot].aabb.overlaps(box)) {
+                    wake(i);
+                    break;
+                }
+        }
+        return;
+    }
     grid.query(box, wakeScratch);
     for (std::uint32_t c : wakeScratch) {
         const VolumeSlot& o = volumes[c];

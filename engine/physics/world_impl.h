@@ -80,6 +80,7 @@ struct PhysicsWorld::Impl {
     mutable BroadphaseGrid grid;
     int pairCount = 0, lastContacts = 0;
     int asleep = 0; // bodies sleeping now: with none, nothing can be woken and the wake searches are skipped
+    std::vector<std::uint32_t> sleepers; // their slots, in the order they fell asleep
     float lastDt = 0.02f; // turns a kinematic body's moves into velocities
 
     std::vector<std::uint32_t> dirtyList;
@@ -105,6 +106,7 @@ struct PhysicsWorld::Impl {
     void endPair(std::uint32_t a, std::uint32_t b, std::vector<TriggerEvent>* sink);
     void dropAllPairs(std::uint32_t slot);
     void wakeTouching(const Aabb& box);
+    static constexpr std::size_t kLookOverSleepers = 64;
     void updateTriggers();
 
     // Bodies

@@ -22,9 +22,11 @@ Engine::Engine(EngineOptions options) : random_(options.seed) {
     }
     startTime_ = lastNow_ = clock_->now();
     scene_ = std::make_unique<Scene>(*this);
+    setRecordClock(&time_.preciseUnscaledTime);
 }
 
 Engine::~Engine() {
+    if (recordClock() == &time_.preciseUnscaledTime) setRecordClock(nullptr);
     // Whoever listened may be gone already; what the teardown pauses or resumes is no news.
     pauseListeners_.clear();
     // Components may still talk to services while they are destroyed.

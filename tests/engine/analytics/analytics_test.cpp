@@ -75,6 +75,33 @@ TEST_F(AnalyticsTest, EachEventIsOneJsonLineInOrderOnDiskBeforeTheCallReturns) {
     EXPECT_EQ(lines[0], R"({"time":"2024-05-01T12:01:40.000Z","source":"kit","event":"GameplayStarted"})");
 }
 
+// While a game runs each event carries the game's clock beside the wall clock's, so events
+// sent seconds apart in wall time by a fast headless run still tell when they happened.
+TEST_F(AnalyticsTest, EventsCarryTheGameTimeBesideTheWallClockTime) {
+    test::TempDir dir;
+    const auto file = dir / kAnalyticsFileName;
+    double gameSeconds = 612.3456;
+    {
+        JsonLinesSink sink(file);
+        AnalyticsClient client(sink, steppingClock(1714564800.0));
+        client.designEvent("GameplayStarted"); // held: keeps the time it was sent at
+        setRecordClock(&gameSeconds);
+        client.designEvent("LevelReached: 2");
+        gameSeconds = 1500;
+        client.initialise();
+        setRecordClock(nullptr);
+    }
+    const auto lines = linesOf(file);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], R"({"time":"2024-05-01T12:00:00.000Z","source":"game","event":"GameplayStarted"})");
+    EXPECT_EQ(lines[1],
+              R"({"time":"2024-05-01T12:00:00.250Z","gameTime":612.346,"source":"game","event":"LevelReached: 2"})");
+    const JsonLinesRead back = readJsonLines(file);
+    ASSERT_EQ(back.events.size(), 2u);
+    EXPECT_LT(back.events[0].gameTime, 0);
+    EXPECT_DOUBLE_EQ(back.events[1].gameTime, 612.346);
+}
+
 // Names are outside input: whatever they hold, a line stays one valid JSON object and the
 // name reads back as it was sent (bytes that aren't UTF-8 become U+FFFD).
 TEST_F(AnalyticsTest, AwkwardNamesStayOneValidLineEach) {

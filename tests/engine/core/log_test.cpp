@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/log_file.h"
+#include "engine/core/time.h"
 
 using namespace eng;
 
@@ -54,8 +56,14 @@ TEST(LogFile, TakesEveryLineAndKeepsThePreviousRun) {
         std::ifstream in(p);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    EXPECT_EQ(read(dir / "state" / kLogFileName), "[info] second run\n[warning] Sound theme not found!\n");
-    EXPECT_EQ(read(dir / "state" / kPreviousLogFileName), "[info] first run\n[warning] Sound theme not found!\n");
+    // The file's lines carry the wall-clock time they were written, "2027-01-04T21:05:00.123Z ".
+    auto unstamped = [](std::string text) {
+        static const std::regex stamp("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z ", std::regex::multiline);
+        return std::regex_replace(text, stamp, "");
+    };
+    EXPECT_EQ(unstamped(read(dir / "state" / kLogFileName)), "[info] second run\n[warning] Sound theme not found!\n");
+    EXPECT_EQ(unstamped(read(dir / "state" / kPreviousLogFileName)),
+              "[info] first run\n[warning] Sound theme not found!\n");
 
     std::string error;
     std::ofstream(dir / "file") << "x";
@@ -94,4 +102,32 @@ TEST(FoldingWriter, RepeatsAreCountedNotWritten) {
                                        "[info] saved again\n"
                                        "[warning] (999 more times) camera: no target\n");
     std::free(text);
+}
+
+// While a game runs every line starts with its game time, the file's also with the wall-clock
+// time; the message stays exactly as it was logged, and the repeat counts are stamped too.
+TEST(FoldingWriter, LinesCarryTheGameTimeWhileAGameRuns) {
+    double gameSeconds = 75.25;
+    setRecordClock(&gameSeconds);
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    {
+        FoldingWriter console(out, 2);
+        FoldingWriter file(out, 2, true);
+        console.write(LogLevel::Info, "[SAVE] - Data Saved!");
+        gameSeconds = 1500.5;
+        console.write(LogLevel::Warning, "Haptic Boom not found!");
+        console.write(LogLevel::Warning, "Haptic Boom not found!");
+        file.write(LogLevel::Error, "truck: bad speed");
+    }
+    std::fclose(out);
+    setRecordClock(nullptr);
+    const std::string lines(text, size);
+    std::free(text);
+    EXPECT_TRUE(std::regex_match(lines, std::regex("75\\.250 \\[info\\] \\[SAVE\\] - Data Saved!\n"
+                                                   "1500\\.500 \\[warning\\] Haptic Boom not found!\n"
+                                                   "\\d{4}-\\d\\d-\\d\\dT[0-9:]{8}\\.\\d{3}Z 1500\\.500 \\[error\\] truck: bad speed\n"
+                                                   "1500\\.500 \\[warning\\] \\(1 more times\\) Haptic Boom not found!\n")))
+        << lines;
 }

@@ -102,6 +102,28 @@ TEST_F(MixerTest, TheLimiterKeepsLoudSumsUnderTheCeilingAndLetsGo) {
     EXPECT_NEAR(mixLeft(mixer, 1)[0], 0.5f, 1e-3f);
 }
 
+// After a loud moment the limiter lets go fully and goes back to its quick path, however
+// small its last steps towards a gain of 1 become (blocks of a sound card's size).
+TEST_F(MixerTest, AfterOneLoudBlockTheLimiterIsBackAtRestWithinASecondAndAHalf) {
+    for (float loudness : {0.95f, 2.0f, 40.0f}) {
+        SCOPED_TRACE(loudness);
+        AudioSourceId loud = sourceWith(monoClip(std::vector<float>(1024, loudness)));
+        mixer.play(loud);
+        std::vector<float> block(2 * 1024);
+        mixer.mix(block.data(), 1024);
+        EXPECT_TRUE(mixer.limiting());
+        int blocks = 0;
+        const int most = static_cast<int>(1.5 * 48000 / 1024);
+        while (mixer.limiting() && blocks < most + 10) {
+            mixer.mix(block.data(), 1024);
+            ++blocks;
+        }
+        EXPECT_LE(blocks, most);
+        EXPECT_FALSE(mixer.limiting());
+        mixer.destroySource(loud);
+    }
+}
+
 TEST_F(MixerTest, VolumeScalesAndIsKeptInRange) {
     AudioSourceId s = sourceWith(monoClip(std::vector<float>(2000, 0.8f)));
     mixer.setVolume(s, 0.5f);

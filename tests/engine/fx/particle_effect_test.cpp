@@ -240,3 +240,38 @@ TEST(FxTypes, AnEffectTemplateWrittenInASceneFilePlays) {
     }
     EXPECT_FALSE(hit);
 }
+
+// Nobody looks at a headless run's particles: unseen, an effect keeps the same particles for
+// the same time (drawn from the same numbers) and its object goes on the same frame, it only
+// leaves them where they were born.
+TEST_F(FxTest, UnseenEffectsLiveAndGoExactlyAsSeenOnes) {
+    ParticleEffect& tmpl = effectTemplate("CarExplosion");
+    tmpl.rateOverTime = 40;
+    tmpl.startLifetime = {0.2f, 0.9f};
+    tmpl.startSpeed = {1, 6};
+    tmpl.radius = 0.5f;
+    tmpl.gravity = 1;
+    std::vector<std::vector<float>> ages[2];
+    int goneAt[2] = {-1, -1};
+    for (bool unseen : {false, true}) {
+        engine.service<FxService>().setUnseen(unseen);
+        Ref<Object> fx(spawn(tmpl, Vec3(3, 1, 2)));
+        for (int frame = 0; frame < 60 && goneAt[unseen] < 0; ++frame) {
+            run(0.05);
+            if (!fx) {
+                goneAt[unseen] = frame;
+                break;
+            }
+            std::vector<float> now;
+            for (const Particle& p : fx->getComponent<ParticleEffect>()->particles()) now.push_back(p.age);
+            ages[unseen].push_back(now);
+            if (unseen) {
+                for (const Particle& p : fx->getComponent<ParticleEffect>()->particles()) EXPECT_EQ(p.velocity, Vec3(0));
+            }
+        }
+    }
+    engine.service<FxService>().setUnseen(false);
+    EXPECT_GT(goneAt[0], 10);
+    EXPECT_EQ(goneAt[1], goneAt[0]);
+    EXPECT_EQ(ages[1], ages[0]);
+}
