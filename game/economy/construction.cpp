@@ -54,7 +54,8 @@ void Construction::UpdateItemsNeedsText() {
     if (!itemsNeedsTxt) return;
     itemsNeedsTxt->setText(std::to_string(constructionPrice - constructionHaveItems));
     if (!eng::tween::isTweening(itemsNeedsTxt->object()))
-        eng::tween::punchScale(itemsNeedsTxt->object(), ReducedMotion::of(engine()).punch(eng::Vec3(0.25f)), 0.25f, 10, 1);
+        eng::tween::punchScale(itemsNeedsTxt->object(), ReducedMotion::of(engine()).punch(eng::Vec3(0.25f)),
+                               0.25f, 10, 1);
 }
 
 void Construction::AddMoneyToConstruction(int value) {

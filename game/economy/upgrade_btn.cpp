@@ -102,7 +102,9 @@ void UpgradeBtn::start() {
 }
 
 void UpgradeBtn::onEnable() {
-    if (upgradeBtnTransform) eng::tween::punchScale(*upgradeBtnTransform, ReducedMotion::of(engine()).punch(eng::Vec3(0.2f)), 0.3f, 10, 1);
+    if (upgradeBtnTransform)
+        eng::tween::punchScale(*upgradeBtnTransform, ReducedMotion::of(engine()).punch(eng::Vec3(0.2f)), 0.3f,
+                               10, 1);
 }
 
 void UpgradeBtn::onDisable() {

@@ -22,7 +22,8 @@ void CarJump::start() {
 
 eng::Routine CarJump::Shake() {
     // Without a camera there is no kick, but the car still gets going.
-    if (virtualCameraNoise) virtualCameraNoise->setAmplitudeGain(ReducedMotion::of(engine()).shake(ShakeAmplitude));
+    if (virtualCameraNoise)
+        virtualCameraNoise->setAmplitudeGain(ReducedMotion::of(engine()).shake(ShakeAmplitude));
     co_await eng::WaitSeconds{0.1f};
     if (virtualCameraNoise) virtualCameraNoise->setAmplitudeGain(0);
     SetParentDriving(true);

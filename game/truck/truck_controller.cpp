@@ -100,9 +100,10 @@ eng::Routine TruckController::PutBagsOnTruck(bool /*active*/) {
 // truck removed mid-pulse simply ends the chain.
 
 void TruckController::TruckScaler() {
-    eng::tween::scale(*mesh, ReducedMotion::of(engine()).pulse(0.95f), 0.1f).onComplete([self = eng::Ref<TruckController>(this)] {
-        if (self) self->ScalingForBags();
-    });
+    eng::tween::scale(*mesh, ReducedMotion::of(engine()).pulse(0.95f), 0.1f)
+        .onComplete([self = eng::Ref<TruckController>(this)] {
+            if (self) self->ScalingForBags();
+        });
 }
 
 void TruckController::ScalingForBags() {
@@ -120,9 +121,10 @@ void TruckController::ScalingWhenPlayerGetsInOutTruck() {
 }
 
 void TruckController::BoardingPulse() {
-    eng::tween::scale(*mesh, ReducedMotion::of(engine()).pulse(0.6f), 0.1f).onComplete([self = eng::Ref<TruckController>(this)] {
-        if (self) self->ScalingWhenPlayerGetsInOutTruck();
-    });
+    eng::tween::scale(*mesh, ReducedMotion::of(engine()).pulse(0.6f), 0.1f)
+        .onComplete([self = eng::Ref<TruckController>(this)] {
+            if (self) self->ScalingWhenPlayerGetsInOutTruck();
+        });
 }
 
 void TruckController::SpawnRandTextPopup(const std::string& text) {

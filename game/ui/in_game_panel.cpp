@@ -11,7 +11,8 @@ namespace game {
 
 void InGamePanel::Pulse(eng::UiLabel& label) {
     if (eng::tween::isTweening(label.transform())) return;
-    eng::tween::punchScale(label.transform(), ReducedMotion::of(label.engine()).punch(eng::Vec3(0.2f)), 0.2f, 10, 1);
+    eng::tween::punchScale(label.transform(), ReducedMotion::of(label.engine()).punch(eng::Vec3(0.2f)), 0.2f,
+                           10, 1);
 }
 
 void InGamePanel::UpdateMoneyCountTxt(int _value) {
