@@ -23,6 +23,7 @@
 #include "engine/types/engine_types.h"
 #include "game/core/devices.h"
 #include "game/core/game_manager.h"
+#include "game/core/reduced_motion.h"
 #include "game/core/save_system_manager.h"
 #include "game/core/splash_screen_controller.h"
 #include "game/register.h"
@@ -101,6 +102,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* scrap_state() {
     if (e.activeSceneIndex() == 0)
         for (auto* splash : e.scene().findAll<game::SplashScreenController>()) waiting = waiting || splash->waitingForTap();
     out += ",\"tapToPlay\":" + std::string(waiting ? "true" : "false");
+    out += ",\"reducedMotion\":" + std::string(game::ReducedMotion::of(e).on() ? "true" : "false");
     if (auto* gm = game::GameManager::instance.get()) out += ",\"money\":" + std::to_string(gm->playerMoneyAmount);
     if (auto* tc = game::TutorialController::instance.get())
         out += ",\"tutorialStep\":" + std::to_string(tc->activeTutorialIndex);

@@ -1,5 +1,7 @@
 #include "game/camera/camera_shaker.h"
 
+#include "game/core/reduced_motion.h"
+
 namespace game {
 
 namespace {
@@ -19,13 +21,13 @@ void CameraShaker::start() {
 }
 
 eng::Routine CameraShaker::Shake() {
-    return ShakeFor(virtualCameraNoise_1, virtualCameraNoise_2, virtualCameraNoise_3, ShakeAmplitude,
-                    shakeTime);
+    return ShakeFor(virtualCameraNoise_1, virtualCameraNoise_2, virtualCameraNoise_3,
+                    ReducedMotion::of(engine()).shake(ShakeAmplitude), shakeTime);
 }
 
 eng::Routine CameraShaker::HitShake() {
-    return ShakeFor(virtualCameraNoise_1, virtualCameraNoise_2, virtualCameraNoise_3, hitShakeAmplitude,
-                    hitshakeTime);
+    return ShakeFor(virtualCameraNoise_1, virtualCameraNoise_2, virtualCameraNoise_3,
+                    ReducedMotion::of(engine()).shake(hitShakeAmplitude), hitshakeTime);
 }
 
 eng::Routine CameraShaker::ShakeFor(eng::Ref<eng::CameraNoise> noise1, eng::Ref<eng::CameraNoise> noise2,

@@ -1,6 +1,7 @@
 #include "game/camera/cinemachine_controller.h"
 
 #include "engine/routine/routine.h"
+#include "game/core/reduced_motion.h"
 
 namespace game {
 
@@ -55,6 +56,9 @@ void CinemachineController::StartCameraTransitionRoutine(eng::Object& target) {
 }
 
 eng::Routine CinemachineController::CameraTransitionRoutine() {
+    // With reduced motion the tour cuts to each place and back, and holds shorter.
+    const ReducedMotion::TourCut cut(engine());
+    const ReducedMotion& motion = ReducedMotion::of(engine());
     for (;;) {
         // A place removed while it waited in the queue has nothing left to show.
         while (!targetesList.empty() && !targetesList.front())
@@ -70,13 +74,13 @@ eng::Routine CinemachineController::CameraTransitionRoutine() {
         setPriority(playerCam, 0);
         setPriority(placeCam, 1);
 
-        co_await eng::WaitRealSeconds{transitionSeconds};
+        co_await eng::WaitRealSeconds{motion.tourSeconds(transitionSeconds)};
 
         setPriority(truckCam, 1);
         setPriority(placeCam, 0);
         if (!targetesList.empty()) targetesList.erase(targetesList.begin());
 
-        co_await eng::WaitRealSeconds{1.0f};
+        co_await eng::WaitRealSeconds{motion.tourSeconds(1.0f)};
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
 #include "game/core/game_manager.h"
+#include "game/core/reduced_motion.h"
 #include "game/core/town_finish.h"
 #include "game/core/save_system_manager.h"
 #include "game/economy/construction.h"
@@ -146,7 +147,8 @@ void PlayerController::RemoveBoxFromCargo(eng::Ref<eng::Object> desPoint, eng::R
                     if (desPoint)
                         g.vfxManager.SpawnVfx("CarThrowOnCarProcessingBuilding",
                                               desPoint->transform().position() + eng::kUp * 0.5f);
-                    eng::tween::shakeScale(*wreck, g.materialBoxShredderDownTime, 0.1f, 10, 90, true);
+                    eng::tween::shakeScale(*wreck, g.materialBoxShredderDownTime,
+                                           ReducedMotion::of(wreck->engine()).punch(0.1f), 10, 90, true);
                 });
         }
     }

@@ -2,11 +2,12 @@
 
 #include "engine/tween/tween.h"
 #include "game/core/game_manager.h"
+#include "game/core/reduced_motion.h"
 
 namespace game {
 
 void BuildingPort::onEnable() {
-    eng::tween::punchScale(object(), eng::Vec3(0.3f), 0.5f, 10, 1);
+    eng::tween::punchScale(object(), ReducedMotion::of(engine()).punch(eng::Vec3(0.3f)), 0.5f, 10, 1);
 }
 
 void BuildingPort::StartPreparing() {

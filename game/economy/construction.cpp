@@ -15,6 +15,7 @@
 #include "game/character/player_controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
+#include "game/core/reduced_motion.h"
 #include "game/core/save_system_manager.h"
 #include "game/economy/money_item.h"
 #include "game/truck/truck_controller.h"
@@ -53,7 +54,8 @@ void Construction::UpdateItemsNeedsText() {
     if (!itemsNeedsTxt) return;
     itemsNeedsTxt->setText(std::to_string(constructionPrice - constructionHaveItems));
     if (!eng::tween::isTweening(itemsNeedsTxt->object()))
-        eng::tween::punchScale(itemsNeedsTxt->object(), eng::Vec3(0.25f), 0.25f, 10, 1);
+        eng::tween::punchScale(itemsNeedsTxt->object(), ReducedMotion::of(engine()).punch(eng::Vec3(0.25f)),
+                               0.25f, 10, 1);
 }
 
 void Construction::AddMoneyToConstruction(int value) {

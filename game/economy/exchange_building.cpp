@@ -7,6 +7,7 @@
 #include "game/character/player_controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
+#include "game/core/reduced_motion.h"
 #include "game/core/town_finish.h"
 #include "game/economy/cash_place.h"
 #include "game/economy/wreck.h"
@@ -24,7 +25,7 @@ int stackCount() {
 } // namespace
 
 void ExchangeBuilding::onEnable() {
-    eng::tween::punchScale(object(), eng::Vec3(0.3f), 0.5f, 10, 1);
+    eng::tween::punchScale(object(), ReducedMotion::of(engine()).punch(eng::Vec3(0.3f)), 0.5f, 10, 1);
     if (TutorialController::instance) TutorialController::instance->OnCompleteTutorialStep(1, true, true);
 }
 

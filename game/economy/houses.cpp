@@ -14,6 +14,7 @@
 #include "engine/physics/volume.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
+#include "game/core/reduced_motion.h"
 
 namespace game {
 
@@ -120,7 +121,7 @@ void HouseRandomizer::ClearFootprint(const eng::Object& look) {
 eng::Routine HouseRandomizer::Shake() {
     // A house without a camera has nothing to shake.
     if (!virtualCameraNoise) co_return;
-    virtualCameraNoise->setAmplitudeGain(ShakeAmplitude);
+    virtualCameraNoise->setAmplitudeGain(ReducedMotion::of(engine()).shake(ShakeAmplitude));
     co_await eng::WaitSeconds{1.0f};
     if (virtualCameraNoise) virtualCameraNoise->setAmplitudeGain(0);
 }

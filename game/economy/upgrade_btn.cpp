@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "game/character/player_controller.h"
 #include "game/core/game_manager.h"
+#include "game/core/reduced_motion.h"
 #include "game/core/save_system_manager.h"
 #include "game/truck/truck_controller.h"
 #include "game/ui/tutorial_controller.h"
@@ -101,7 +102,9 @@ void UpgradeBtn::start() {
 }
 
 void UpgradeBtn::onEnable() {
-    if (upgradeBtnTransform) eng::tween::punchScale(*upgradeBtnTransform, eng::Vec3(0.2f), 0.3f, 10, 1);
+    if (upgradeBtnTransform)
+        eng::tween::punchScale(*upgradeBtnTransform, ReducedMotion::of(engine()).punch(eng::Vec3(0.2f)), 0.3f,
+                               10, 1);
 }
 
 void UpgradeBtn::onDisable() {

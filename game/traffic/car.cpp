@@ -13,6 +13,7 @@
 #include "engine/tween/tween.h"
 #include "game/camera/camera_shaker.h"
 #include "game/core/game_manager.h"
+#include "game/core/reduced_motion.h"
 #include "game/traffic/car_wandering.h"
 #include "game/traffic/wobblinger.h"
 #include "game/truck/truck_controller.h"
@@ -117,9 +118,11 @@ void Car::HitStep(eng::Volume& other) {
     else
         eng::log::error("Car " + object().name() + " has no rigid body to shove");
 
-    if (gm.usePunchScale) eng::tween::punchScale(object(), transform().localScale() * gm.punchScaler, 0.15f, 10, 1);
+    const ReducedMotion& motion = ReducedMotion::of(engine());
+    if (gm.usePunchScale)
+        eng::tween::punchScale(object(), motion.punch(transform().localScale() * gm.punchScaler), 0.15f, 10, 1);
     if (TruckController* truck = TruckController::instance.get(); truck && truck->transform().childCount() > 0)
-        eng::tween::punchScale(truck->transform().child(0), eng::Vec3(0.1f), 0.35f, 10, 1);
+        eng::tween::punchScale(truck->transform().child(0), motion.punch(eng::Vec3(0.1f)), 0.35f, 10, 1);
 
     if (health < 1) return;
     health -= gm.truckDamage;
@@ -215,9 +218,10 @@ eng::Routine Car::Knockback(eng::Ref<eng::Object> obstacle) {
 
     eng::Ref<eng::Object> self(&object());
     const eng::Vec3 back = startScale;
-    eng::tween::scale(object(), s + eng::Vec3(0.5f), kKnockbackSwell).onComplete([self, back] {
-        if (self) eng::tween::scale(*self, back, kKnockbackSwell);
-    });
+    eng::tween::scale(object(), s + ReducedMotion::of(engine()).punch(eng::Vec3(0.5f)), kKnockbackSwell)
+        .onComplete([self, back] {
+            if (self) eng::tween::scale(*self, back, kKnockbackSwell);
+        });
 
     eng::BoxVolume* box = object().getComponent<eng::BoxVolume>();
     if (box) box->setEnabled(false);

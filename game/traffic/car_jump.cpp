@@ -3,6 +3,7 @@
 #include "engine/camera/camera_noise.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/nav/nav_components.h"
+#include "game/core/reduced_motion.h"
 #include "game/traffic/car_wandering.h"
 
 namespace game {
@@ -21,7 +22,8 @@ void CarJump::start() {
 
 eng::Routine CarJump::Shake() {
     // Without a camera there is no kick, but the car still gets going.
-    if (virtualCameraNoise) virtualCameraNoise->setAmplitudeGain(ShakeAmplitude);
+    if (virtualCameraNoise)
+        virtualCameraNoise->setAmplitudeGain(ReducedMotion::of(engine()).shake(ShakeAmplitude));
     co_await eng::WaitSeconds{0.1f};
     if (virtualCameraNoise) virtualCameraNoise->setAmplitudeGain(0);
     SetParentDriving(true);

@@ -12,6 +12,7 @@
 #include "game/camera/cinemachine_controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
+#include "game/core/reduced_motion.h"
 #include "game/traffic/garbage.h"
 #include "game/ui/in_game_panel.h"
 #include "game/ui/text_popup.h"
@@ -99,29 +100,31 @@ eng::Routine TruckController::PutBagsOnTruck(bool /*active*/) {
 // truck removed mid-pulse simply ends the chain.
 
 void TruckController::TruckScaler() {
-    eng::tween::scale(*mesh, 0.95f, 0.1f).onComplete([self = eng::Ref<TruckController>(this)] {
-        if (self) self->ScalingForBags();
-    });
+    eng::tween::scale(*mesh, ReducedMotion::of(engine()).pulse(0.95f), 0.1f)
+        .onComplete([self = eng::Ref<TruckController>(this)] {
+            if (self) self->ScalingForBags();
+        });
 }
 
 void TruckController::ScalingForBags() {
     eng::Ref<eng::Object> body = mesh;
-    eng::tween::scale(*body, 1.1f, 0.2f).onComplete([body] {
+    eng::tween::scale(*body, ReducedMotion::of(engine()).pulse(1.1f), 0.2f).onComplete([body] {
         if (body) eng::tween::scale(*body, 1.0f, 0.2f);
     });
 }
 
 void TruckController::ScalingWhenPlayerGetsInOutTruck() {
     eng::Ref<eng::Object> body = mesh;
-    eng::tween::scale(*body, 1.2f, 0.2f).onComplete([body] {
+    eng::tween::scale(*body, ReducedMotion::of(engine()).pulse(1.2f), 0.2f).onComplete([body] {
         if (body) eng::tween::scale(*body, 1.0f, 0.3f);
     });
 }
 
 void TruckController::BoardingPulse() {
-    eng::tween::scale(*mesh, 0.6f, 0.1f).onComplete([self = eng::Ref<TruckController>(this)] {
-        if (self) self->ScalingWhenPlayerGetsInOutTruck();
-    });
+    eng::tween::scale(*mesh, ReducedMotion::of(engine()).pulse(0.6f), 0.1f)
+        .onComplete([self = eng::Ref<TruckController>(this)] {
+            if (self) self->ScalingWhenPlayerGetsInOutTruck();
+        });
 }
 
 void TruckController::SpawnRandTextPopup(const std::string& text) {

@@ -5,12 +5,14 @@
 #include "engine/core/log.h"
 #include "engine/tween/tween.h"
 #include "game/core/game_manager.h"
+#include "game/core/reduced_motion.h"
 
 namespace game {
 
 void InGamePanel::Pulse(eng::UiLabel& label) {
     if (eng::tween::isTweening(label.transform())) return;
-    eng::tween::punchScale(label.transform(), eng::Vec3(0.2f), 0.2f, 10, 1);
+    eng::tween::punchScale(label.transform(), ReducedMotion::of(label.engine()).punch(eng::Vec3(0.2f)), 0.2f,
+                           10, 1);
 }
 
 void InGamePanel::UpdateMoneyCountTxt(int _value) {

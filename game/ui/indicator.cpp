@@ -1,6 +1,7 @@
 #include "game/ui/indicator.h"
 
 #include "engine/tween/tween.h"
+#include "game/core/reduced_motion.h"
 
 namespace game {
 
@@ -19,7 +20,7 @@ void Indicator::update() {
     if (dPlane > distanceToHide && withinFar) {
         if (!arrow.activeSelf()) {
             arrow.setActive(true);
-            eng::tween::punchScale(arrow, eng::Vec3(0.2f), 0.5f, 10, 1);
+            eng::tween::punchScale(arrow, ReducedMotion::of(engine()).punch(eng::Vec3(0.2f)), 0.5f, 10, 1);
         }
         arrow.transform().lookAt(to);
     } else if (arrow.activeSelf()) {

@@ -71,10 +71,12 @@ void registerUiTypes() {
         .field("soundsToggle", &SP::soundsToggle)
         .field("vibrationToggle", &SP::vibrationToggle)
         .field("sharpScreenToggle", &SP::sharpScreenToggle)
+        .field("reducedMotionToggle", &SP::reducedMotionToggle)
         .field("musicState", &SP::musicState)
         .field("soundsState", &SP::soundsState)
         .field("vibrationState", &SP::vibrationState)
         .field("sharpScreenState", &SP::sharpScreenState)
+        .field("reducedMotionState", &SP::reducedMotionState)
         .field("pausedLabel", &SP::pausedLabel)
         .field("onText", &SP::onText)
         .field("offText", &SP::offText)
@@ -85,7 +87,8 @@ void registerUiTypes() {
         .op("ToggleMusic", &SP::ToggleMusic)
         .op("ToggleSounds", &SP::ToggleSounds)
         .op("ToggleVibration", &SP::ToggleVibration)
-        .op("ToggleSharpScreen", &SP::ToggleSharpScreen);
+        .op("ToggleSharpScreen", &SP::ToggleSharpScreen)
+        .op("ToggleReducedMotion", &SP::ToggleReducedMotion);
 }
 
 } // namespace game

@@ -3,6 +3,7 @@
 #include "engine/scene/display.h"
 #include "engine/scene/engine.h"
 #include "game/core/game_manager.h"
+#include "game/core/reduced_motion.h"
 #include "game/core/save_system_manager.h"
 
 namespace game {
@@ -30,6 +31,9 @@ void SettingsPanel::awake() {
     listen(soundsToggle, self, &SettingsPanel::ToggleSounds);
     listen(vibrationToggle, self, &SettingsPanel::ToggleVibration);
     listen(sharpScreenToggle, self, &SettingsPanel::ToggleSharpScreen);
+    listen(reducedMotionToggle, self, &SettingsPanel::ToggleReducedMotion);
+    // Before any start, so nothing that moves at start moves the old way.
+    ReducedMotion::of(engine()).load(engine());
 }
 
 void SettingsPanel::onEnable() {
@@ -103,6 +107,12 @@ void SettingsPanel::ToggleSharpScreen() {
     refresh();
 }
 
+void SettingsPanel::ToggleReducedMotion() {
+    ReducedMotion& motion = ReducedMotion::of(engine());
+    motion.set(!motion.on());
+    refresh();
+}
+
 void SettingsPanel::refresh() {
     auto show = [this](eng::Ref<eng::UiButton>& toggle, eng::Ref<eng::UiLabel>& label, bool on) {
         if (label) label->setText(on ? onText : offText);
@@ -113,6 +123,7 @@ void SettingsPanel::refresh() {
     show(soundsToggle, soundsState, soundsOn());
     show(vibrationToggle, vibrationState, vibrationOn());
     show(sharpScreenToggle, sharpScreenState, sharpScreenOn());
+    show(reducedMotionToggle, reducedMotionState, ReducedMotion::of(engine()).on());
 }
 
 void SettingsPanel::onPauseChanged(bool paused) {

@@ -1,7 +1,8 @@
 #pragma once
 // The settings: a gear on the HUD opens a panel with switches for music, sounds and
-// vibration, which work through the feedback registries' own toggles, and for a sharp
-// screen (the phone's full pixel density, which costs a weak phone its frame rate). The player's choices are
+// vibration, which work through the feedback registries' own toggles, for a sharp screen
+// (the phone's full pixel density, which costs a weak phone its frame rate) and for reduced
+// motion (see game/core/reduced_motion.h). The player's choices are
 // kept in the save under keys of our own and applied when the game starts. While the panel is
 // open the game is paused; while the game is paused for any reason (the panel, a window in the
 // background) the "paused" label shows, and each pause flushes the save.
@@ -22,6 +23,7 @@ public:
     static constexpr const char* kSoundsKey = "settings.soundsOn";
     static constexpr const char* kVibrationKey = "settings.vibrationOn";
     static constexpr const char* kSharpScreenKey = "settings.sharpScreenOn";
+    // The reduced-motion key is ReducedMotion::kKey.
 
     eng::Ref<eng::UiButton> gearButton;      // opens the panel
     eng::Ref<eng::Object> panel;             // shown while open
@@ -30,10 +32,12 @@ public:
     eng::Ref<eng::UiButton> soundsToggle;
     eng::Ref<eng::UiButton> vibrationToggle;
     eng::Ref<eng::UiButton> sharpScreenToggle;
+    eng::Ref<eng::UiButton> reducedMotionToggle;
     eng::Ref<eng::UiLabel> musicState; // "On" or "Off" on each switch
     eng::Ref<eng::UiLabel> soundsState;
     eng::Ref<eng::UiLabel> vibrationState;
     eng::Ref<eng::UiLabel> sharpScreenState;
+    eng::Ref<eng::UiLabel> reducedMotionState;
     eng::Ref<eng::Object> pausedLabel; // shown while the game is paused
     std::string onText = "On";
     std::string offText = "Off";
@@ -54,6 +58,7 @@ public:
     void ToggleSounds();
     void ToggleVibration();
     void ToggleSharpScreen();
+    void ToggleReducedMotion();
 
     // What the feedback registries say now (all on without a GameManager).
     static bool musicOn();

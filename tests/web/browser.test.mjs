@@ -1,5 +1,6 @@
 // The game in an emulated phone: start, touch driving, the save over a reload, a hidden page,
-// a lost WebGL context, an offline start, a new build, and a browser without WebGL2.
+// a lost WebGL context, an offline start, a new build, a browser without WebGL2, and the
+// browser's wish for less motion.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";
@@ -131,6 +132,29 @@ describe("the phone build", () => {
       saveShot("phone-town-sharp.png", await page.screenshot());
     } finally {
       await context.close();
+    }
+  });
+
+  // The first start decides, from the browser's prefers-reduced-motion, and the choice is kept:
+  // a later start follows the save, whatever the browser says then.
+  test("the browser's wish for less motion turns Reduce motion on at the first start only", async () => {
+    for (const [first, later] of [["reduce", "no-preference"], ["no-preference", "reduce"]]) {
+      const { context, page } = await h.phonePage();
+      try {
+        await page.emulateMedia({ reducedMotion: first });
+        await page.goto(h.site.url);
+        await enterTown(page);
+        const on = first === "reduce";
+        assert.equal((await state(page)).reducedMotion, on, `a first start under ${first}`);
+        assert.equal(await page.evaluate(() => localStorage.getItem("scraptown/settings.reducedMotionOn")), on ? "i:1" : "i:0");
+        await page.emulateMedia({ reducedMotion: later });
+        await page.reload();
+        await enterTown(page);
+        assert.equal((await state(page)).reducedMotion, on, `the next start, under ${later}, keeps the first's choice`);
+        assert.ok(!page.scrapLog.some((l) => l.startsWith("pageerror")), page.scrapLog.join("\n"));
+      } finally {
+        await context.close();
+      }
     }
   });
 

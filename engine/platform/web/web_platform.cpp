@@ -14,9 +14,26 @@
 #include "engine/render/scene/render_service.h"
 #include "engine/scene/display.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/motion.h"
 #include "engine/ui/ui_system.h"
 
 namespace eng {
+
+namespace {
+
+// 1 when the browser asks for less motion, 0 when it does not, -1 when it cannot tell.
+EM_JS(int, scrap_prefers_reduced_motion, (), {
+    try {
+        if (typeof window === "undefined" || typeof window.matchMedia !== "function") return -1;
+        const query = window.matchMedia("(prefers-reduced-motion)");
+        if (!query || query.media === "not all") return -1; // a browser that does not know the feature
+        return window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
+    } catch (e) {
+        return -1;
+    }
+});
+
+} // namespace
 
 double PageClock::now() const { return (paused_ ? pausedAt_ : emscripten_get_now() / 1000.0) - offset_; }
 
@@ -47,6 +64,8 @@ std::unique_ptr<WebPlatform> WebPlatform::create(Engine& engine, WebPlatformOpti
         return nullptr;
     }
     p->clock_ = dynamic_cast<PageClock*>(&engine.clock());
+    if (const int reduce = scrap_prefers_reduced_motion(); reduce >= 0)
+        engine.service<MotionPreference>().reduceMotion = reduce == 1;
     p->audio_ = WebAudioOutput::open(engine.service<AudioService>().mixer());
     p->canvas_->onVisibility = [raw = p.get()](bool hidden) { raw->visibilityChanged(hidden); };
     if (p->canvas_->hidden()) p->visibilityChanged(true);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/camera/camera_brain.h"
 #include "engine/camera/camera_noise.h"
 #include "engine/camera/camera_service.h"
 #include "engine/camera/virtual_camera.h"
@@ -12,6 +13,7 @@
 #include "game/camera/camera_shaker.h"
 #include "game/camera/cinemachine_controller.h"
 #include "game/core/game_manager.h"
+#include "game/core/reduced_motion.h"
 #include "game/truck/truck_controller.h"
 #include "tests/game/game_fixture.h"
 
@@ -174,6 +176,43 @@ TEST_F(CameraScene, UnlockTourSkipsAPlaceRemovedWhileQueued) {
     EXPECT_EQ(log.count(eng::LogLevel::Error), 0);
 }
 
+// With reduced motion the tour cuts to the place and back instead of gliding, and holds half
+// as long (1 s, then a 0.5 s pause); off, it glides and holds as always, and a tour of either
+// kind leaves the camera gliding as the scene set it.
+TEST_F(CameraScene, UnlockTourWithReducedMotionCutsAndHoldsShorter) {
+    eng::CameraBrain& brain = scene().createObject("main camera").addComponent<eng::CameraBrain>();
+    brain.defaultBlend = {eng::BlendStyle::EaseInOut, 0.8f};
+    frames(1);
+    eng::VirtualCamera& site = camera("site", eng::Vec3(100, 30, 0));
+    site.setPriority(0);
+    struct Case {
+        bool reduced;
+        double hold, pause;
+    };
+    for (const Case c : {Case{false, 2.0, 1.0}, Case{true, 1.0, 0.5}, Case{false, 2.0, 1.0}}) {
+        SCOPED_TRACE(c.reduced ? "reduced" : "full");
+        ReducedMotion::of(engine).set(c.reduced);
+        director->StartCameraTransitionRoutine(site.object());
+        frames(1);
+        EXPECT_EQ(brain.liveCamera().get(), &site);
+        EXPECT_EQ(brain.isBlending(), !c.reduced) << "a cut when reduced, a glide otherwise";
+        if (c.reduced) expectNear(brain.transform().position(), eng::Vec3(100, 30, 0));
+        seconds(c.hold - 0.06);
+        EXPECT_EQ(site.priority(), 1);
+        seconds(0.1);
+        EXPECT_EQ(site.priority(), 0);
+        EXPECT_EQ(brain.liveCamera().get(), truckCam);
+        EXPECT_EQ(brain.isBlending(), !c.reduced);
+        seconds(c.pause - 0.1);
+        EXPECT_TRUE(director->camTransitionInProgress);
+        seconds(0.1);
+        EXPECT_FALSE(director->camTransitionInProgress);
+        EXPECT_EQ(brain.defaultBlend.style, eng::BlendStyle::EaseInOut);
+        EXPECT_EQ(brain.defaultBlend.time, 0.8f);
+        frames(50); // the glide home ends
+    }
+}
+
 // ---- the follow camera --------------------------------------------------------
 
 TEST_F(CameraScene, FollowOffsetDependsOnTheCapacityLevel) {
@@ -288,6 +327,33 @@ TEST_F(ShakeScene, OverlappingShakesLastStartSetsFirstEndStops) {
     EXPECT_EQ(gains(), (std::vector<float>{0, 0, 0}));
     seconds(0.3);
     EXPECT_EQ(gains(), (std::vector<float>{0, 0, 0}));
+}
+
+// Off, the scene's amplitudes exactly; with reduced motion a faint share of them, for the same time.
+TEST_F(ShakeScene, ReducedMotionShakesFaintlyAndOffShakesAsSet) {
+    shaker->VirtualCamera_1 = eng::Ref<eng::VirtualCamera>(truckCam);
+    frames(1);
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced" : "full");
+        ReducedMotion::of(engine).set(reduced);
+        eng::startRoutine(host(*carA), shaker->Shake());
+        if (reduced) {
+            EXPECT_GT(gains()[0], 0);
+            EXPECT_LE(gains()[0], 3 * 0.2f);
+        } else {
+            EXPECT_EQ(gains()[0], 3);
+        }
+        seconds(0.5);
+        eng::startRoutine(host(*carB), shaker->HitShake());
+        if (reduced) {
+            EXPECT_GT(gains()[0], 0);
+            EXPECT_LE(gains()[0], 1 * 0.2f);
+        } else {
+            EXPECT_EQ(gains()[0], 1);
+        }
+        seconds(0.52);
+        EXPECT_EQ(gains()[0], 0);
+    }
 }
 
 TEST_F(ShakeScene, OnlyTheSetCameraShakes) {

@@ -8,14 +8,17 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/render/scene/render_components.h"
 #include "engine/render/scene/render_service.h"
 #include "engine/render/scene/see_through.h"
 #include "engine/device/scene/audio_source.h"
 #include "engine/scene/display.h"
+#include "engine/scene/motion.h"
 #include "engine/ui/canvas.h"
 #include "game/core/game_manager.h"
+#include "game/core/reduced_motion.h"
 #include "game/core/save_system_manager.h"
 #include "game/ui/settings_panel.h"
 #include "game/ui/tutorial_controller.h"
@@ -133,6 +136,88 @@ TEST_F(TownSettings, TheSharpScreenSwitchAsksForEveryPixelAndIsKept) {
     tap(settings().sharpScreenToggle->object());
     EXPECT_FALSE(display.fullResolution);
     EXPECT_EQ(store.getInt(SettingsPanel::kSharpScreenKey, -1), 0);
+    EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+// Reduce motion starts off where the system says nothing, and then nothing is written (a
+// replay's save stays as it was); switched on it is kept through a restart.
+TEST_F(TownSettings, TheReduceMotionSwitchIsKept) {
+    loadTown();
+    runner.stepFrames(2);
+    EXPECT_FALSE(ReducedMotion::of(engine).on());
+    EXPECT_FALSE(store.hasKey(ReducedMotion::kKey));
+    tap(find("Gear"));
+    EXPECT_EQ(stateText(settings().reducedMotionState), "Off");
+    tap(settings().reducedMotionToggle->object());
+    EXPECT_TRUE(ReducedMotion::of(engine).on());
+    EXPECT_EQ(stateText(settings().reducedMotionState), "On");
+    EXPECT_EQ(store.getInt(ReducedMotion::kKey, -1), 1);
+    restart();
+    EXPECT_TRUE(ReducedMotion::of(engine).on());
+    tap(find("Gear"));
+    EXPECT_EQ(stateText(settings().reducedMotionState), "On");
+    tap(settings().reducedMotionToggle->object());
+    EXPECT_FALSE(ReducedMotion::of(engine).on());
+    EXPECT_EQ(store.getInt(ReducedMotion::kKey, -1), 0);
+    EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+// The system's wish for less motion turns it on at the first start and is kept; a later start
+// whose system no longer asks keeps the game's own choice.
+TEST_F(TownSettings, TheSystemsWishTurnsReduceMotionOnAtTheFirstStart) {
+    engine.service<eng::MotionPreference>().reduceMotion = true;
+    loadTown();
+    runner.stepFrames(2);
+    EXPECT_TRUE(ReducedMotion::of(engine).on());
+    EXPECT_EQ(store.getInt(ReducedMotion::kKey, -1), 1);
+    engine.service<eng::MotionPreference>().reduceMotion = false;
+    restart();
+    EXPECT_TRUE(ReducedMotion::of(engine).on());
+    EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+// Every row of the card, and the card itself, inside the smallest phone's screen, none over
+// another: the panel is one screen with no scrolling.
+TEST_F(TownSettings, TheSettingsCardFitsTheSmallestPhone) {
+    loadTown();
+    runner.stepFrames(2);
+    tap(find("Gear"));
+    ASSERT_TRUE(settings().isOpen());
+    struct Size {
+        eng::Vec2 screen;
+        const char* shot;
+    };
+    for (const Size size : {Size{{320, 568}, "settings_panel_320x568"}, Size{{540, 960}, "settings_panel_540x960"}}) {
+        SCOPED_TRACE(size.shot);
+        ui().setScreen(size.screen);
+        runner.stepFrame();
+        const eng::Object& card = find("Card");
+        const eng::UiBox cardBox = card.getComponent<eng::UiRect>()->screenBox();
+        EXPECT_GE(cardBox.min.x, 0);
+        EXPECT_GE(cardBox.min.y, 0);
+        EXPECT_LE(cardBox.max().x, size.screen.x);
+        EXPECT_LE(cardBox.max().y, size.screen.y);
+        std::vector<eng::UiBox> rows;
+        for (const eng::Transform* child : card.transform().children()) {
+            const eng::UiBox box = child->object().getComponent<eng::UiRect>()->screenBox();
+            SCOPED_TRACE(child->object().name());
+            EXPECT_GE(box.min.x, cardBox.min.x);
+            EXPECT_GE(box.min.y, cardBox.min.y);
+            EXPECT_LE(box.max().x, cardBox.max().x);
+            EXPECT_LE(box.max().y, cardBox.max().y);
+            for (const eng::UiBox& other : rows)
+                EXPECT_TRUE(box.min.y >= other.max().y || box.max().y <= other.min.y) << "overlaps a row above it";
+            rows.push_back(box);
+        }
+        EXPECT_EQ(rows.size(), 7u) << "the title, five switches and Resume";
+#ifdef SCRAP_HAVE_OFFSCREEN
+        if (view) {
+            view.reset(); // one view on the engine at a time
+            view = eng::OffscreenView::create(engine, static_cast<int>(size.screen.x), static_cast<int>(size.screen.y));
+            shot(size.shot);
+        }
+#endif
+    }
     EXPECT_TRUE(problems().empty()) << problems().front();
 }
 
