@@ -141,11 +141,24 @@ std::string SaveSystemManager::LoadField(std::string_view key, const std::string
     return get<std::string>(key, defaultValue);
 }
 
+namespace {
+// "[lo, hi]", built by appending: GCC 12's release build warns of overlapping copies in the
+// operator+ chain that read the same.
+std::string rangeText(const std::string& lowest, const std::string& highest) {
+    std::string text = "[";
+    text += lowest;
+    text += ", ";
+    text += highest;
+    text += ']';
+    return text;
+}
+} // namespace
+
 int SaveSystemManager::LoadField(std::string_view key, int defaultValue, int lowest, int highest) {
     const int v = LoadField(key, defaultValue);
     if (v >= lowest && v <= highest) return v;
     const int used = std::clamp(v, lowest, highest);
-    outOfRange(key, std::to_string(v), "[" + std::to_string(lowest) + ", " + std::to_string(highest) + "]",
+    outOfRange(key, std::to_string(v), rangeText(std::to_string(lowest), std::to_string(highest)),
                std::to_string(used));
     return used;
 }
@@ -155,7 +168,7 @@ float SaveSystemManager::LoadField(std::string_view key, float defaultValue, flo
     const float v = LoadField(key, defaultValue);
     if (v >= lowest && v <= highest) return v;
     const float used = std::isfinite(v) ? std::clamp(v, lowest, highest) : std::clamp(fallback, lowest, highest);
-    outOfRange(key, number(v), "[" + number(lowest) + ", " + number(highest) + "]", number(used));
+    outOfRange(key, number(v), rangeText(number(lowest), number(highest)), number(used));
     return used;
 }
 
