@@ -236,7 +236,11 @@ DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner
                 OverrideDecl& od = d.overrides.emplace_back();
                 od.path = o.key();
                 for (auto k = o.value().begin(); k != o.value().end(); ++k) {
-                    if (isCommentKey(k.key()) || parseProp(k.key(), k.value(), od.props, where)) continue;
+                    if (isCommentKey(k.key())) continue;
+                    if (parseProp(k.key(), k.value(), od.props, where)) {
+                        if (od.props.name) renames_ = true;
+                        continue;
+                    }
                     if (k.key() == "fields") {
                         if (!k.value().is_object())
                             throw Fault(at(where) + "fields: expected an object of components, got " +
@@ -475,12 +479,11 @@ int Loader::expandNode(const DeclNode& d, int parent, int context, bool isTempla
                             "': no such object in the instance");
             targets.push_back(t);
         }
-        if (d.rootFields) addFieldSources(self, *d.rootFields, context, "fields");
+        if (d.rootFields) addFieldSources(self, *d.rootFields, context, nullptr);
         for (std::size_t i = 0; i < targets.size(); ++i) {
             applyProps(nodes_[static_cast<std::size_t>(targets[i])], d.overrides[i].props);
             if (d.overrides[i].fields)
-                addFieldSources(targets[i], *d.overrides[i].fields, context,
-                                "overrides '" + d.overrides[i].path + "': fields");
+                addFieldSources(targets[i], *d.overrides[i].fields, context, &d.overrides[i].path);
         }
     }
     return self;
@@ -506,35 +509,39 @@ int Loader::findPath(int from, std::string_view path) const {
     }
 }
 
-void Loader::addFieldSources(int node, const Json& fields, int context, const std::string& what) {
+void Loader::addFieldSources(int node, const Json& fields, int context, const std::string* overridePath) {
     ExpNode& n = nodes_[static_cast<std::size_t>(node)];
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         const std::string& key = it.key();
         if (isCommentKey(key)) continue;
-        std::string where = what + " '" + key + "'";
+        // Said only in a fault, so put together only for one.
+        auto where = [&] {
+            return (overridePath ? "overrides '" + *overridePath + "': fields" : std::string("fields")) + " '" +
+                   key + "'";
+        };
         if (!it.value().is_object())
-            throw Fault(at(nodePath(node)) + where + ": expected an object of field values, got " +
+            throw Fault(at(nodePath(node)) + where() + ": expected an object of field values, got " +
                         describeJson(it.value()));
         ExpComp* chosen = nullptr;
         if (key[0] == '#') {
             auto id = ids_.find(key.substr(1));
             if (id == ids_.end() || !id->second.comp)
-                throw Fault(at(nodePath(node)) + where + ": no component has the id '" + key.substr(1) + "'");
+                throw Fault(at(nodePath(node)) + where() + ": no component has the id '" + key.substr(1) + "'");
             for (ExpComp& c : n.comps)
                 if (c.origin == id->second.comp) chosen = &c;
-            if (!chosen) throw Fault(at(nodePath(node)) + where + ": that component is not on this object");
+            if (!chosen) throw Fault(at(nodePath(node)) + where() + ": that component is not on this object");
         } else {
             const TypeInfo* type = registry().find(key);
-            if (!type) throw Fault(at(nodePath(node)) + where + ": unknown component type '" + key + "'");
+            if (!type) throw Fault(at(nodePath(node)) + where() + ": unknown component type '" + key + "'");
             int count = 0;
             for (ExpComp& c : n.comps)
                 if (c.type->isA(*type)) {
                     chosen = &c;
                     ++count;
                 }
-            if (count == 0) throw Fault(at(nodePath(node)) + where + ": this object has no " + key);
+            if (count == 0) throw Fault(at(nodePath(node)) + where() + ": this object has no " + key);
             if (count > 1)
-                throw Fault(at(nodePath(node)) + where + ": this object has " + std::to_string(count) + " " +
+                throw Fault(at(nodePath(node)) + where() + ": this object has " + std::to_string(count) + " " +
                             key + " components; give the one meant an id and write \"#id\"");
         }
         chosen->sources.push_back({&it.value(), context});

@@ -161,18 +161,20 @@ private:
     int newExpansion(const TemplateDecl& t, int parent);
     int expandNode(const DeclNode& d, int parent, int context, bool isTemplate);
     void applyProps(ExpNode& n, const NodeProps& props);
-    void addFieldSources(int node, const Json& fields, int context, const std::string& what);
+    // overridePath: the override the fields were written in, or null for the instance's own.
+    void addFieldSources(int node, const Json& fields, int context, const std::string* overridePath);
     int findPath(int from, std::string_view path) const;
 
     // check and build
     std::string nodePath(int node) const;
     [[noreturn]] void fail(int node, const std::string& message) const;
+    void checkSources(bool skipCopies);
     template <bool Apply> void setFields(int node, ExpComp& comp, const FieldSource& source);
     template <bool Apply>
     void walk(const Json& v, const FieldType& t, void* dst, const Label& label, const Where& w);
     template <bool Apply> void walkEvent(const Json& v, void* dst, const Label& label, const Where& w);
     struct RefText;
-    RefText parseRef(const Json& v, const Label& label, const Where& w, const std::string& expected) const;
+    RefText parseRef(const Json& v, const Label& label, const Where& w, const FieldType* type) const;
     Target locate(const RefText& written, const Label& label, const Where& w) const;
     int mapDecl(const DeclNode& d, int context) const;
     Target componentFor(const RefText& written, const FieldType& t, const Label& label, const Where& w) const;
@@ -181,6 +183,7 @@ private:
     std::string standIn_;   // how the stand-in reads in a fault's text; empty when none was needed
     std::string overflown_; // the first number too big, as written
     std::string overflownAt_;
+    bool renames_ = false; // an override renames an object of an instance
     const SceneSettings& settings_;
     Scene* building_ = nullptr; // while build() runs
     Json doc_;
@@ -192,7 +195,12 @@ private:
         const CompDecl* comp = nullptr;
         std::string where;
     };
-    std::unordered_map<std::string, IdEntry> ids_;
+    // Looked up by views into the file's text, with no copy made.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, IdEntry, TextHash, std::equal_to<>> ids_;
     std::unordered_map<std::string, std::string> templateNames_; // template id -> root name, for paths
     std::vector<Expansion> expansions_;
     std::vector<ExpNode> nodes_;

@@ -37,12 +37,23 @@ struct Where {
 };
 
 // A reference as written: "#id/Child/Grandchild" or {"ref": "id/Child", "component": "Type"}.
+// Its parts are views into the parsed file, which outlives every check and build; the
+// text as written is put together only for a fault.
 struct Loader::RefText {
     bool null = false;
-    std::string text; // as written, for error texts
-    std::string id;
-    std::string path;
-    std::optional<std::string> component;
+    bool slash = false; // "#id/" keeps its slash in the text
+    std::string_view id;
+    std::string_view path;
+    std::optional<std::string_view> component;
+    std::string text() const {
+        std::string s = "#";
+        s += id;
+        if (slash) {
+            s += '/';
+            s += path;
+        }
+        return s;
+    }
 };
 
 namespace {
@@ -162,12 +173,12 @@ void Loader::walk(const Json& v, const FieldType& t, void* dst, const Label& lab
         break;
     }
     case FieldKind::ObjectRef: {
-        RefText written = parseRef(v, label, w, t.describe());
+        RefText written = parseRef(v, label, w, &t);
         Ref<Object> ref;
         if (!written.null) {
             Target target = locate(written, label, w);
             if (target.comp >= 0 || written.component)
-                fail(w.node, label.str() + ": reference '" + written.text +
+                fail(w.node, label.str() + ": reference '" + written.text() +
                                  "' names a component; this field takes an object");
             if constexpr (Apply) ref = Ref<Object>(nodes_[static_cast<std::size_t>(target.node)].built);
         }
@@ -175,7 +186,7 @@ void Loader::walk(const Json& v, const FieldType& t, void* dst, const Label& lab
         break;
     }
     case FieldKind::ComponentRef: {
-        RefText written = parseRef(v, label, w, t.describe());
+        RefText written = parseRef(v, label, w, &t);
         Component* target = nullptr;
         if (!written.null) {
             Target found = componentFor(written, t, label, w);
@@ -186,7 +197,7 @@ void Loader::walk(const Json& v, const FieldType& t, void* dst, const Label& lab
         if constexpr (Apply) {
             // Only a field whose type the registry does not know can refuse here.
             if (!t.setComponent(dst, target))
-                fail(w.node, label.str() + ": reference '" + written.text + "' does not fit a " + t.describe());
+                fail(w.node, label.str() + ": reference '" + written.text() + "' does not fit a " + t.describe());
         }
         break;
     }
@@ -271,7 +282,7 @@ template <bool Apply> void Loader::walkEvent(const Json& v, void* dst, const Lab
         if (!target) failCall("a call needs a \"target\"");
         const std::string& op = operation->get_ref<const std::string&>();
         Label targetLabel{&item, "target"};
-        RefText written = parseRef(*target, targetLabel, w, "reference to an object or a component");
+        RefText written = parseRef(*target, targetLabel, w, nullptr);
         if (written.null) failCall("a call needs a \"target\"");
         Target found = locate(written, targetLabel, w);
         const ExpNode& node = nodes_[static_cast<std::size_t>(found.node)];
@@ -288,7 +299,7 @@ template <bool Apply> void Loader::walkEvent(const Json& v, void* dst, const Lab
             const TypeInfo* named = nullptr;
             if (written.component) {
                 named = registry().find(*written.component);
-                if (!named) failCall("unknown component type '" + *written.component + "'");
+                if (!named) failCall("unknown component type '" + std::string(*written.component) + "'");
             }
             int count = 0;
             for (std::size_t k = 0; k < node.comps.size(); ++k) {
@@ -298,11 +309,12 @@ template <bool Apply> void Loader::walkEvent(const Json& v, void* dst, const Lab
                     ++count;
                 }
             }
-            std::string what = named ? named->name : "component with the operation '" + op + "'";
-            if (count == 0) failCall("'" + written.text + "' (" + nodePath(found.node) + ") has no " + what);
+            if (count == 0)
+                failCall("'" + written.text() + "' (" + nodePath(found.node) + ") has no " +
+                         (named ? named->name : "component with the operation '" + op + "'"));
             if (count > 1)
                 failCall(
-                    "'" + written.text + "' (" + nodePath(found.node) + ") has " + std::to_string(count) + " " +
+                    "'" + written.text() + "' (" + nodePath(found.node) + ") has " + std::to_string(count) + " " +
                     (named ? named->name + " components" : "components with the operation '" + op + "'") +
                     "; give the one meant an id and target it");
         }
@@ -344,39 +356,41 @@ template <bool Apply> void Loader::walkEvent(const Json& v, void* dst, const Lab
 }
 
 Loader::RefText Loader::parseRef(const Json& v, const Label& label, const Where& w,
-                               const std::string& expected) const {
+                                 const FieldType* type) const {
     RefText written;
-    std::string ref;
+    std::string_view ref;
     if (v.is_null()) {
         written.null = true;
         return written;
     }
     if (v.is_string() && !v.get_ref<const std::string&>().empty() &&
         v.get_ref<const std::string&>()[0] == '#') {
-        written.text = v.get<std::string>();
-        ref = written.text.substr(1);
+        ref = std::string_view(v.get_ref<const std::string&>()).substr(1);
     } else if (v.is_object()) {
         for (auto it = v.begin(); it != v.end(); ++it) {
             if (it.key() == "ref" && it.value().is_string()) {
-                ref = it.value().get<std::string>();
-                if (!ref.empty() && ref[0] == '#') ref.erase(0, 1);
+                ref = it.value().get_ref<const std::string&>();
+                if (!ref.empty() && ref[0] == '#') ref.remove_prefix(1);
             } else if (it.key() == "component" && it.value().is_string()) {
-                written.component = it.value().get<std::string>();
+                written.component = std::string_view(it.value().get_ref<const std::string&>());
             } else if (!isCommentKey(it.key())) {
                 fail(w.node, label.str() + ": a reference takes \"ref\" and \"component\" (texts), not '" +
                                  it.key() + "'");
             }
         }
         if (ref.empty()) fail(w.node, label.str() + ": a reference needs a \"ref\" id");
-        written.text = "#" + ref;
     } else {
+        const std::string expected = type ? type->describe() : "reference to an object or a component";
         fail(w.node, label.str() + ": expected " + expected + " (\"#id\", {\"ref\": \"id\"} or null), got " +
                          describeJson(v));
     }
     auto slash = ref.find('/');
     written.id = ref.substr(0, slash);
-    if (slash != std::string::npos) written.path = ref.substr(slash + 1);
-    if (written.id.empty()) fail(w.node, label.str() + ": reference '" + written.text + "' names no id");
+    if (slash != std::string_view::npos) {
+        written.slash = true;
+        written.path = ref.substr(slash + 1);
+    }
+    if (written.id.empty()) fail(w.node, label.str() + ": reference '" + written.text() + "' names no id");
     return written;
 }
 
@@ -393,23 +407,23 @@ int Loader::mapDecl(const DeclNode& d, int context) const {
 
 Target Loader::locate(const RefText& written, const Label& label, const Where& w) const {
     auto it = ids_.find(written.id);
-    if (it == ids_.end()) fail(w.node, label.str() + ": reference '" + written.text + "' names nothing");
+    if (it == ids_.end()) fail(w.node, label.str() + ": reference '" + written.text() + "' names nothing");
     const IdEntry& entry = it->second;
     int node = mapDecl(*entry.node, w.context);
     if (entry.comp) {
         if (!written.path.empty())
-            fail(w.node, label.str() + ": reference '" + written.text + "': '" + written.id +
+            fail(w.node, label.str() + ": reference '" + written.text() + "': '" + std::string(written.id) +
                              "' is a component, which has no children");
         const ExpNode& n = nodes_[static_cast<std::size_t>(node)];
         for (std::size_t k = 0; k < n.comps.size(); ++k)
             if (n.comps[k].origin == entry.comp) return {node, static_cast<int>(k)};
-        fail(w.node, label.str() + ": reference '" + written.text + "' names nothing"); // not reached
+        fail(w.node, label.str() + ": reference '" + written.text() + "' names nothing"); // not reached
     }
     if (!written.path.empty()) {
         int found = findPath(node, written.path);
         if (found < 0)
-            fail(w.node, label.str() + ": reference '" + written.text + "': " + nodePath(node) +
-                             " has no object '" + written.path + "'");
+            fail(w.node, label.str() + ": reference '" + written.text() + "': " + nodePath(node) +
+                             " has no object '" + std::string(written.path) + "'");
         node = found;
     }
     return {node, -1};
@@ -421,9 +435,9 @@ Target Loader::componentFor(const RefText& written, const FieldType& t, const La
     const TypeInfo* named = nullptr;
     if (written.component) {
         named = registry().find(*written.component);
-        if (!named) fail(w.node, label.str() + ": unknown component type '" + *written.component + "'");
+        if (!named) fail(w.node, label.str() + ": unknown component type '" + std::string(*written.component) + "'");
         if (want && !named->isA(*want))
-            fail(w.node, label.str() + ": reference '" + written.text + "': a " + named->name +
+            fail(w.node, label.str() + ": reference '" + written.text() + "': a " + named->name +
                              " does not fit a " + t.describe());
     }
     const ExpNode& node = nodes_[static_cast<std::size_t>(found.node)];
@@ -431,7 +445,7 @@ Target Loader::componentFor(const RefText& written, const FieldType& t, const La
         const TypeInfo* type = node.comps[static_cast<std::size_t>(found.comp)].type;
         const TypeInfo* need = named ? named : want;
         if (need && !type->isA(*need))
-            fail(w.node, label.str() + ": reference '" + written.text + "' is a " + type->name + ", expected " +
+            fail(w.node, label.str() + ": reference '" + written.text() + "' is a " + type->name + ", expected " +
                              (named ? "a " + named->name : t.describe()));
         return found;
     }
@@ -445,19 +459,39 @@ Target Loader::componentFor(const RefText& written, const FieldType& t, const La
     std::string what = need ? need->name : std::string("component");
     if (count == 0)
         fail(w.node,
-             label.str() + ": reference '" + written.text + "': " + nodePath(found.node) + " has no " + what);
+             label.str() + ": reference '" + written.text() + "': " + nodePath(found.node) + " has no " + what);
     if (count > 1)
-        fail(w.node, label.str() + ": reference '" + written.text + "': " + nodePath(found.node) + " has " +
+        fail(w.node, label.str() + ": reference '" + written.text() + "': " + nodePath(found.node) + " has " +
                          std::to_string(count) + (need ? " " + need->name : std::string()) +
                          " components; give the one meant an id and write \"#id\"");
     return found;
 }
 
 void Loader::check() {
+    // A copy of a template holds the values the template's own text gives it, and the
+    // template itself is checked; the copy's references find the same objects and
+    // components in the copy, unless an override renames one (paths go by name). So
+    // only what an instance adds needs checking again. A fault found that way is
+    // looked for once more in full, so that the one reported is the first in the file.
+    if (!renames_) {
+        try {
+            checkSources(true);
+            return;
+        } catch (const Fault&) {
+        }
+    }
+    checkSources(false);
+}
+
+void Loader::checkSources(bool skipCopies) {
     for (std::size_t i = 0; i < nodes_.size(); ++i)
         for (ExpComp& comp : nodes_[i].comps)
-            for (const FieldSource& source : comp.sources)
+            for (const FieldSource& source : comp.sources) {
+                // Values written inside a template are in the context of one of its
+                // unfoldings; any but the template's own (which has no parent) is a copy.
+                if (skipCopies && expansions_[static_cast<std::size_t>(source.context)].parent >= 0) continue;
                 setFields<false>(static_cast<int>(i), comp, source);
+            }
 }
 
 void Loader::build(Scene& scene) {

@@ -314,6 +314,16 @@ TEST_F(SceneFileTest, BrokenFilesGiveOneExactErrorAndLoadNothing) {
          "t.json: template B/A: template 'a' includes itself (a -> b -> a)"},
         {R"({"templates": [{"id": "car", "name": "Car", "children": [{"name": "Body", "components": [{"type": "Gadget", "fields": {"count": true}}]}]}]})",
          "t.json: template Car/Body: Gadget.count: expected int, got true"},
+        // A template used inside one declared before it: the first place in the file is named.
+        {R"({"templates": [{"id": "car", "name": "Car", "children": [{"instance": "wheel", "name": "Front"}]},
+                           {"id": "wheel", "name": "Wheel", "components": [{"type": "Gadget", "fields": {"count": true}}]}]})",
+         "t.json: template Car/Front: Gadget.count: expected int, got true"},
+        // A template that is sound on its own, broken in one copy by a renaming override.
+        {R"({"templates": [{"id": "car", "name": "Car", "components": [{"type": "Gadget", "fields": {"target": "#carBody/Cargo"}}],
+                            "children": [{"id": "carBody", "name": "Body", "children": [{"name": "Cargo"}]}]}],
+             "objects": [{"name": "Town", "children": [{"instance": "car", "name": "Car 1"},
+                                                       {"instance": "car", "name": "Car 2", "overrides": {"Body/Cargo": {"name": "Boot"}}}]}]})",
+         "t.json: Town/Car 2: Gadget.target: reference '#carBody/Cargo': Town/Car 2/Body has no object 'Cargo'"},
         {R"({"templates": [{"id": "car", "name": "Car", "children": [{"name": "Body", "components": [{"type": "Gadget"}]}]}],
              "objects": [{"name": "Town", "children": [{"instance": "car", "name": "Car 1", "overrides": {"Body": {"fields": {"Gadget": {"speed": "fast"}}}}}]}]})",
          "t.json: Town/Car 1/Body: Gadget.speed: expected float, got \"fast\""},
