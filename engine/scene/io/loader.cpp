@@ -184,8 +184,12 @@ DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner
     d.local = static_cast<int>(owner.nodes.size());
     owner.nodes.push_back(&d);
 
-    const Json* instance = j.contains("instance") ? &j["instance"] : nullptr;
-    const Json* name = j.contains("name") ? &j["name"] : nullptr;
+    auto member = [&](const char* key) -> const Json* {
+        auto it = j.find(key);
+        return it == j.end() ? nullptr : &*it;
+    };
+    const Json* instance = member("instance");
+    const Json* name = member("name");
     if (instance) {
         if (!instance->is_string() || instance->get_ref<const std::string&>().empty())
             throw Fault(at(parentPath) + slot + ": instance: expected a template id, got " +

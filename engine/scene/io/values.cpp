@@ -2,6 +2,7 @@
 // passed, writes them into the built components (Apply = true). Sharing the walker
 // keeps the two passes from ever disagreeing about what a value means.
 
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -494,6 +495,15 @@ void Loader::checkSources(bool skipCopies) {
             }
 }
 
+namespace {
+// Most objects are not turned: their rotation is worked out once, to the same bits.
+Quat rotationOf(Vec3 euler) {
+    static const Quat unturned = fromEuler(Vec3(0));
+    static const Vec3 zero(0);
+    return std::memcmp(&euler, &zero, sizeof euler) == 0 ? unturned : fromEuler(euler);
+}
+} // namespace
+
 void Loader::build(Scene& scene) {
     building_ = &scene;
     // Parents come before their children in the list, in child order.
@@ -506,7 +516,7 @@ void Loader::build(Scene& scene) {
         if (n.tag != "Untagged") o.setTag(n.tag);
         o.setLayer(n.layer);
         o.transform().setLocalPosition(n.position);
-        o.transform().setLocalRotation(fromEuler(n.rotation));
+        o.transform().setLocalRotation(rotationOf(n.rotation));
         o.transform().setLocalScale(n.scale);
         if (!n.active) o.setActive(false);
         for (ExpComp& comp : n.comps) {
