@@ -12,6 +12,7 @@
 #include "app/game/replay.h"
 #include "app/game/run_report.h"
 #include "app/game/shot_series.h"
+#include "app/game/stop_signals.h"
 #include "engine/analytics/analytics.h"
 #include "engine/analytics/json_lines_sink.h"
 #include "engine/core/log.h"
@@ -25,6 +26,7 @@
 #include "engine/scene/io/scene_list.h"
 #include "engine/store/memory_store.h"
 #include "engine/store/open_store.h"
+#include "engine/store/save_folder_lock.h"
 #include "engine/store/store.h"
 #include "engine/types/engine_types.h"
 #include "engine/ui/ui_system.h"
@@ -156,12 +158,26 @@ int runGame(const Options& options, RunSummary* summary) {
     namespace fs = std::filesystem;
     // The console keeps to what needs the player's eye; the file has the whole story.
     eng::log::setStderrLevel(options.verbose ? eng::LogLevel::Info : eng::LogLevel::Warning);
+    // One game per save: a second copy on the same folder refuses before it touches anything there,
+    // its log included.
+    std::unique_ptr<eng::SaveFolderLock> folderLock;
+    std::string lockWarning;
+    if (options.replay.empty() && options.record.empty()) {
+        eng::SaveFolderLock::Outcome outcome;
+        std::string why;
+        const fs::path folder = options.saveDir.empty() ? eng::defaultSaveFolder() : fs::path(options.saveDir);
+        if (!folder.empty()) folderLock = eng::SaveFolderLock::acquire(folder, outcome, why);
+        else outcome = eng::SaveFolderLock::Outcome::Held;
+        if (outcome == eng::SaveFolderLock::Outcome::InUse) return fail(why);
+        if (outcome == eng::SaveFolderLock::Outcome::Unlockable) lockWarning = "store: " + why;
+    }
     std::string logError;
     // A run given its own save folder keeps its log there too, so runs side by side (tests, the
     // autopilot) never share one file.
     const fs::path logFolder = options.saveDir.empty() ? eng::defaultLogFolder() : fs::path(options.saveDir);
     std::unique_ptr<eng::FileLogSink> logFile = eng::FileLogSink::open(logFolder, &logError);
     if (!logFile) eng::log::warning("no log file: " + logError);
+    if (!lockWarning.empty()) eng::log::warning(lockWarning);
     // A replay reads its whole file first: a bad one is refused before anything else happens.
     std::optional<eng::InputRecording> replay;
     if (!options.replay.empty()) {
@@ -269,6 +285,7 @@ int runGame(const Options& options, RunSummary* summary) {
     }
     if (options.autopilot && !replay) startAutopilot(engine, shots, report);
     engine.service<MemoryReport>().every = options.memoryReport;
+    engine.service<StopOnSignal>();
 
     int code = 0;
     if (replay) {
