@@ -6,6 +6,7 @@
 #include "engine/scene/engine.h"
 #include "game/core/devices.h"
 #include "game/core/game_controller.h"
+#include "game/core/save_system_manager.h"
 
 namespace game {
 
@@ -21,12 +22,15 @@ void TaviEventsManager::awake() {
     object().setKeepOnLoad(true);
 }
 
+// Events go out once the saves made before them are committed: a milestone a kill could
+// still take back would be reported again on the next run.
 void TaviEventsManager::designEvent(const std::string& name) {
-    if (auto* analytics = engine().service<Devices>().analytics) analytics->designEvent(name);
+    if (auto* analytics = engine().service<Devices>().analytics)
+        SaveSystemManager::AfterCommit([analytics, name] { analytics->designEvent(name); });
 }
 
 void TaviEventsManager::CallGameplayStarted() {
-    if (auto* kit = engine().service<Devices>().publisherKit) kit->gameplayStarted();
+    if (auto* kit = engine().service<Devices>().publisherKit) SaveSystemManager::AfterCommit([kit] { kit->gameplayStarted(); });
     eng::log::info("[TaviAnalitycs] - GameplayStarted Event Called!");
     designEvent("GameplayStarted");
     eng::log::info("[GameAnalitycs] - GameplayStarted Event Called!");
@@ -34,14 +38,16 @@ void TaviEventsManager::CallGameplayStarted() {
 
 void TaviEventsManager::CallTutorialStepStarted(int activeTutorialIndex) {
     const std::string n = std::to_string(activeTutorialIndex);
-    if (auto* kit = engine().service<Devices>().publisherKit) kit->tutorialStepStarted(activeTutorialIndex);
+    if (auto* kit = engine().service<Devices>().publisherKit)
+        SaveSystemManager::AfterCommit([kit, activeTutorialIndex] { kit->tutorialStepStarted(activeTutorialIndex); });
     eng::log::info("[TaviAnalitycs] - TutorialStepStarted Event Called! Result: " + n);
     designEvent("TutorialStepStarted: " + n);
     eng::log::info("[GameAnalitycs] - TutorialStepStarted Event Called! Result: " + n);
 }
 
 void TaviEventsManager::CallTutorialStepCompleted(int tutorialIndex) {
-    if (auto* kit = engine().service<Devices>().publisherKit) kit->tutorialStepCompleted();
+    if (auto* kit = engine().service<Devices>().publisherKit)
+        SaveSystemManager::AfterCommit([kit] { kit->tutorialStepCompleted(); });
     eng::log::info("[TaviAnalitycs] - TutorialStepCompleted Event Called!");
     designEvent("TutorialStepCompleted: " + std::to_string(tutorialIndex));
     eng::log::info("[GameAnalitycs] - TutorialStepCompleted Event Called!");

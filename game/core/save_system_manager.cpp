@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <optional>
 
 #include "engine/store/store.h"
@@ -19,6 +20,19 @@ int gBatchDepth = 0;
 // failed (a full disk), which go again with the next commit so nothing is lost once the
 // store takes writes again.
 std::vector<eng::StoreEntry> gPending;
+// Reports waiting for the commit of the saves before them.
+std::deque<std::function<void()>> gReports;
+// A store that refuses every commit for hours keeps the newest reports only.
+constexpr std::size_t kMaxReports = 256;
+
+void sendReports() {
+    // A report may save and so commit again: take each off the queue before it runs.
+    while (!gReports.empty() && gPending.empty() && gBatchDepth == 0) {
+        std::function<void()> report = std::move(gReports.front());
+        gReports.pop_front();
+        report();
+    }
+}
 
 // The bound store, or null after telling the log once that nothing is kept.
 eng::KeyValueStore* store() {
@@ -39,6 +53,11 @@ void commit() {
     if (s->setAll(gPending)) gPending.clear();
 }
 
+void commitAndReport() {
+    commit();
+    sendReports();
+}
+
 void put(std::string_view key, eng::StoreValue value) {
     bool replaced = false;
     for (eng::StoreEntry& e : gPending)
@@ -48,7 +67,7 @@ void put(std::string_view key, eng::StoreValue value) {
             break;
         }
     if (!replaced) gPending.emplace_back(std::string(key), std::move(value));
-    if (gBatchDepth == 0) commit();
+    if (gBatchDepth == 0) commitAndReport();
 }
 
 // What a batch in progress holds for the key, if anything.
@@ -89,12 +108,13 @@ SaveBatch::SaveBatch() {
 }
 
 SaveBatch::~SaveBatch() {
-    if (--gBatchDepth == 0) commit();
+    if (--gBatchDepth == 0) commitAndReport();
 }
 
 void SaveSystemManager::Bind(eng::KeyValueStore* store) {
     gStore = store;
     gPending.clear();
+    gReports.clear();
     gWarnedUnbound = false;
 }
 
@@ -185,6 +205,19 @@ void SaveSystemManager::ClearAllData() {
     gPending.clear();
     if (auto* s = store()) s->deleteAll();
     eng::log::info("All Data Cleared!");
+    sendReports();
+}
+
+void SaveSystemManager::AfterCommit(std::function<void()> report) {
+    if (!report) return;
+    if (gReports.size() >= kMaxReports) {
+        gReports.pop_front();
+        static bool told = false;
+        if (!told) eng::log::warning("[SAVE] - Saves keep failing; the oldest reports waiting for them are dropped.");
+        told = true;
+    }
+    gReports.push_back(std::move(report));
+    sendReports();
 }
 
 void SaveSystemManager::Flush() {

@@ -15,6 +15,7 @@
 // Loads inside a batch see its saves. A commit the store refuses (a full disk) is kept and
 // goes again with the next one, so once the store takes writes again nothing is missing.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,11 @@ public:
     static void ClearAllData();
     // Settles the bound store's writes on disk (when the game pauses).
     static void Flush();
+    // Runs `report` once the saves made so far are in the store: at once when none waits,
+    // else after the commit that takes them (a batch's end, or a later commit when the store
+    // refused this one). A report of a milestone thus never goes out for a milestone that a
+    // kill could still take back. Reports keep their order.
+    static void AfterCommit(std::function<void()> report);
 
     // A saved number out of its sound range, read back as the nearest sound value (a
     // non-finite float as `fallback`), with one error naming the key.
