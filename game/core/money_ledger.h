@@ -49,13 +49,24 @@ std::string reasonKey(int index);
 
 // Saves the entry for a change from `before` by `amount`; call it inside the SaveBatch that
 // saves the new balance. The first entry of a save that already holds money is preceded by
-// an "opening balance" entry of that money.
-void Append(int before, int amount, const MoneyReason& why);
+// an "opening balance" entry of that money. An amount beyond an int (a correction of a
+// hostile balance) is saved as several entries.
+void Append(int before, std::int64_t amount, const MoneyReason& why);
 
 // The entries of a store, oldest first, and their sum. Entries no longer kept in full come
 // first as one "earlier entries" entry of their sum.
 std::vector<LedgerEntry> Read(const eng::KeyValueStore& store);
 std::int64_t Sum(const std::vector<LedgerEntry>& entries);
+
+// Whether a store's ledger can be believed: every key it needs is there with an integer in
+// it, and its sum is a balance the game can hold.
+struct Check {
+    bool present = false; // any entry was ever written
+    bool whole = false;
+    std::int64_t sum = 0;
+    std::string problem; // why it is not whole
+};
+Check Inspect(const eng::KeyValueStore& store);
 
 } // namespace ledger
 } // namespace game
