@@ -34,6 +34,7 @@
 #include "game/core/devices.h"
 #include "game/core/money_ledger.h"
 #include "game/core/save_system_manager.h"
+#include "game/core/save_sync.h"
 #include "game/register.h"
 
 #ifdef SCRAP_HAVE_SDL_DEVICE
@@ -286,6 +287,7 @@ int runGame(const Options& options, RunSummary* summary) {
     if (options.autopilot && !replay) startAutopilot(engine, shots, report);
     engine.service<MemoryReport>().every = options.memoryReport;
     engine.service<StopOnSignal>();
+    engine.service<game::SaveSync>();
 
     int code = 0;
     if (replay) {

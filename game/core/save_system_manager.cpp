@@ -16,6 +16,10 @@ namespace {
 eng::KeyValueStore* gStore = nullptr;
 bool gWarnedUnbound = false;
 int gBatchDepth = 0;
+bool gSyncNow = false;        // a batch in progress asked for its commit to be synced
+bool gUnsynced = false;       // a commit since the last sync
+double gUnsyncedSince = -1;   // the first frame's time that saw it; -1 before
+
 // Saves not in the store yet: those of the batch in progress, and those of commits that
 // failed (a full disk), which go again with the next commit so nothing is lost once the
 // store takes writes again.
@@ -50,7 +54,14 @@ void commit() {
         gPending.clear();
         return;
     }
-    if (s->setAll(gPending)) gPending.clear();
+    if (!s->setAll(gPending)) return;
+    gPending.clear();
+    gUnsynced = true;
+    if (gSyncNow && s->sync()) {
+        gUnsynced = false;
+        gUnsyncedSince = -1;
+    }
+    gSyncNow = false;
 }
 
 void commitAndReport() {
@@ -103,8 +114,9 @@ std::string number(float v) {
 
 } // namespace
 
-SaveBatch::SaveBatch() {
+SaveBatch::SaveBatch(Sync sync) {
     ++gBatchDepth;
+    if (sync == Sync::Now) gSyncNow = true;
 }
 
 SaveBatch::~SaveBatch() {
@@ -115,6 +127,8 @@ void SaveSystemManager::Bind(eng::KeyValueStore* store) {
     gStore = store;
     gPending.clear();
     gReports.clear();
+    gSyncNow = gUnsynced = false;
+    gUnsyncedSince = -1;
     gWarnedUnbound = false;
 }
 
@@ -218,6 +232,16 @@ void SaveSystemManager::AfterCommit(std::function<void()> report) {
     }
     gReports.push_back(std::move(report));
     sendReports();
+}
+
+void SaveSystemManager::SyncIfDue(double now) {
+    if (!gUnsynced || !gStore) return;
+    if (gUnsyncedSince < 0 || now < gUnsyncedSince) gUnsyncedSince = now;
+    if (now - gUnsyncedSince < kSyncAfterSeconds) return;
+    if (gStore->sync()) {
+        gUnsynced = false;
+        gUnsyncedSince = -1;
+    }
 }
 
 void SaveSystemManager::Flush() {

@@ -69,6 +69,13 @@ public:
     // kill could still take back. Reports keep their order.
     static void AfterCommit(std::function<void()> report);
 
+    // A power cut may take back commits the disk has not been made to keep (the system holds
+    // them in its cache). Called once a frame with the time of play: syncs the store when its
+    // oldest commit not yet synced is kSyncAfterSeconds old, so a cut costs a few seconds of
+    // play at most.
+    static constexpr double kSyncAfterSeconds = 5.0;
+    static void SyncIfDue(double now);
+
     // A saved number out of its sound range, read back as the nearest sound value (a
     // non-finite float as `fallback`), with one error naming the key.
     static int LoadField(std::string_view key, int defaultValue, int lowest, int highest);
@@ -78,10 +85,13 @@ public:
     static constexpr const char* kLoadTypeError = "{LOAD] - Incorrect Data Type!";
 };
 
-// Holds back the saves made while it lives; the outermost one commits them together.
+// Holds back the saves made while it lives; the outermost one commits them together. A batch
+// made with Sync::Now (a purchase, a site's completion) also has the commit synced to the disk
+// itself, so not even a power cut takes it back.
 class SaveBatch {
 public:
-    SaveBatch();
+    enum class Sync { Later, Now };
+    explicit SaveBatch(Sync sync = Sync::Later);
     ~SaveBatch();
     SaveBatch(const SaveBatch&) = delete;
     SaveBatch& operator=(const SaveBatch&) = delete;

@@ -192,3 +192,50 @@ TEST(MoneyLedger, ALongGameKeepsTheSaveItsSizeAndTheSumRight) {
 
 } // namespace
 } // namespace game
+
+namespace game {
+namespace {
+
+class CountingSyncs : public eng::MemoryStore {
+public:
+    int syncs = 0;
+    bool sync() override {
+        ++syncs;
+        return true;
+    }
+};
+
+// A power cut costs a few seconds of play at most: the oldest commit not yet synced is synced
+// within kSyncAfterSeconds of play; a purchase or a site's completion at once.
+TEST(SaveSync, CommitsAreSyncedWithinSecondsOfPlayAndAtOnceWhenTheyMustNeverBeLost) {
+    CountingSyncs store;
+    SaveSystemManager::Bind(&store);
+    const double after = SaveSystemManager::kSyncAfterSeconds;
+    EXPECT_LE(after, 10.0);
+    SaveSystemManager::SyncIfDue(0);
+    SaveSystemManager::SyncIfDue(100);
+    EXPECT_EQ(store.syncs, 0) << "nothing committed, nothing to sync";
+
+    SaveSystemManager::SaveField("playerMoneyAmount", 5);
+    SaveSystemManager::SyncIfDue(100);                    // the first frame end after the commit
+    SaveSystemManager::SaveField("playerMoneyAmount", 10); // more commits don't push the sync back
+    SaveSystemManager::SyncIfDue(100 + after - 0.02);
+    EXPECT_EQ(store.syncs, 0);
+    SaveSystemManager::SyncIfDue(100 + after);
+    EXPECT_EQ(store.syncs, 1);
+    SaveSystemManager::SyncIfDue(200);
+    EXPECT_EQ(store.syncs, 1) << "nothing new since";
+
+    {
+        SaveBatch purchase(SaveBatch::Sync::Now);
+        SaveSystemManager::SaveField("Speed", 0);
+        EXPECT_EQ(store.syncs, 1) << "not before the commit";
+    }
+    EXPECT_EQ(store.syncs, 2);
+    SaveSystemManager::SyncIfDue(300);
+    EXPECT_EQ(store.syncs, 2);
+    SaveSystemManager::Bind(nullptr);
+}
+
+} // namespace
+} // namespace game
