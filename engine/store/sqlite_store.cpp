@@ -278,6 +278,14 @@ std::unique_ptr<SqliteStore> SqliteStore::openReadOnly(const std::filesystem::pa
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file, StoreSync sync) {
+    // A device, a folder or a pipe in the save's place (save.db -> /dev/null) keeps nothing.
+    std::error_code typeError;
+    const std::filesystem::file_status status = std::filesystem::status(file, typeError);
+    if (!typeError && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        log::error("store: can't use save file " + quoted(file) + ": it is not a file but " +
+                   (std::filesystem::is_directory(status) ? "a folder" : "a device, pipe or socket"));
+        return nullptr;
+    }
     if (onlyReadable(file)) return openReadOnly(file);
     // An empty file is a fresh store to SQLite; to the player it is a save that lost everything.
     std::error_code sizeError;
@@ -317,11 +325,12 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
         }
 
         std::vector<std::string> mode;
-        const bool wal = queryColumn(db, "PRAGMA journal_mode = WAL", mode) == SQLITE_OK &&
-                         mode == std::vector<std::string>{"wal"};
+        const int modeRc = queryColumn(db, "PRAGMA journal_mode = WAL", mode);
+        const bool wal = modeRc == SQLITE_OK && mode == std::vector<std::string>{"wal"};
         if (!wal) {
-            log::warning("store: save file " + quoted(file) + " can't use write-ahead logging; using " +
-                         (mode.empty() ? std::string("the default journal") : mode[0]));
+            log::warning("store: save file " + quoted(file) + " can't use write-ahead logging" +
+                         (modeRc != SQLITE_OK ? std::string(" (") + sqlite3_errmsg(db) + ")" : std::string()) +
+                         "; using " + (mode.empty() || mode[0] == "wal" ? std::string("the default journal") : mode[0]));
         }
         const char* syncSql =
             sync == StoreSync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL";

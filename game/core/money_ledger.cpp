@@ -17,6 +17,14 @@ std::string reasonKey(int index) {
     return amountKey(index) + "reason";
 }
 
+std::string carriedSumKey(std::string_view reason) {
+    return std::string(kCarriedKey) + " " + std::string(reason);
+}
+
+std::string carriedCountKey(std::string_view reason) {
+    return std::string(kCarriedKey) + "Count " + std::string(reason);
+}
+
 void Append(int before, std::int64_t amount, const MoneyReason& why) {
     std::int64_t count = SaveSystemManager::LoadField(kCountKey, 0);
     if (count < 0) count = 0;
@@ -28,8 +36,19 @@ void Append(int before, std::int64_t amount, const MoneyReason& why) {
         if (count >= INT32_MAX - 1) count = kKept + count % kKept;
         const int slot = static_cast<int>(count % kKept);
         if (count >= kKept) {
-            carried += SaveSystemManager::LoadField(amountKey(slot), 0);
+            const int old = SaveSystemManager::LoadField(amountKey(slot), 0);
+            carried += old;
             carriedMore = true;
+            // Payments and purchases keep their story past their slot: a sum and a count per
+            // reason, so a site's paid amount and an upgrade's level can still be checked.
+            const std::string oldReason = SaveSystemManager::LoadField(reasonKey(slot), std::string());
+            if (oldReason != "pickup" && !oldReason.empty()) {
+                const std::int64_t sum = std::int64_t{SaveSystemManager::LoadField(carriedSumKey(oldReason), 0)} + old;
+                SaveSystemManager::SaveField(carriedSumKey(oldReason),
+                                             static_cast<int>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX)));
+                const int n = SaveSystemManager::LoadField(carriedCountKey(oldReason), 0);
+                SaveSystemManager::SaveField(carriedCountKey(oldReason), n < INT32_MAX ? n + 1 : n);
+            }
         }
         SaveSystemManager::SaveField(amountKey(slot), value);
         SaveSystemManager::SaveField(reasonKey(slot), reason);

@@ -177,7 +177,7 @@ TEST(MoneyLedger, ALongGameKeepsTheSaveItsSizeAndTheSumRight) {
         SaveSystemManager::SaveField("playerMoneyAmount", money + amount);
         ledger::Append(money, amount, i % 10 == 9 ? MoneyReason::site("Exchange") : MoneyReason::pickup());
         money += amount;
-        if (i == ledger::kKept + 5) keysAtFull = store.size();
+        if (i == ledger::kKept + 50) keysAtFull = store.size();
     }
     EXPECT_EQ(store.size(), keysAtFull) << "the save stopped growing";
     EXPECT_EQ(store.getInt(ledger::kCountKey), 3 * ledger::kKept + 1);
@@ -187,6 +187,13 @@ TEST(MoneyLedger, ALongGameKeepsTheSaveItsSizeAndTheSumRight) {
     EXPECT_EQ(entries.back().reason, "site Exchange") << "the newest entry comes last";
     EXPECT_EQ(ledger::Sum(entries), money);
     EXPECT_EQ(store.getInt("playerMoneyAmount"), money);
+    // A site's payments keep their sum and count past their slots; pickups only the total.
+    int paidToSite = 0;
+    for (const LedgerEntry& e : entries)
+        if (e.reason == "site Exchange") paidToSite += e.amount;
+    EXPECT_EQ(store.getInt(ledger::carriedSumKey("site Exchange")) + paidToSite, -30 * 3 * ledger::kKept / 10);
+    EXPECT_EQ(store.getInt(ledger::carriedCountKey("site Exchange")), 2 * ledger::kKept / 10);
+    EXPECT_FALSE(store.hasKey(ledger::carriedSumKey("pickup")));
     SaveSystemManager::Bind(nullptr);
 }
 
