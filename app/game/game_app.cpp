@@ -1,5 +1,6 @@
 #include "app/game/game_app.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -85,6 +86,29 @@ public:
 private:
     eng::Engine& engine_;
     double next_ = 0;
+};
+
+// Forwards to the real store and kills the process (SIGKILL, as the harness's own kills) right
+// after its Nth commit: two commits that belong in one are caught apart every time.
+class KillAfterCommits : public eng::KeyValueStore {
+public:
+    KillAfterCommits(std::unique_ptr<eng::KeyValueStore> inner, int commits) : inner_(std::move(inner)), left_(commits) {}
+    bool flush() override { return inner_->flush(); }
+    bool sync() override { return inner_->sync(); }
+
+protected:
+    std::optional<eng::StoreValue> read(std::string_view key) const override { return inner_->get(key); }
+    bool write(std::string_view key, const eng::StoreValue& value) override { return counted(inner_->setAll({{std::string(key), value}})); }
+    bool eraseAll() override { return counted(inner_->deleteAll()); }
+    bool writeAll(const std::vector<eng::StoreEntry>& entries) override { return counted(inner_->setAll(entries)); }
+
+private:
+    bool counted(bool ok) {
+        if (ok && --left_ == 0) ::kill(::getpid(), SIGKILL);
+        return ok;
+    }
+    std::unique_ptr<eng::KeyValueStore> inner_;
+    int left_;
 };
 
 // SDL quietly falls back to an invisible offscreen window when there is no display; a player
@@ -196,8 +220,9 @@ int runGame(const Options& options, RunSummary* summary) {
     fs::path saveFolder = options.saveDir.empty() ? eng::defaultSaveFolder() : fs::path(options.saveDir);
     if (saveFolder.empty()) return fail("no save folder: set HOME or XDG_DATA_HOME, or pass --save-dir DIR");
 
+    eng::SaveKeeping keeping = eng::SaveKeeping::Kept;
     std::unique_ptr<eng::KeyValueStore> store =
-        ownSave ? std::make_unique<eng::MemoryStore>() : eng::openSaveStore(saveFolder);
+        ownSave ? std::make_unique<eng::MemoryStore>() : eng::openSaveStore(saveFolder, &keeping);
     if (options.fresh) store->deleteAll();
     // Where this run's progress comes from, for whoever reads the log after a surprise.
     if (!ownSave) {
@@ -206,6 +231,9 @@ int runGame(const Options& options, RunSummary* summary) {
                                                      ", level index " + std::to_string(store->getInt("levelIndex"));
         eng::log::info("save: " + (saveFolder / eng::kSaveFileName).string() + ", " + from);
     }
+    // The save harness's way of killing the game exactly between two commits.
+    if (const char* after = std::getenv("SCRAP_TEST_KILL_AFTER_COMMIT"); after && *after && !ownSave)
+        store = std::make_unique<KillAfterCommits>(std::move(store), std::atoi(after));
     WrittenKeys saves(*store);
     // Whichever way the run ends, the game lets go of the save before the save goes.
     struct Unbind {
@@ -346,6 +374,18 @@ int runGame(const Options& options, RunSummary* summary) {
     if (replay || recorder) line = hashedSummaryLine(engine, saves);
     else if (std::optional<std::string> demoLine = demoExitLine(engine.scene())) line = *demoLine;
     else line = formatSummary(summarize());
+    // A run whose progress never reached the save (a full disk) says so, and fails; one on a
+    // read-only save was told so at start and plays on as a visit.
+    if (keeping == eng::SaveKeeping::NotKept) {
+        line += ", NOT SAVED: the save could not be opened (see the log)";
+        if (code == 0) code = 1;
+    } else if (keeping == eng::SaveKeeping::ReadOnly) {
+        line += ", not saved: the save is read-only";
+    } else if (const int unsaved = game::SaveSystemManager::CommitHeldBack(); unsaved > 0) {
+        line += ", NOT SAVED: the save refused the last " + std::to_string(unsaved) + " changes";
+        eng::log::error("save: " + std::to_string(unsaved) + " changes of this run could not be saved");
+        if (code == 0) code = 1;
+    }
     std::printf("%s\n", line.c_str());
     store->flush();
     return code;

@@ -244,6 +244,11 @@ void SaveSystemManager::SyncIfDue(double now) {
     }
 }
 
+int SaveSystemManager::CommitHeldBack() {
+    if (gBatchDepth == 0) commitAndReport();
+    return static_cast<int>(gPending.size());
+}
+
 void SaveSystemManager::Flush() {
     if (gStore) gStore->flush();
 }

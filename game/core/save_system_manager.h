@@ -63,6 +63,9 @@ public:
     static void ClearAllData();
     // Settles the bound store's writes on disk (when the game pauses).
     static void Flush();
+    // Tries once more to commit what the store refused (a full disk); how many saves are
+    // still not in the store afterwards.
+    static int CommitHeldBack();
     // Runs `report` once the saves made so far are in the store: at once when none waits,
     // else after the commit that takes them (a batch's end, or a later commit when the store
     // refused this one). A report of a milestone thus never goes out for a milestone that a

@@ -58,5 +58,25 @@ wait "$pid" 2>/dev/null
 "$game" --headless --seconds 1 --save-dir "$dir" > "$work/after.out" 2> "$work/after.err" ||
   fail "after a kill -9 the next game was refused: $(cat "$work/after.err")"
 
+# The window game too (SDL keeps the game's handlers), where a virtual X server is at hand.
+if command -v xvfb-run >/dev/null; then
+  dir="$work/window"
+  mkdir -p "$dir"
+  cat > "$work/window.sh" <<INNER
+#!/usr/bin/env bash
+"$game" --scene 1 --mute --save-dir "$dir" > "$dir/out" 2> "$dir/err" &
+pid=\$!
+sleep 3
+kill -HUP \$pid
+wait \$pid
+echo "exit \$?" >> "$dir/out"
+INNER
+  chmod +x "$work/window.sh"
+  xvfb-run -a -s "-screen 0 540x960x24" "$work/window.sh"
+  grep -q "^exit 0" "$dir/out" || fail "window SIGHUP: $(tail -1 "$dir/out")"
+  grep -q "^money [0-9-]*, level index" "$dir/out" || fail "window SIGHUP: no summary line"
+  grep -q "stopped by SIGHUP" "$dir/scraptown.log" || fail "window SIGHUP: no log line naming it"
+fi
+
 [ "$failures" -eq 0 ] && echo "all passed"
 exit $((failures > 0))
