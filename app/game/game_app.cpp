@@ -1,6 +1,5 @@
 #include "app/game/game_app.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -88,8 +87,9 @@ private:
     double next_ = 0;
 };
 
-// Forwards to the real store and kills the process (SIGKILL, as the harness's own kills) right
-// after its Nth commit: two commits that belong in one are caught apart every time.
+// Forwards to the real store and ends the process on the spot right after its Nth commit, with
+// no more cleaning up than a kill -9 leaves (_Exit: no destructors, no store closed), and the
+// code a kill -9 gives: two commits that belong in one are caught apart every time.
 class KillAfterCommits : public eng::KeyValueStore {
 public:
     KillAfterCommits(std::unique_ptr<eng::KeyValueStore> inner, int commits) : inner_(std::move(inner)), left_(commits) {}
@@ -104,7 +104,7 @@ protected:
 
 private:
     bool counted(bool ok) {
-        if (ok && --left_ == 0) ::kill(::getpid(), SIGKILL);
+        if (ok && --left_ == 0) std::_Exit(137);
         return ok;
     }
     std::unique_ptr<eng::KeyValueStore> inner_;
