@@ -11,9 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
-#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -21,135 +18,12 @@
 
 #include "engine/core/log.h"
 #include "engine/store/sqlite_store.h"
-#include "tests/engine/store/temp_dir.h"
+#include "tests/engine/store/power_cut_shim.h"
 
 namespace eng {
 namespace {
 
-// What the disk holds of one file: its synced bytes, and the writes and truncations since.
-struct Op {
-    bool truncate = false;
-    sqlite3_int64 offset = 0; // or the new size
-    std::string data;
-};
-struct DiskFile {
-    std::string synced;
-    std::vector<Op> since;
-};
-
-void applyOp(std::string& bytes, const Op& op) {
-    if (op.truncate) {
-        bytes.resize(static_cast<std::size_t>(op.offset));
-        return;
-    }
-    const auto end = static_cast<std::size_t>(op.offset) + op.data.size();
-    if (bytes.size() < end) bytes.resize(end);
-    bytes.replace(static_cast<std::size_t>(op.offset), op.data.size(), op.data);
-}
-
-struct PowerCutShim {
-    sqlite3_vfs vfs{};
-    sqlite3_vfs* real = nullptr;
-    sqlite3_io_methods methods{};
-    std::map<std::string, DiskFile> files;
-    bool off = false; // the power is gone: nothing reaches the disk any more
-};
-PowerCutShim shim;
-
-struct ShimFile {
-    sqlite3_file base;
-    DiskFile* disk; // null for files whose loss a cut does not model (the shared-memory index)
-    sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
-};
-
-ShimFile* of(sqlite3_file* f) { return reinterpret_cast<ShimFile*>(f); }
-
-int shimClose(sqlite3_file* f) { return of(f)->real()->pMethods->xClose(of(f)->real()); }
-int shimRead(sqlite3_file* f, void* out, int n, sqlite3_int64 at) {
-    return of(f)->real()->pMethods->xRead(of(f)->real(), out, n, at);
-}
-int shimWrite(sqlite3_file* f, const void* data, int n, sqlite3_int64 at) {
-    if (shim.off) return SQLITE_IOERR_WRITE;
-    if (DiskFile* d = of(f)->disk) d->since.push_back({false, at, std::string(static_cast<const char*>(data), n)});
-    return of(f)->real()->pMethods->xWrite(of(f)->real(), data, n, at);
-}
-int shimTruncate(sqlite3_file* f, sqlite3_int64 size) {
-    if (shim.off) return SQLITE_IOERR_TRUNCATE;
-    if (DiskFile* d = of(f)->disk) d->since.push_back({true, size, {}});
-    return of(f)->real()->pMethods->xTruncate(of(f)->real(), size);
-}
-int shimSync(sqlite3_file* f, int) {
-    if (shim.off) return SQLITE_IOERR_FSYNC;
-    if (DiskFile* d = of(f)->disk) {
-        for (const Op& op : d->since) applyOp(d->synced, op);
-        d->since.clear();
-    }
-    return SQLITE_OK; // the real disk needn't wait: the shim is the disk here
-}
-int shimFileSize(sqlite3_file* f, sqlite3_int64* size) { return of(f)->real()->pMethods->xFileSize(of(f)->real(), size); }
-int shimLock(sqlite3_file* f, int l) { return of(f)->real()->pMethods->xLock(of(f)->real(), l); }
-int shimUnlock(sqlite3_file* f, int l) { return of(f)->real()->pMethods->xUnlock(of(f)->real(), l); }
-int shimCheckReservedLock(sqlite3_file* f, int* out) {
-    return of(f)->real()->pMethods->xCheckReservedLock(of(f)->real(), out);
-}
-int shimFileControl(sqlite3_file* f, int op, void* arg) {
-    return of(f)->real()->pMethods->xFileControl(of(f)->real(), op, arg);
-}
-int shimSectorSize(sqlite3_file* f) { return of(f)->real()->pMethods->xSectorSize(of(f)->real()); }
-int shimDeviceCharacteristics(sqlite3_file* f) {
-    return of(f)->real()->pMethods->xDeviceCharacteristics(of(f)->real());
-}
-int shimShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
-    return of(f)->real()->pMethods->xShmMap(of(f)->real(), page, size, extend, out);
-}
-int shimShmLock(sqlite3_file* f, int offset, int n, int flags) {
-    return of(f)->real()->pMethods->xShmLock(of(f)->real(), offset, n, flags);
-}
-void shimShmBarrier(sqlite3_file* f) { of(f)->real()->pMethods->xShmBarrier(of(f)->real()); }
-int shimShmUnmap(sqlite3_file* f, int deleteFlag) {
-    return of(f)->real()->pMethods->xShmUnmap(of(f)->real(), deleteFlag);
-}
-
-int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
-    ShimFile* file = of(f);
-    file->base.pMethods = nullptr;
-    file->disk = nullptr;
-    const int rc = shim.real->xOpen(shim.real, name, file->real(), flags, outFlags);
-    if (rc != SQLITE_OK) return rc;
-    if (name && (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL))) {
-        auto [it, fresh] = shim.files.try_emplace(name);
-        if (fresh) it->second.synced = test::readFile(name); // what was there before the shim
-        file->disk = &it->second;
-    }
-    file->base.pMethods = &shim.methods;
-    return SQLITE_OK;
-}
-
-int shimDelete(sqlite3_vfs*, const char* name, int syncDir) {
-    if (shim.off) return SQLITE_IOERR_DELETE;
-    shim.files.erase(name);
-    return shim.real->xDelete(shim.real, name, syncDir);
-}
-
-void installShim() {
-    shim.real = sqlite3_vfs_find(nullptr);
-    shim.vfs = *shim.real;
-    shim.vfs.zName = "powercut";
-    shim.vfs.szOsFile = static_cast<int>(sizeof(ShimFile)) + shim.real->szOsFile;
-    shim.vfs.xOpen = shimOpen;
-    shim.vfs.xDelete = shimDelete;
-    shim.methods = sqlite3_io_methods{
-        2, // no memory-mapped reads: every page goes through xRead
-        shimClose, shimRead, shimWrite, shimTruncate, shimSync, shimFileSize, shimLock, shimUnlock,
-        shimCheckReservedLock, shimFileControl, shimSectorSize, shimDeviceCharacteristics, shimShmMap, shimShmLock,
-        shimShmBarrier, shimShmUnmap, nullptr, nullptr};
-    sqlite3_vfs_register(&shim.vfs, 1);
-}
-
-void removeShim() {
-    sqlite3_vfs_unregister(&shim.vfs);
-    shim.files.clear();
-}
+using namespace test::power;
 
 // The game's kind of commit: a counter, the balance and a ledger entry, and now and then a
 // site's paid amount, all in one commit numbered n. The state after commit n is known.
@@ -212,19 +86,9 @@ TEST(PowerCut, TheStoreOpensWholeOnACommitNoOlderThanItsLastSync) {
                 ASSERT_TRUE(store->setAll(commitNumber(++committed)));
                 if (committed % every == 0 && store->sync()) synced = committed;
             }
-            shim.off = true; // the power goes; what the store does while it is torn down is lost
+            powerOff();
         }
-        // Each file: its synced bytes and a random prefix of the writes after them.
-        for (auto& [name, disk] : shim.files) {
-            std::string bytes = disk.synced;
-            const std::size_t kept = std::uniform_int_distribution<std::size_t>(0, disk.since.size())(random);
-            for (std::size_t i = 0; i < kept; ++i) applyOp(bytes, disk.since[i]);
-            std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-            disk.synced = bytes;
-            disk.since.clear();
-        }
-        std::filesystem::remove(file.string() + "-shm");
-        shim.off = false;
+        cut(random);
     }
     removeShim();
     log::setStderrEnabled(true);
