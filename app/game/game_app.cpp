@@ -87,28 +87,42 @@ private:
     double next_ = 0;
 };
 
-// Forwards to the real store and ends the process on the spot right after its Nth commit, with
-// no more cleaning up than a kill -9 leaves (_Exit: no destructors, no store closed), and the
-// code a kill -9 gives: two commits that belong in one are caught apart every time.
-class KillAfterCommits : public eng::KeyValueStore {
+// The save harness's kills, exact to the commit. The process ends on the spot, with no more
+// cleaning up than a kill -9 leaves (_Exit: no destructors, no store closed) and its code:
+//   SCRAP_TEST_KILL_AFTER_COMMIT=N     right after the Nth commit;
+//   SCRAP_TEST_KILL_BETWEEN_COMMITS=N  just before the Nth commit that follows another in the
+//                                      same frame, which is where two commits that belong in
+//                                      one (a payment and the site's paid amount) come apart.
+class KillingStore : public eng::KeyValueStore {
 public:
-    KillAfterCommits(std::unique_ptr<eng::KeyValueStore> inner, int commits) : inner_(std::move(inner)), left_(commits) {}
+    KillingStore(std::unique_ptr<eng::KeyValueStore> inner, int after, int between)
+        : inner_(std::move(inner)), after_(after), between_(between) {}
+    const int* frame = nullptr; // the engine's frame count, once there is an engine
     bool flush() override { return inner_->flush(); }
     bool sync() override { return inner_->sync(); }
 
 protected:
     std::optional<eng::StoreValue> read(std::string_view key) const override { return inner_->get(key); }
-    bool write(std::string_view key, const eng::StoreValue& value) override { return counted(inner_->setAll({{std::string(key), value}})); }
-    bool eraseAll() override { return counted(inner_->deleteAll()); }
-    bool writeAll(const std::vector<eng::StoreEntry>& entries) override { return counted(inner_->setAll(entries)); }
+    bool write(std::string_view key, const eng::StoreValue& value) override {
+        return commit([&] { return inner_->setAll({{std::string(key), value}}); });
+    }
+    bool eraseAll() override { return commit([&] { return inner_->deleteAll(); }); }
+    bool writeAll(const std::vector<eng::StoreEntry>& entries) override {
+        return commit([&] { return inner_->setAll(entries); });
+    }
 
 private:
-    bool counted(bool ok) {
-        if (ok && --left_ == 0) std::_Exit(137);
+    template <class F> bool commit(F&& run) {
+        const int now = frame ? *frame : -1;
+        if (frame && now == lastFrame_ && between_ > 0 && --between_ == 0) std::_Exit(137);
+        const bool ok = run();
+        if (ok && after_ > 0 && --after_ == 0) std::_Exit(137);
+        lastFrame_ = now;
         return ok;
     }
     std::unique_ptr<eng::KeyValueStore> inner_;
-    int left_;
+    int after_, between_;
+    int lastFrame_ = -2;
 };
 
 // SDL quietly falls back to an invisible offscreen window when there is no display; a player
@@ -231,9 +245,16 @@ int runGame(const Options& options, RunSummary* summary) {
                                                      ", level index " + std::to_string(store->getInt("levelIndex"));
         eng::log::info("save: " + (saveFolder / eng::kSaveFileName).string() + ", " + from);
     }
-    // The save harness's way of killing the game exactly between two commits.
-    if (const char* after = std::getenv("SCRAP_TEST_KILL_AFTER_COMMIT"); after && *after && !ownSave)
-        store = std::make_unique<KillAfterCommits>(std::move(store), std::atoi(after));
+    // The save harness's way of killing the game exactly at a commit.
+    KillingStore* killer = nullptr;
+    const char* killAfter = std::getenv("SCRAP_TEST_KILL_AFTER_COMMIT");
+    const char* killBetween = std::getenv("SCRAP_TEST_KILL_BETWEEN_COMMITS");
+    if (!ownSave && ((killAfter && *killAfter) || (killBetween && *killBetween))) {
+        auto wrapped = std::make_unique<KillingStore>(std::move(store), killAfter ? std::atoi(killAfter) : 0,
+                                                      killBetween ? std::atoi(killBetween) : 0);
+        killer = wrapped.get();
+        store = std::move(wrapped);
+    }
     WrittenKeys saves(*store);
     // Whichever way the run ends, the game lets go of the save before the save goes.
     struct Unbind {
@@ -254,6 +275,7 @@ int runGame(const Options& options, RunSummary* summary) {
     // A recorded window session steps the virtual clock by whole frames, as a headless run does.
     if (!headless && options.record.empty()) engineOptions.clock = std::make_unique<eng::PausableClock>();
     eng::Engine engine(std::move(engineOptions));
+    if (killer) killer->frame = &engine.time().frameCount;
 
     // The window plays on the speakers when there are any, unless muted. Nobody hears a
     // headless run: it mixes, in step with the virtual clock, only when its sound is to be
