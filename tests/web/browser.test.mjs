@@ -377,6 +377,8 @@ describe("the phone build", () => {
         assert.ok(Date.now() < end, `the new build was not installed (caches: ${keys})`);
         await page.waitForTimeout(250);
       }
+      // The next visit, once this one is closed (a second tab would wait for it).
+      await page.close();
       const next = await context.newPage();
       await next.goto(own.url);
       assert.equal(await next.title(), "Scrap Town 2");
