@@ -105,13 +105,13 @@ Check Inspect(const eng::KeyValueStore& store) {
     for (int i = first; i < *count; ++i) {
         const std::optional<std::int32_t> amount = amountAt(amountKey(i % kKept));
         if (!amount) {
-            c.problem = "entry " + std::to_string(i) + " is missing or damaged";
+            c.problem = "an entry is missing or damaged";
             return c;
         }
         c.sum += *amount;
     }
     if (c.sum < 0 || c.sum > INT32_MAX) {
-        c.problem = "its sum " + std::to_string(c.sum) + " is no balance";
+        c.problem = "its sum is no balance";
         return c;
     }
     c.whole = true;

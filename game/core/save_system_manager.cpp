@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <optional>
 
 #include "engine/store/store.h"
@@ -25,7 +24,7 @@ double gUnsyncedSince = -1;   // the first frame's time that saw it; -1 before
 // store takes writes again.
 std::vector<eng::StoreEntry> gPending;
 // Reports waiting for the commit of the saves before them.
-std::deque<std::function<void()>> gReports;
+std::vector<std::function<void()>> gReports;
 // A store that refuses every commit for hours keeps the newest reports only.
 constexpr std::size_t kMaxReports = 256;
 
@@ -33,7 +32,7 @@ void sendReports() {
     // A report may save and so commit again: take each off the queue before it runs.
     while (!gReports.empty() && gPending.empty() && gBatchDepth == 0) {
         std::function<void()> report = std::move(gReports.front());
-        gReports.pop_front();
+        gReports.erase(gReports.begin());
         report();
     }
 }
@@ -225,7 +224,7 @@ void SaveSystemManager::ClearAllData() {
 void SaveSystemManager::AfterCommit(std::function<void()> report) {
     if (!report) return;
     if (gReports.size() >= kMaxReports) {
-        gReports.pop_front();
+        gReports.erase(gReports.begin());
         static bool told = false;
         if (!told) eng::log::warning("[SAVE] - Saves keep failing; the oldest reports waiting for them are dropped.");
         told = true;
