@@ -12,6 +12,7 @@
 #include "app/game/replay.h"
 #include "app/game/run_report.h"
 #include "app/game/shot_series.h"
+#include "app/game/stop_signals.h"
 #include "engine/analytics/analytics.h"
 #include "engine/analytics/json_lines_sink.h"
 #include "engine/core/log.h"
@@ -25,6 +26,7 @@
 #include "engine/scene/io/scene_list.h"
 #include "engine/store/memory_store.h"
 #include "engine/store/open_store.h"
+#include "engine/store/save_folder_lock.h"
 #include "engine/store/store.h"
 #include "engine/types/engine_types.h"
 #include "engine/ui/ui_system.h"
@@ -32,6 +34,7 @@
 #include "game/core/devices.h"
 #include "game/core/money_ledger.h"
 #include "game/core/save_system_manager.h"
+#include "game/core/save_sync.h"
 #include "game/register.h"
 
 #ifdef SCRAP_HAVE_SDL_DEVICE
@@ -82,6 +85,44 @@ public:
 private:
     eng::Engine& engine_;
     double next_ = 0;
+};
+
+// The save harness's kills, exact to the commit. The process ends on the spot, with no more
+// cleaning up than a kill -9 leaves (_Exit: no destructors, no store closed) and its code:
+//   SCRAP_TEST_KILL_AFTER_COMMIT=N     right after the Nth commit;
+//   SCRAP_TEST_KILL_BETWEEN_COMMITS=N  just before the Nth commit that follows another in the
+//                                      same frame, which is where two commits that belong in
+//                                      one (a payment and the site's paid amount) come apart.
+class KillingStore : public eng::KeyValueStore {
+public:
+    KillingStore(std::unique_ptr<eng::KeyValueStore> inner, int after, int between)
+        : inner_(std::move(inner)), after_(after), between_(between) {}
+    const int* frame = nullptr; // the engine's frame count, once there is an engine
+    bool flush() override { return inner_->flush(); }
+    bool sync() override { return inner_->sync(); }
+
+protected:
+    std::optional<eng::StoreValue> read(std::string_view key) const override { return inner_->get(key); }
+    bool write(std::string_view key, const eng::StoreValue& value) override {
+        return commit([&] { return inner_->setAll({{std::string(key), value}}); });
+    }
+    bool eraseAll() override { return commit([&] { return inner_->deleteAll(); }); }
+    bool writeAll(const std::vector<eng::StoreEntry>& entries) override {
+        return commit([&] { return inner_->setAll(entries); });
+    }
+
+private:
+    template <class F> bool commit(F&& run) {
+        const int now = frame ? *frame : -1;
+        if (frame && now == lastFrame_ && between_ > 0 && --between_ == 0) std::_Exit(137);
+        const bool ok = run();
+        if (ok && after_ > 0 && --after_ == 0) std::_Exit(137);
+        lastFrame_ = now;
+        return ok;
+    }
+    std::unique_ptr<eng::KeyValueStore> inner_;
+    int after_, between_;
+    int lastFrame_ = -2;
 };
 
 // SDL quietly falls back to an invisible offscreen window when there is no display; a player
@@ -156,12 +197,26 @@ int runGame(const Options& options, RunSummary* summary) {
     namespace fs = std::filesystem;
     // The console keeps to what needs the player's eye; the file has the whole story.
     eng::log::setStderrLevel(options.verbose ? eng::LogLevel::Info : eng::LogLevel::Warning);
+    // One game per save: a second copy on the same folder refuses before it touches anything there,
+    // its log included.
+    std::unique_ptr<eng::SaveFolderLock> folderLock;
+    std::string lockWarning;
+    if (options.replay.empty() && options.record.empty()) {
+        eng::SaveFolderLock::Outcome outcome;
+        std::string why;
+        const fs::path folder = options.saveDir.empty() ? eng::defaultSaveFolder() : fs::path(options.saveDir);
+        if (!folder.empty()) folderLock = eng::SaveFolderLock::acquire(folder, outcome, why);
+        else outcome = eng::SaveFolderLock::Outcome::Held;
+        if (outcome == eng::SaveFolderLock::Outcome::InUse) return fail(why);
+        if (outcome == eng::SaveFolderLock::Outcome::Unlockable) lockWarning = "store: " + why;
+    }
     std::string logError;
     // A run given its own save folder keeps its log there too, so runs side by side (tests, the
     // autopilot) never share one file.
     const fs::path logFolder = options.saveDir.empty() ? eng::defaultLogFolder() : fs::path(options.saveDir);
     std::unique_ptr<eng::FileLogSink> logFile = eng::FileLogSink::open(logFolder, &logError);
     if (!logFile) eng::log::warning("no log file: " + logError);
+    if (!lockWarning.empty()) eng::log::warning(lockWarning);
     // A replay reads its whole file first: a bad one is refused before anything else happens.
     std::optional<eng::InputRecording> replay;
     if (!options.replay.empty()) {
@@ -179,8 +234,9 @@ int runGame(const Options& options, RunSummary* summary) {
     fs::path saveFolder = options.saveDir.empty() ? eng::defaultSaveFolder() : fs::path(options.saveDir);
     if (saveFolder.empty()) return fail("no save folder: set HOME or XDG_DATA_HOME, or pass --save-dir DIR");
 
+    eng::SaveKeeping keeping = eng::SaveKeeping::Kept;
     std::unique_ptr<eng::KeyValueStore> store =
-        ownSave ? std::make_unique<eng::MemoryStore>() : eng::openSaveStore(saveFolder);
+        ownSave ? std::make_unique<eng::MemoryStore>() : eng::openSaveStore(saveFolder, &keeping);
     if (options.fresh) store->deleteAll();
     // Where this run's progress comes from, for whoever reads the log after a surprise.
     if (!ownSave) {
@@ -188,6 +244,16 @@ int runGame(const Options& options, RunSummary* summary) {
                                                : "tutorial step " + std::to_string(store->getInt("activeTutorialIndex")) +
                                                      ", level index " + std::to_string(store->getInt("levelIndex"));
         eng::log::info("save: " + (saveFolder / eng::kSaveFileName).string() + ", " + from);
+    }
+    // The save harness's way of killing the game exactly at a commit.
+    KillingStore* killer = nullptr;
+    const char* killAfter = std::getenv("SCRAP_TEST_KILL_AFTER_COMMIT");
+    const char* killBetween = std::getenv("SCRAP_TEST_KILL_BETWEEN_COMMITS");
+    if (!ownSave && ((killAfter && *killAfter) || (killBetween && *killBetween))) {
+        auto wrapped = std::make_unique<KillingStore>(std::move(store), killAfter ? std::atoi(killAfter) : 0,
+                                                      killBetween ? std::atoi(killBetween) : 0);
+        killer = wrapped.get();
+        store = std::move(wrapped);
     }
     WrittenKeys saves(*store);
     // Whichever way the run ends, the game lets go of the save before the save goes.
@@ -209,6 +275,7 @@ int runGame(const Options& options, RunSummary* summary) {
     // A recorded window session steps the virtual clock by whole frames, as a headless run does.
     if (!headless && options.record.empty()) engineOptions.clock = std::make_unique<eng::PausableClock>();
     eng::Engine engine(std::move(engineOptions));
+    if (killer) killer->frame = &engine.time().frameCount;
 
     // The window plays on the speakers when there are any, unless muted. Nobody hears a
     // headless run: it mixes, in step with the virtual clock, only when its sound is to be
@@ -269,6 +336,8 @@ int runGame(const Options& options, RunSummary* summary) {
     }
     if (options.autopilot && !replay) startAutopilot(engine, shots, report);
     engine.service<MemoryReport>().every = options.memoryReport;
+    engine.service<StopOnSignal>();
+    engine.service<game::SaveSync>();
 
     int code = 0;
     if (replay) {
@@ -327,6 +396,18 @@ int runGame(const Options& options, RunSummary* summary) {
     if (replay || recorder) line = hashedSummaryLine(engine, saves);
     else if (std::optional<std::string> demoLine = demoExitLine(engine.scene())) line = *demoLine;
     else line = formatSummary(summarize());
+    // A run whose progress never reached the save (a full disk) says so, and fails; one on a
+    // read-only save was told so at start and plays on as a visit.
+    if (keeping == eng::SaveKeeping::NotKept) {
+        line += ", NOT SAVED: the save could not be opened (see the log)";
+        if (code == 0) code = 1;
+    } else if (keeping == eng::SaveKeeping::ReadOnly) {
+        line += ", not saved: the save is read-only";
+    } else if (const int unsaved = game::SaveSystemManager::CommitHeldBack(); unsaved > 0) {
+        line += ", NOT SAVED: the save refused the last " + std::to_string(unsaved) + " changes";
+        eng::log::error("save: " + std::to_string(unsaved) + " changes of this run could not be saved");
+        if (code == 0) code = 1;
+    }
     std::printf("%s\n", line.c_str());
     store->flush();
     return code;

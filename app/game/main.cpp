@@ -5,6 +5,7 @@
 
 #include "app/game/game_app.h"
 #include "app/game/options.h"
+#include "app/game/stop_signals.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -22,5 +23,6 @@ int main(int argc, char** argv) {
         std::fputs(app::versionText().c_str(), stdout);
         return 0;
     }
+    app::catchStopSignals();
     return app::runGame(options);
 }

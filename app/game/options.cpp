@@ -78,6 +78,9 @@ std::string usage() {
     for (const FlagHelp& f : kFlagHelp)
         out << "  " << f.flag << std::string(width + 2 - std::string_view(f.flag).size(), ' ') << f.about << "\n";
     out << "keys: the arrows or WASD drive, Escape opens the settings (and pauses), Ctrl+Q quits\n";
+    out << "signals: TERM, INT (Ctrl+C) and HUP end the game as a quit does: the save is settled, the summary\n"
+           "  printed, exit code 0. One game per save folder: a second copy on it exits with code 1.\n"
+           "exit code 1 also when the run's progress could not be saved (the summary then says NOT SAVED)\n";
     return out.str();
 }
 

@@ -27,6 +27,7 @@ public:
     explicit WrittenKeys(eng::KeyValueStore& inner) : inner_(inner) {}
     const std::set<std::string, std::less<>>& keys() const { return keys_; }
     bool flush() override { return inner_.flush(); }
+    bool sync() override { return inner_.sync(); }
 
 protected:
     std::optional<eng::StoreValue> read(std::string_view key) const override { return inner_.get(key); }

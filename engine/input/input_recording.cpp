@@ -1,6 +1,7 @@
 #include "engine/input/input_recording.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -73,25 +74,56 @@ std::string formatRecording(const InputRecording& r) {
     return out;
 }
 
-std::variant<InputRecording, std::string> parseRecording(std::string_view text) {
+namespace {
+
+// One line of at most kMaxLineBytes, without its newline; false at the end of the input or
+// when the line is longer (`tooLong` then says so).
+bool readLine(std::streambuf& in, std::string& line, std::size_t& total, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    for (;;) {
+        const int c = in.sbumpc();
+        if (c == std::char_traits<char>::eof()) return !line.empty();
+        ++total;
+        if (c == '\n') return true;
+        if (line.size() >= kMaxRecordingLineBytes) {
+            tooLong = true;
+            return false;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+}
+
+std::variant<InputRecording, std::string> parseStream(std::streambuf& in) {
     InputRecording r;
-    std::istringstream in{std::string(text)};
     std::string line;
     int lineNo = 0;
+    std::size_t total = 0;
+    bool tooLong = false;
     bool seed = false, scene = false, frames = false;
     auto bad = [&](const std::string& why) { return "line " + std::to_string(lineNo) + ": " + why; };
-    if (!std::getline(in, line) || line != kHeader)
+    if (!readLine(in, line, total, tooLong) || line != kHeader)
         return std::string("not an input recording (the first line should read '") + std::string(kHeader) + "')";
     lineNo = 1;
-    while (std::getline(in, line)) {
+    for (;;) {
+        const bool more = readLine(in, line, total, tooLong);
         ++lineNo;
+        if (tooLong) return bad("longer than " + std::to_string(kMaxRecordingLineBytes) + " bytes");
+        if (total > kMaxRecordingBytes)
+            return "larger than " + std::to_string(kMaxRecordingBytes >> 20) + " MiB, more than any session records";
+        if (!more) break;
         const std::vector<std::string> w = words(line);
         if (w.empty()) continue;
         long long n = 0;
         if (w[0] == "seed" || w[0] == "scene" || w[0] == "frames") {
             if (!r.changes.empty()) return bad("'" + w[0] + "' after the first event");
-            const long long hi = w[0] == "scene" ? 1000 : w[0] == "frames" ? 100000000 : (1LL << 62);
-            if (w.size() != 2 || !toLong(w[1], 0, hi, n)) return bad("'" + w[0] + "' needs one whole number");
+            const long long hi = w[0] == "scene" ? 1000 : w[0] == "frames" ? kMaxRecordingFrames : (1LL << 62);
+            if (w.size() != 2 || !toLong(w[1], 0, hi, n)) {
+                if (w[0] == "frames" && w.size() == 2 && toLong(w[1], 0, LLONG_MAX, n))
+                    return bad("'frames' " + w[1] + " is more than the " + std::to_string(kMaxRecordingFrames) +
+                               " of six hours at 60 frames a second");
+                return bad("'" + w[0] + "' needs one whole number");
+            }
             if (w[0] == "seed") r.seed = static_cast<std::uint64_t>(n), seed = true;
             if (w[0] == "scene") r.scene = static_cast<int>(n), scene = true;
             if (w[0] == "frames") r.frames = static_cast<int>(n), frames = true;
@@ -104,6 +136,8 @@ std::variant<InputRecording, std::string> parseRecording(std::string_view text) 
         if (!r.changes.empty() && frame < r.changes.back().frame) return bad("frame " + w[1] + " comes after a later one");
         if (r.changes.empty() || r.changes.back().frame != frame) r.changes.push_back({frame, std::nullopt, {}});
         RecordedFrame& f = r.changes.back();
+        if (f.events.size() >= kMaxRecordingEventsPerFrame)
+            return bad("more than " + std::to_string(kMaxRecordingEventsPerFrame) + " events in frame " + w[1]);
         if (w[0] == "screen") {
             float x, y;
             if (w.size() != 4 || !toFloat(w[2], x) || !toFloat(w[3], y) || x <= 0 || y <= 0)
@@ -142,6 +176,13 @@ std::variant<InputRecording, std::string> parseRecording(std::string_view text) 
     return r;
 }
 
+} // namespace
+
+std::variant<InputRecording, std::string> parseRecording(std::string_view text) {
+    std::stringbuf in{std::string(text), std::ios::in};
+    return parseStream(in);
+}
+
 bool saveRecording(const InputRecording& recording, const std::filesystem::path& file, std::string* error) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << formatRecording(recording);
@@ -154,11 +195,10 @@ bool saveRecording(const InputRecording& recording, const std::filesystem::path&
 }
 
 std::variant<InputRecording, std::string> loadRecording(const std::filesystem::path& file) {
+    // Read as it comes, never whole: the file may be endless (/dev/zero) or huge.
     std::ifstream in(file, std::ios::binary);
     if (!in) return "cannot read the input recording " + file.string();
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto r = parseRecording(text.str());
+    auto r = parseStream(*in.rdbuf());
     if (auto* err = std::get_if<std::string>(&r)) return file.string() + ": " + *err;
     return r;
 }

@@ -29,6 +29,14 @@ struct InputRecording {
     std::vector<RecordedFrame> changes; // frames with news only, in frame order
 };
 
+// What a recording may hold: six hours of frames at 60 a second, a few MiB a recorded hour, and
+// far more events in a frame than fingers and keys make. A file past any of them is refused
+// as soon as the parse gets there, so an endless or hostile file costs neither memory nor hours.
+inline constexpr long long kMaxRecordingFrames = 6LL * 3600 * 60;
+inline constexpr std::size_t kMaxRecordingBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kMaxRecordingLineBytes = 256;
+inline constexpr std::size_t kMaxRecordingEventsPerFrame = 256;
+
 std::string formatRecording(const InputRecording& recording);
 // The recording, or what is wrong with the text and on which line.
 std::variant<InputRecording, std::string> parseRecording(std::string_view text);

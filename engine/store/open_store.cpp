@@ -34,7 +34,10 @@ std::filesystem::path defaultSaveFolder() {
     return saveFolderFor(xdg ? xdg : "", homeView);
 }
 
-std::unique_ptr<KeyValueStore> openSaveStore(const std::filesystem::path& folder) {
+std::unique_ptr<KeyValueStore> openSaveStore(const std::filesystem::path& folder, SaveKeeping* keeping) {
+    SaveKeeping ignored;
+    SaveKeeping& kept = keeping ? *keeping : ignored;
+    kept = SaveKeeping::NotKept;
     if (folder.empty()) {
         log::error("store: no save folder (no home folder found); progress of this run won't be kept");
         return std::make_unique<MemoryStore>();
@@ -57,7 +60,11 @@ std::unique_ptr<KeyValueStore> openSaveStore(const std::filesystem::path& folder
         log::error("store: progress of this run won't be kept");
         return std::make_unique<MemoryStore>();
     }
-    if (!store->readOnly()) return store;
+    if (!store->readOnly()) {
+        kept = SaveKeeping::Kept;
+        return store;
+    }
+    kept = SaveKeeping::ReadOnly;
     // The saved progress still loads; this run's goes to memory only.
     auto memory = std::make_unique<MemoryStore>();
     memory->setAll(store->entries());

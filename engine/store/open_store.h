@@ -20,6 +20,11 @@ std::filesystem::path saveFolderFor(std::string_view xdgDataHome, std::string_vi
 // The SQLite store in `folder` (created when missing). When it can't be opened the game
 // still runs on a store in memory, with an error in the log that progress won't be kept;
 // one that can be read but not written is copied into that memory store first.
-std::unique_ptr<KeyValueStore> openSaveStore(const std::filesystem::path& folder);
+enum class SaveKeeping {
+    Kept,     // the SQLite store in the folder
+    ReadOnly, // the saved progress loaded into memory; this run's is not kept
+    NotKept,  // a store in memory only: nothing of this run is kept (a full disk, no folder)
+};
+std::unique_ptr<KeyValueStore> openSaveStore(const std::filesystem::path& folder, SaveKeeping* keeping = nullptr);
 
 } // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/store/sqlite_store.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -155,6 +156,15 @@ bool takesWrites(sqlite3* db) {
     return !(primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM);
 }
 
+// Below this much free room the write-ahead log is kept short.
+constexpr unsigned long long kRoomForTheLongLog = 64ull << 20;
+
+// A short write-ahead log, cut back after every checkpoint, so a small or nearly full disk is
+// not eaten by the log itself (at the cost of more disk syncs per save).
+void useShortLog(sqlite3* db) {
+    sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 64; PRAGMA journal_size_limit = 262144", nullptr, nullptr, nullptr);
+}
+
 void closeDb(sqlite3* db) {
     sqlite3_close_v2(db);
 }
@@ -268,6 +278,14 @@ std::unique_ptr<SqliteStore> SqliteStore::openReadOnly(const std::filesystem::pa
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file, StoreSync sync) {
+    // A device, a folder or a pipe in the save's place (save.db -> /dev/null) keeps nothing.
+    std::error_code typeError;
+    const std::filesystem::file_status status = std::filesystem::status(file, typeError);
+    if (!typeError && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        log::error("store: can't use save file " + quoted(file) + ": it is not a file but " +
+                   (std::filesystem::is_directory(status) ? "a folder" : "a device, pipe or socket"));
+        return nullptr;
+    }
     if (onlyReadable(file)) return openReadOnly(file);
     // An empty file is a fresh store to SQLite; to the player it is a save that lost everything.
     std::error_code sizeError;
@@ -307,18 +325,24 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
         }
 
         std::vector<std::string> mode;
-        if (queryColumn(db, "PRAGMA journal_mode = WAL", mode) != SQLITE_OK ||
-            mode != std::vector<std::string>{"wal"}) {
-            log::warning("store: save file " + quoted(file) + " can't use write-ahead logging; using " +
-                         (mode.empty() ? std::string("the default journal") : mode[0]));
+        const int modeRc = queryColumn(db, "PRAGMA journal_mode = WAL", mode);
+        const bool wal = modeRc == SQLITE_OK && mode == std::vector<std::string>{"wal"};
+        if (!wal) {
+            log::warning("store: save file " + quoted(file) + " can't use write-ahead logging" +
+                         (modeRc != SQLITE_OK ? std::string(" (") + sqlite3_errmsg(db) + ")" : std::string()) +
+                         "; using " + (mode.empty() || mode[0] == "wal" ? std::string("the default journal") : mode[0]));
         }
         const char* syncSql =
             sync == StoreSync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL";
         sqlite3_exec(db, syncSql, nullptr, nullptr, nullptr);
-        // Saves are a few keys each: a short write-ahead log, cut back after every
-        // checkpoint, keeps a small or nearly full disk from being eaten by the log itself.
-        sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 64; PRAGMA journal_size_limit = 262144", nullptr, nullptr,
+        // SQLite's own checkpoint interval (a log of up to 4 MiB): a shorter one made every save
+        // cost four times a plain SQLite write, the checkpoints' disk syncs landing on the save
+        // path. A disk with little room left gets the short log from the start.
+        sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 1000; PRAGMA journal_size_limit = 4194304", nullptr, nullptr,
                      nullptr);
+        if (struct statvfs fs {}; statvfs(file.has_parent_path() ? file.parent_path().c_str() : ".", &fs) == 0 &&
+                                  static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < kRoomForTheLongLog)
+            useShortLog(db);
 
         if (found.kind == Inspection::New) {
             char* message = nullptr;
@@ -334,6 +358,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
 
         std::unique_ptr<SqliteStore> store(new SqliteStore(db, file));
         store->readOnly_ = !takesWrites(db);
+        store->wal_ = wal;
         if (!store->prepare()) return nullptr;
         return store;
     }
@@ -436,14 +461,19 @@ bool SqliteStore::run(sqlite3_stmt* stmt) {
 // a game that saves on every pickup doesn't fill the log while the disk is full. A disk
 // that is nearly full fills again and again: the same cause is told only once.
 void SqliteStore::writeFailed(const std::string& what) {
-    if (failedWrites_++ > 0) return;
     const std::string cause = writeError(db_);
+    const int rc = sqlite3_extended_errcode(db_);
+    const int sys = sqlite3_system_errno(db_);
+    // The disk filled up: from now on the log is kept short (this clears SQLite's error).
+    if ((rc & 0xff) == SQLITE_FULL || sys == ENOSPC || sys == EDQUOT) useShortLog(db_);
+    if (failedWrites_++ > 0) return;
     if (cause == lastCause_) return;
     lastCause_ = cause;
     log::error("store: can't " + what + ": " + cause + "; the game goes on, and what was saved before is kept");
 }
 
 void SqliteStore::writeWorked() {
+    unsynced_ = true;
     if (failedWrites_ == 0) return;
     log::info("store: saving works again after " + std::to_string(failedWrites_) + " failed writes");
     failedWrites_ = 0;
@@ -491,6 +521,26 @@ bool SqliteStore::eraseAll() {
         return false;
     }
     writeWorked();
+    return true;
+}
+
+bool SqliteStore::sync() {
+    if (!unsynced_ || readOnly_) return true;
+    // Without the write-ahead log every commit syncs its journal and the file already.
+    if (!wal_) {
+        unsynced_ = false;
+        return true;
+    }
+    // The log's own file through SQLite's file layer: the same file the commits went to.
+    sqlite3_file* walFile = nullptr;
+    int rc = sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &walFile);
+    if (rc == SQLITE_OK && walFile && walFile->pMethods) rc = walFile->pMethods->xSync(walFile, SQLITE_SYNC_NORMAL);
+    if (rc != SQLITE_OK) {
+        log::warning("store: can't sync the write-ahead log of " + quoted(path_) + ": " + sqlite3_errstr(rc));
+        return false;
+    }
+    unsynced_ = false;
+    ++syncs_;
     return true;
 }
 

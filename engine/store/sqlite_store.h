@@ -43,6 +43,11 @@ public:
     const std::filesystem::path& path() const { return path_; }
     // Copies the write-ahead log into the database file.
     bool flush() override;
+    // Puts the write-ahead log on the disk itself (one fdatasync), when a commit since the last
+    // sync left it in the system's cache.
+    bool sync() override;
+    // Syncs this store has made, for tests and benchmarks.
+    int syncs() const { return syncs_; }
     bool readOnly() const { return readOnly_; }
     // Every key with a sound value, in key order (damaged ones are logged and left out).
     std::vector<StoreEntry> entries() const;
@@ -71,6 +76,9 @@ private:
     sqlite3_stmt* rollback_ = nullptr;
     std::filesystem::path path_;
     bool readOnly_ = false;
+    bool wal_ = false;      // in write-ahead-log mode (a medium that can't has its journal synced per commit)
+    bool unsynced_ = false; // a commit since the last sync
+    int syncs_ = 0;
     int failedWrites_ = 0;
     std::string lastCause_; // of the last failure logged
 };

@@ -10,7 +10,8 @@
 // Keys are arbitrary texts, compared byte by byte: case, spaces, quotes and embedded
 // zero bytes all count.
 //
-// Writes are durable when the call returns (the backend decides how). A write that
+// Writes are durable when the call returns (the backend decides how): they survive the game
+// being killed; sync() makes them survive a power cut as well. A write that
 // fails is logged and returns false; the store is left as it was. setAll() writes a set of
 // keys as one commit: all of them or, when it fails, none, so values that belong together
 // (a balance and its ledger entry) can't be torn apart by a kill or a full disk.
@@ -60,6 +61,10 @@ public:
     // Writes are durable already; this also settles what the backend still keeps aside (the
     // desktop's write-ahead log), as the game does when it pauses or quits.
     virtual bool flush() { return true; }
+    // Makes every committed write survive a power cut too, not only a kill or a crash: the
+    // backend waits for the disk itself. The game asks for it on a timer and after the
+    // commits it must never lose (a purchase, a site's completion).
+    virtual bool sync() { return true; }
 
 protected:
     virtual std::optional<StoreValue> read(std::string_view key) const = 0;

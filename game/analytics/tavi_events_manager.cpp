@@ -6,6 +6,7 @@
 #include "engine/scene/engine.h"
 #include "game/core/devices.h"
 #include "game/core/game_controller.h"
+#include "game/core/save_system_manager.h"
 
 namespace game {
 
@@ -21,12 +22,36 @@ void TaviEventsManager::awake() {
     object().setKeepOnLoad(true);
 }
 
+namespace {
+// One kind of report for every call, so the browser build carries one copy of the code that
+// holds it back.
+struct Report {
+    eng::AnalyticsClient* analytics = nullptr;
+    eng::PublisherKit* kit = nullptr;
+    int kitCall = 0; // 1 gameplay started, 2 tutorial step started, 3 tutorial step completed
+    int step = 0;
+    std::string name;
+    void operator()() const {
+        if (analytics) analytics->designEvent(name);
+        if (kit && kitCall == 1) kit->gameplayStarted();
+        if (kit && kitCall == 2) kit->tutorialStepStarted(step);
+        if (kit && kitCall == 3) kit->tutorialStepCompleted();
+    }
+};
+
+// Events go out once the saves made before them are committed: a milestone a kill could
+// still take back would be reported again on the next run.
+void later(Report report) {
+    SaveSystemManager::AfterCommit(std::move(report));
+}
+} // namespace
+
 void TaviEventsManager::designEvent(const std::string& name) {
-    if (auto* analytics = engine().service<Devices>().analytics) analytics->designEvent(name);
+    if (auto* analytics = engine().service<Devices>().analytics) later({analytics, nullptr, 0, 0, name});
 }
 
 void TaviEventsManager::CallGameplayStarted() {
-    if (auto* kit = engine().service<Devices>().publisherKit) kit->gameplayStarted();
+    if (auto* kit = engine().service<Devices>().publisherKit) later({nullptr, kit, 1, 0, {}});
     eng::log::info("[TaviAnalitycs] - GameplayStarted Event Called!");
     designEvent("GameplayStarted");
     eng::log::info("[GameAnalitycs] - GameplayStarted Event Called!");
@@ -34,14 +59,14 @@ void TaviEventsManager::CallGameplayStarted() {
 
 void TaviEventsManager::CallTutorialStepStarted(int activeTutorialIndex) {
     const std::string n = std::to_string(activeTutorialIndex);
-    if (auto* kit = engine().service<Devices>().publisherKit) kit->tutorialStepStarted(activeTutorialIndex);
+    if (auto* kit = engine().service<Devices>().publisherKit) later({nullptr, kit, 2, activeTutorialIndex, {}});
     eng::log::info("[TaviAnalitycs] - TutorialStepStarted Event Called! Result: " + n);
     designEvent("TutorialStepStarted: " + n);
     eng::log::info("[GameAnalitycs] - TutorialStepStarted Event Called! Result: " + n);
 }
 
 void TaviEventsManager::CallTutorialStepCompleted(int tutorialIndex) {
-    if (auto* kit = engine().service<Devices>().publisherKit) kit->tutorialStepCompleted();
+    if (auto* kit = engine().service<Devices>().publisherKit) later({nullptr, kit, 3, 0, {}});
     eng::log::info("[TaviAnalitycs] - TutorialStepCompleted Event Called!");
     designEvent("TutorialStepCompleted: " + std::to_string(tutorialIndex));
     eng::log::info("[GameAnalitycs] - TutorialStepCompleted Event Called!");

@@ -91,7 +91,7 @@ void PlayerController::UpdateMoneyCount(int value, const MoneyReason& why) {
     UIController::instance->inGamePanel->UpdateMoneyCountTxt(gm.playerMoneyAmount);
     SaveBatch together;
     SaveSystemManager::SaveField(kMoneyKey, gm.playerMoneyAmount);
-    ledger::Append(before, gm.playerMoneyAmount - before, why);
+    ledger::Append(before, std::int64_t{gm.playerMoneyAmount} - before, why);
     TownFinish::noteEarned(gm.playerMoneyAmount - before);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/scene/scene.h"
+#include "engine/store/store.h"
 #include "game/analytics/tavi_events_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/money_ledger.h"
@@ -50,6 +51,41 @@ const char* GameController::nameOf(UpgradeTypes type) {
     return "";
 }
 
+// The saved balance, or the money ledger's sum when the balance is damaged (out of range, of
+// another kind, missing beside a ledger) and the ledger is whole. Whatever is used, the
+// balance and the ledger agree again afterwards.
+int GameController::startingBalance() {
+    GameManager& gm = *GameManager::instance;
+    const eng::KeyValueStore* store = SaveSystemManager::boundStore();
+    if (!store || !SaveSystemManager::saveSystemEnabled) return gm.playerMoneyAmount;
+    const std::optional<eng::StoreValue> raw = store->get("playerMoneyAmount");
+    const std::int32_t* savedInt = raw ? std::get_if<std::int32_t>(&*raw) : nullptr;
+    const ledger::Check led = ledger::Inspect(*store);
+    if (savedInt && *savedInt >= 0) return *savedInt;
+    if (!raw && !led.present) return gm.playerMoneyAmount; // a fresh game
+
+    std::string what = !raw ? "missing" : savedInt ? std::to_string(*savedInt) : std::string("not a whole number");
+    int money;
+    if (led.whole) {
+        money = static_cast<int>(led.sum);
+        eng::log::warning("[SAVE] - Saved \"playerMoneyAmount\" is " + what + "; the money ledger is whole and gives " +
+                          std::to_string(money) + ": using the ledger");
+    } else {
+        money = savedInt ? 0 : std::max(gm.playerMoneyAmount, 0);
+        eng::log::error("[SAVE] - Saved \"playerMoneyAmount\" is " + what + ", and the money ledger can't stand in for it" +
+                        (led.present ? " (" + led.problem + ")" : std::string(" (there is none)")) + "; using " +
+                        std::to_string(money));
+    }
+    SaveBatch together;
+    SaveSystemManager::SaveField("playerMoneyAmount", money);
+    // The correction is against what the ledger adds up to, so the two agree from here on.
+    // (a damaged entry counts as nothing there).
+    const std::int64_t sum = led.whole ? led.sum : ledger::Sum(ledger::Read(*store));
+    if (const std::int64_t off = money - sum; led.present && off != 0)
+        ledger::Append(money, off, MoneyReason{"correction"});
+    return money;
+}
+
 void GameController::awake() {
     instance = eng::Ref<GameController>(this);
 }
@@ -68,17 +104,9 @@ void GameController::start() {
 
     // The counter shows the saved balance before the balance itself is read; both come
     // from the same key.
-    const int shownMoney =
-        SaveSystemManager::LoadField("playerMoneyAmount", GameManager::instance->playerMoneyAmount, 0, INT32_MAX);
+    const int shownMoney = startingBalance();
     UIController::instance->inGamePanel->money_MaterialHudBox->countTxt->setText(std::to_string(shownMoney));
-    const int saved = SaveSystemManager::LoadField("playerMoneyAmount", GameManager::instance->playerMoneyAmount);
     GameManager::instance->playerMoneyAmount = shownMoney;
-    if (saved != shownMoney) {
-        // The correction goes into the ledger with the balance, so the two still agree.
-        SaveBatch together;
-        SaveSystemManager::SaveField("playerMoneyAmount", shownMoney);
-        ledger::Append(saved, shownMoney - saved, MoneyReason{"correction"});
-    }
 
     if (TutorialController::instance->activeTutorialIndex > 7) {
         resourceCars->setActive(true);

@@ -47,6 +47,7 @@ public:
     void start() override;
 
 private:
+    static int startingBalance();
     eng::Routine IndicatorOnOff();
     eng::Routine TutorialChecker();
 };

@@ -9,7 +9,8 @@
 // "opening balance" for money there before the first entry, "other").
 //
 // Only the latest kKept entries are kept in full: entry i lives at slot i % kKept, and an
-// entry pushed out of its slot adds its amount to "moneyLedgerCarried". The save thus stays
+// entry pushed out of its slot adds its amount to "moneyLedgerCarried" (and, unless it is a
+// pickup, to the sum and count kept for its reason). The save thus stays
 // the same size however long the town is played (a phone browser's storage is a few MiB,
 // and a pickup is an entry), and the balance is still the carried sum plus the kept slots.
 
@@ -46,16 +47,30 @@ inline constexpr const char* kCarriedKey = "moneyLedgerCarried";
 inline constexpr int kKept = 1000;
 std::string amountKey(int index);
 std::string reasonKey(int index);
+// Entries of one reason other than "pickup" no longer kept in full: their sum and count.
+std::string carriedSumKey(std::string_view reason);   // "moneyLedgerCarried site Exchange"
+std::string carriedCountKey(std::string_view reason); // "moneyLedgerCarriedCount site Exchange"
 
 // Saves the entry for a change from `before` by `amount`; call it inside the SaveBatch that
 // saves the new balance. The first entry of a save that already holds money is preceded by
-// an "opening balance" entry of that money.
-void Append(int before, int amount, const MoneyReason& why);
+// an "opening balance" entry of that money. An amount beyond an int (a correction of a
+// hostile balance) is saved as several entries.
+void Append(int before, std::int64_t amount, const MoneyReason& why);
 
 // The entries of a store, oldest first, and their sum. Entries no longer kept in full come
 // first as one "earlier entries" entry of their sum.
 std::vector<LedgerEntry> Read(const eng::KeyValueStore& store);
 std::int64_t Sum(const std::vector<LedgerEntry>& entries);
+
+// Whether a store's ledger can be believed: every key it needs is there with an integer in
+// it, and its sum is a balance the game can hold.
+struct Check {
+    bool present = false; // any entry was ever written
+    bool whole = false;
+    std::int64_t sum = 0;
+    std::string problem; // why it is not whole
+};
+Check Inspect(const eng::KeyValueStore& store);
 
 } // namespace ledger
 } // namespace game

@@ -15,10 +15,27 @@ namespace {
 eng::KeyValueStore* gStore = nullptr;
 bool gWarnedUnbound = false;
 int gBatchDepth = 0;
+bool gSyncNow = false;        // a batch in progress asked for its commit to be synced
+bool gUnsynced = false;       // a commit since the last sync
+double gUnsyncedSince = -1;   // the first frame's time that saw it; -1 before
+
 // Saves not in the store yet: those of the batch in progress, and those of commits that
 // failed (a full disk), which go again with the next commit so nothing is lost once the
 // store takes writes again.
 std::vector<eng::StoreEntry> gPending;
+// Reports waiting for the commit of the saves before them.
+std::vector<std::function<void()>> gReports;
+// A store that refuses every commit for hours keeps the newest reports only.
+constexpr std::size_t kMaxReports = 256;
+
+void sendReports() {
+    // A report may save and so commit again: take each off the queue before it runs.
+    while (!gReports.empty() && gPending.empty() && gBatchDepth == 0) {
+        std::function<void()> report = std::move(gReports.front());
+        gReports.erase(gReports.begin());
+        report();
+    }
+}
 
 // The bound store, or null after telling the log once that nothing is kept.
 eng::KeyValueStore* store() {
@@ -36,7 +53,19 @@ void commit() {
         gPending.clear();
         return;
     }
-    if (s->setAll(gPending)) gPending.clear();
+    if (!s->setAll(gPending)) return;
+    gPending.clear();
+    gUnsynced = true;
+    if (gSyncNow && s->sync()) {
+        gUnsynced = false;
+        gUnsyncedSince = -1;
+    }
+    gSyncNow = false;
+}
+
+void commitAndReport() {
+    commit();
+    sendReports();
 }
 
 void put(std::string_view key, eng::StoreValue value) {
@@ -48,7 +77,7 @@ void put(std::string_view key, eng::StoreValue value) {
             break;
         }
     if (!replaced) gPending.emplace_back(std::string(key), std::move(value));
-    if (gBatchDepth == 0) commit();
+    if (gBatchDepth == 0) commitAndReport();
 }
 
 // What a batch in progress holds for the key, if anything.
@@ -84,17 +113,21 @@ std::string number(float v) {
 
 } // namespace
 
-SaveBatch::SaveBatch() {
+SaveBatch::SaveBatch(Sync sync) {
     ++gBatchDepth;
+    if (sync == Sync::Now) gSyncNow = true;
 }
 
 SaveBatch::~SaveBatch() {
-    if (--gBatchDepth == 0) commit();
+    if (--gBatchDepth == 0) commitAndReport();
 }
 
 void SaveSystemManager::Bind(eng::KeyValueStore* store) {
     gStore = store;
     gPending.clear();
+    gReports.clear();
+    gSyncNow = gUnsynced = false;
+    gUnsyncedSince = -1;
     gWarnedUnbound = false;
 }
 
@@ -185,6 +218,34 @@ void SaveSystemManager::ClearAllData() {
     gPending.clear();
     if (auto* s = store()) s->deleteAll();
     eng::log::info("All Data Cleared!");
+    sendReports();
+}
+
+void SaveSystemManager::AfterCommit(std::function<void()> report) {
+    if (!report) return;
+    if (gReports.size() >= kMaxReports) {
+        gReports.erase(gReports.begin());
+        static bool told = false;
+        if (!told) eng::log::warning("[SAVE] - Saves keep failing; the oldest reports waiting for them are dropped.");
+        told = true;
+    }
+    gReports.push_back(std::move(report));
+    sendReports();
+}
+
+void SaveSystemManager::SyncIfDue(double now) {
+    if (!gUnsynced || !gStore) return;
+    if (gUnsyncedSince < 0 || now < gUnsyncedSince) gUnsyncedSince = now;
+    if (now - gUnsyncedSince < kSyncAfterSeconds) return;
+    if (gStore->sync()) {
+        gUnsynced = false;
+        gUnsyncedSince = -1;
+    }
+}
+
+int SaveSystemManager::CommitHeldBack() {
+    if (gBatchDepth == 0) commitAndReport();
+    return static_cast<int>(gPending.size());
 }
 
 void SaveSystemManager::Flush() {

@@ -15,6 +15,7 @@
 // Loads inside a batch see its saves. A commit the store refuses (a full disk) is kept and
 // goes again with the next one, so once the store takes writes again nothing is missing.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,21 @@ public:
     static void ClearAllData();
     // Settles the bound store's writes on disk (when the game pauses).
     static void Flush();
+    // Tries once more to commit what the store refused (a full disk); how many saves are
+    // still not in the store afterwards.
+    static int CommitHeldBack();
+    // Runs `report` once the saves made so far are in the store: at once when none waits,
+    // else after the commit that takes them (a batch's end, or a later commit when the store
+    // refused this one). A report of a milestone thus never goes out for a milestone that a
+    // kill could still take back. Reports keep their order.
+    static void AfterCommit(std::function<void()> report);
+
+    // A power cut may take back commits the disk has not been made to keep (the system holds
+    // them in its cache). Called once a frame with the time of play: syncs the store when its
+    // oldest commit not yet synced is kSyncAfterSeconds old, so a cut costs a few seconds of
+    // play at most.
+    static constexpr double kSyncAfterSeconds = 5.0;
+    static void SyncIfDue(double now);
 
     // A saved number out of its sound range, read back as the nearest sound value (a
     // non-finite float as `fallback`), with one error naming the key.
@@ -72,10 +88,13 @@ public:
     static constexpr const char* kLoadTypeError = "{LOAD] - Incorrect Data Type!";
 };
 
-// Holds back the saves made while it lives; the outermost one commits them together.
+// Holds back the saves made while it lives; the outermost one commits them together. A batch
+// made with Sync::Now (a purchase, a site's completion) also has the commit synced to the disk
+// itself, so not even a power cut takes it back.
 class SaveBatch {
 public:
-    SaveBatch();
+    enum class Sync { Later, Now };
+    explicit SaveBatch(Sync sync = Sync::Later);
     ~SaveBatch();
     SaveBatch(const SaveBatch&) = delete;
     SaveBatch& operator=(const SaveBatch&) = delete;

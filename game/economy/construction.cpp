@@ -120,8 +120,9 @@ void Construction::CheckOnFinishConstruction() {
     if (particlePos)
         GameManager::instance->vfxManager.SpawnVfx("SpawnBuilding", particlePos->transform().position());
 
-    // The level, the camera flag and the unlocked flags of one completion commit together.
-    SaveBatch together;
+    // The level, the camera flag and the unlocked flags of one completion commit together,
+    // synced to the disk: a completed site survives even a power cut.
+    SaveBatch together(SaveBatch::Sync::Now);
     if (isExpandConstruction && !cameraMoved) {
         if (unlockerCM) CinemachineController::instance->StartCameraTransitionRoutine(*unlockerCM);
         cameraMoved = true;

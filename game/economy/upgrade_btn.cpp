@@ -190,8 +190,9 @@ void UpgradeBtn::OnClickUpgrade() {
     }
     const size_t n = static_cast<size_t>(line->next());
     const int price = line->prices[n];
-    // The new level, its value and the price paid reach the save in one commit.
-    SaveBatch together;
+    // The new level, its value and the price paid reach the save in one commit, synced to the
+    // disk: a purchase survives even a power cut.
+    SaveBatch together(SaveBatch::Sync::Now);
     switch (upgradeType) {
     case UT::Speed:
         gm.truckMoveSpeed += static_cast<float>(gm.speedUpgradeValues[n]);

@@ -58,6 +58,8 @@ void TutorialController::OnCompleteTutorialStep(int _index, bool findInstantly, 
     if (!activeTutorialPoint) return;
     if (_index >= 0 && _index != activeTutorialIndex) return;
 
+    // The step's report goes out after the step's commit (a kill between them repeated it).
+    SaveBatch together;
     if (TaviEventsManager::instance)
         TaviEventsManager::instance->CallTutorialStepCompleted(activeTutorialIndex);
     activeTutorialPoint->tutorialView->setActive(false);

@@ -204,6 +204,29 @@ describe("the phone build", () => {
     }
   });
 
+  test("a second tab says the game is open in another one, leaves the save alone, and takes over when it closes", async () => {
+    const { context, page } = await h.phonePage();
+    try {
+      await page.goto(h.site.url);
+      await enterTown(page);
+      const saved = () => page.evaluate(() => JSON.stringify(Object.entries(localStorage).sort()));
+      const before = await saved();
+      const second = await context.newPage();
+      await second.goto(h.site.url);
+      await second.waitForFunction(() => window.scrapTown && window.scrapTown.otherTab, null, { timeout: 20000 });
+      await second.waitForTimeout(2000);
+      assert.equal(await second.evaluate(() => window.scrapTown.started), false, "the second tab does not start a game");
+      assert.match(await second.evaluate(() => document.getElementById("message").textContent), /already open in another tab/);
+      assert.equal(await second.evaluate(() => typeof Module._scrap_state), "undefined", "the game is not even loaded");
+      assert.equal(await saved(), before, "the second tab left the save as it was");
+      await page.close();
+      await untilTapToPlay(second);
+      assert.equal(await second.evaluate(() => window.scrapTown.otherTab), false);
+    } finally {
+      await context.close();
+    }
+  });
+
   test("a hidden page stops the game's clock and its sound; a visible one goes on from there", async () => {
     const { context, page } = await h.phonePage();
     try {
@@ -354,6 +377,8 @@ describe("the phone build", () => {
         assert.ok(Date.now() < end, `the new build was not installed (caches: ${keys})`);
         await page.waitForTimeout(250);
       }
+      // The next visit, once this one is closed (a second tab would wait for it).
+      await page.close();
       const next = await context.newPage();
       await next.goto(own.url);
       assert.equal(await next.title(), "Scrap Town 2");

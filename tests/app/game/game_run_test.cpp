@@ -68,4 +68,22 @@ TEST(GameRun, AReadOnlySavePlaysInMemoryWithOneErrorEvenWhenFresh) {
     EXPECT_NE(errors[1].find("analytics: can't open"), std::string::npos) << errors[1];
 }
 
+// A disk full from the start: the game plays, but the run fails and its summary says that
+// its progress was not saved.
+TEST(GameRun, ARunThatCouldSaveNothingFailsAndSaysSo) {
+    QuietRun quiet;
+    eng::test::SmallDisk disk("2m");
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs here: " << disk.why();
+    eng::openSaveStore(disk.path())->setInt("activeTutorialIndex", 0);
+    eng::test::writeFile(disk.path() / "filler", std::string(4 << 20, 'f')); // as much as fits
+    app::Options o = headless(disk.path());
+    o.autopilot = true;
+    o.seconds = 60;
+    ::testing::internal::CaptureStdout();
+    const int code = app::runGame(o);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out.find(", NOT SAVED: "), std::string::npos) << out;
+}
+
 } // namespace

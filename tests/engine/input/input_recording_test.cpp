@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <string>
 
 #include "engine/input/input_recording.h"
@@ -55,12 +60,50 @@ TEST(InputRecording, ABrokenFileIsRefusedNamingItsLine) {
         {head + "key 5 3 down\nkey 4 3 up\n", "line 6: frame 4 comes after a later one"},
         {head + "key 5 3 down\nframes 20\n", "line 6: 'frames' after the first event"},
         {head + "jump 4\n", "line 5: unknown entry 'jump'"},
+        // Limits: an hours-long empty replay, a line without end, a frame of endless events.
+        {"scraptown-input 1\nseed 3\nscene 1\nframes 100000000\n", "line 4: 'frames' 100000000 is more than the 1296000"},
+        {head + std::string(300, '0'), "line 5: longer than 256 bytes"},
+        {std::string(100000, '\0'), "not an input recording"},
     };
     for (const Case& c : cases) {
         auto r = parseRecording(c.text);
         ASSERT_TRUE(std::holds_alternative<std::string>(r)) << c.text;
         EXPECT_NE(std::get<std::string>(r).find(c.error), std::string::npos) << std::get<std::string>(r);
     }
+}
+
+TEST(InputRecording, AFrameOfTooManyEventsIsRefused) {
+    std::string text = "scraptown-input 1\nseed 3\nscene 1\nframes 10\n";
+    for (std::size_t i = 0; i <= kMaxRecordingEventsPerFrame; ++i) text += "key 4 3 down\n";
+    auto r = parseRecording(text);
+    ASSERT_TRUE(std::holds_alternative<std::string>(r));
+    EXPECT_NE(std::get<std::string>(r).find("more than 256 events in frame 4"), std::string::npos) << std::get<std::string>(r);
+}
+
+// Read as a stream: an endless file is refused at the first line; a file past the size limit
+// when the parse gets there, not after reading it whole.
+TEST(InputRecording, AnEndlessOrHugeFileIsRefusedWithoutBeingReadWhole) {
+    auto endless = loadRecording("/dev/zero");
+    ASSERT_TRUE(std::holds_alternative<std::string>(endless));
+    EXPECT_NE(std::get<std::string>(endless).find("/dev/zero: not an input recording"), std::string::npos);
+
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("scrap-huge-" + std::to_string(::getpid()));
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "scraptown-input 1\nseed 3\nscene 1\nframes 1000000\n";
+        // Lines of 100 bytes or so, one frame each: sound, until there are too many of them.
+        const std::string digits = "123.45678901234567890123456789012345678901234567890123456789012345678901234";
+        std::size_t written = 0;
+        for (int frame = 0; written <= kMaxRecordingBytes; ++frame) {
+            const std::string line = "pointer " + std::to_string(frame) + " move 1 " + digits + " 4\n";
+            out << line;
+            written += line.size();
+        }
+    }
+    auto huge = loadRecording(file);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(std::holds_alternative<std::string>(huge));
+    EXPECT_NE(std::get<std::string>(huge).find("larger than 64 MiB"), std::string::npos) << std::get<std::string>(huge);
 }
 
 } // namespace

@@ -253,6 +253,18 @@ TEST_F(SqliteStoreTest, UnopenableFileIsLeftAloneAndTheGameRunsOnMemory) {
     EXPECT_EQ(readFile(dir / "save.db" / "inside"), "keep me");
 }
 
+// save.db -> /dev/null (or a folder): said plainly, and no talk of journals.
+TEST_F(SqliteStoreTest, ADeviceInTheSavesPlaceIsRefusedAsNoFile) {
+    TempDir dir;
+    std::filesystem::create_symlink("/dev/null", dir / "save.db");
+    CaptureSink log;
+    EXPECT_EQ(SqliteStore::open(dir / "save.db"), nullptr);
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].level, LogLevel::Error);
+    EXPECT_NE(log.entries()[0].message.find("it is not a file but a device"), std::string::npos) << log.entries()[0].message;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "save.db"));
+}
+
 TEST_F(SqliteStoreTest, AnEmptyFileStartsAFreshStoreWithAWarning) {
     TempDir dir;
     writeFile(dir / "save.db", "");

@@ -177,7 +177,7 @@ TEST(MoneyLedger, ALongGameKeepsTheSaveItsSizeAndTheSumRight) {
         SaveSystemManager::SaveField("playerMoneyAmount", money + amount);
         ledger::Append(money, amount, i % 10 == 9 ? MoneyReason::site("Exchange") : MoneyReason::pickup());
         money += amount;
-        if (i == ledger::kKept + 5) keysAtFull = store.size();
+        if (i == ledger::kKept + 50) keysAtFull = store.size();
     }
     EXPECT_EQ(store.size(), keysAtFull) << "the save stopped growing";
     EXPECT_EQ(store.getInt(ledger::kCountKey), 3 * ledger::kKept + 1);
@@ -187,6 +187,60 @@ TEST(MoneyLedger, ALongGameKeepsTheSaveItsSizeAndTheSumRight) {
     EXPECT_EQ(entries.back().reason, "site Exchange") << "the newest entry comes last";
     EXPECT_EQ(ledger::Sum(entries), money);
     EXPECT_EQ(store.getInt("playerMoneyAmount"), money);
+    // A site's payments keep their sum and count past their slots; pickups only the total.
+    int paidToSite = 0;
+    for (const LedgerEntry& e : entries)
+        if (e.reason == "site Exchange") paidToSite += e.amount;
+    EXPECT_EQ(store.getInt(ledger::carriedSumKey("site Exchange")) + paidToSite, -30 * 3 * ledger::kKept / 10);
+    EXPECT_EQ(store.getInt(ledger::carriedCountKey("site Exchange")), 2 * ledger::kKept / 10);
+    EXPECT_FALSE(store.hasKey(ledger::carriedSumKey("pickup")));
+    SaveSystemManager::Bind(nullptr);
+}
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+class CountingSyncs : public eng::MemoryStore {
+public:
+    int syncs = 0;
+    bool sync() override {
+        ++syncs;
+        return true;
+    }
+};
+
+// A power cut costs a few seconds of play at most: the oldest commit not yet synced is synced
+// within kSyncAfterSeconds of play; a purchase or a site's completion at once.
+TEST(SaveSync, CommitsAreSyncedWithinSecondsOfPlayAndAtOnceWhenTheyMustNeverBeLost) {
+    CountingSyncs store;
+    SaveSystemManager::Bind(&store);
+    const double after = SaveSystemManager::kSyncAfterSeconds;
+    EXPECT_LE(after, 10.0);
+    SaveSystemManager::SyncIfDue(0);
+    SaveSystemManager::SyncIfDue(100);
+    EXPECT_EQ(store.syncs, 0) << "nothing committed, nothing to sync";
+
+    SaveSystemManager::SaveField("playerMoneyAmount", 5);
+    SaveSystemManager::SyncIfDue(100);                    // the first frame end after the commit
+    SaveSystemManager::SaveField("playerMoneyAmount", 10); // more commits don't push the sync back
+    SaveSystemManager::SyncIfDue(100 + after - 0.02);
+    EXPECT_EQ(store.syncs, 0);
+    SaveSystemManager::SyncIfDue(100 + after);
+    EXPECT_EQ(store.syncs, 1);
+    SaveSystemManager::SyncIfDue(200);
+    EXPECT_EQ(store.syncs, 1) << "nothing new since";
+
+    {
+        SaveBatch purchase(SaveBatch::Sync::Now);
+        SaveSystemManager::SaveField("Speed", 0);
+        EXPECT_EQ(store.syncs, 1) << "not before the commit";
+    }
+    EXPECT_EQ(store.syncs, 2);
+    SaveSystemManager::SyncIfDue(300);
+    EXPECT_EQ(store.syncs, 2);
     SaveSystemManager::Bind(nullptr);
 }
 
