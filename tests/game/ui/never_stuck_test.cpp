@@ -1,0 +1,97 @@
+// The places where a new player got stuck in the tutorial, played the way they happened: the
+// thumb on the stick in the real town, at the awkward moments a first-time player picks.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "game/core/game_controller.h"
+#include "game/core/game_manager.h"
+#include "game/economy/upgrade_panel.h"
+#include "game/traffic/car.h"
+#include "game/ui/tutorial_controller.h"
+#include "game/ui/tutorial_hint.h"
+#include "game/ui/in_game_panel.h"
+#include "game/ui/ui_controller.h"
+#include "tests/game/town_fixture.h"
+
+namespace game {
+namespace {
+
+using test::flatDistance;
+
+class NeverStuck : public test::PlayedTown {
+protected:
+    eng::Object& find(const char* name) {
+        eng::Object* o = engine.scene().find(name);
+        if (!o) ADD_FAILURE() << "no " << name << " in the town";
+        return *o;
+    }
+    // A save that stands at the station's step: the exchange paid, 50 to spend.
+    void loadAtStep(int step, int money) {
+        store.setInt(TutorialController::kStepKey, step);
+        store.setInt("playerMoneyAmount", money);
+        store.setInt("ExchangeconstructionHaveItems", 50);
+        loadTown();
+        runner.stepFrames(3);
+    }
+    bool panelOpen() {
+        UpgradePanel* panel = UIController::instance->inGamePanel->upgradePanel.get();
+        return panel && panel->object().activeInHierarchy();
+    }
+    eng::Vec3 station() { return find("StationTrigger").transform().position(); }
+    bool insideStation() { return std::abs(truckAt().x - station().x) < 2 && std::abs(truckAt().z - station().z) < 2; }
+};
+
+// The panel is open whenever the truck stands in the station, however it came and went: straight
+// in, out and back at once (inside the panel's closing), stopping on the edge, in and out again.
+TEST_F(NeverStuck, TheUpgradePanelIsOpenWheneverTheTruckStandsInTheStation) {
+    struct Case {
+        const char* name;
+        double outFor; // seconds the truck drives out before turning back in
+    };
+    for (const Case c : {Case{"back at once", 0.0}, Case{"back within the closing", 0.1},
+                         Case{"back a little later", 0.4}, Case{"back much later", 2.0}}) {
+        SCOPED_TRACE(c.name);
+        loadAtStep(6, 50);
+        const eng::Vec3 mouth = station() + eng::Vec3(9, 0, 0);
+        ASSERT_TRUE(driveUntil([&] { return mouth; }, [&] { return flatDistance(truckAt(), mouth) < 2; }, 20));
+        ASSERT_TRUE(driveUntil([&] { return station(); }, [&] { return panelOpen(); }, 10)) << "the panel opens";
+        release();
+        runner.stepSeconds(1.2); // the truck glides onto its place
+        EXPECT_EQ(TutorialController::instance->activeTutorialIndex, 7);
+
+        // Out of the trigger, then back in.
+        const eng::Vec3 out = station() + eng::Vec3(12, 0, 0);
+        ASSERT_TRUE(driveUntil([&] { return out; }, [&] { return !insideStation() && truckAt().x > station().x + 3.5f; }, 6));
+        driveUntil([&] { return out; }, [] { return false; }, c.outFor);
+        ASSERT_TRUE(driveUntil([&] { return station(); }, [&] { return insideStation(); }, 8));
+        release();
+        runner.stepSeconds(2);
+        EXPECT_TRUE(insideStation());
+        EXPECT_TRUE(panelOpen()) << "the truck stands in the station";
+        runner.stepSeconds(3);
+        EXPECT_TRUE(panelOpen()) << "and it stays open";
+        store.deleteAll();
+    }
+}
+
+// A player parks on the ring the step's marker shows, and the station takes it from there; the
+// step before passes at once, and its line is the same, so nothing flashes past.
+TEST_F(NeverStuck, ParkingOnTheStationsRingOpensThePanel) {
+    loadAtStep(4, 50);
+    TutorialController& tutorial = *TutorialController::instance;
+    const TutorialHint* hint = engine.scene().findAll<TutorialHint>().front();
+    EXPECT_EQ(hint->hintFor(5), hint->hintFor(6)) << "step 5 passes at once: its line must not flash";
+    tutorial.OnCompleteTutorialStep(4, true, true);
+    ASSERT_TRUE(runner.stepUntil([&] { return tutorial.activeTutorialIndex == 6; }, 2));
+    const eng::Vec3 ring = tutorial.activeTutorialPoint->transform().position();
+    ASSERT_TRUE(driveUntil([&] { return ring; }, [&] { return flatDistance(truckAt(), ring) < 1.5f || panelOpen(); }, 25));
+    release();
+    ASSERT_TRUE(runner.stepUntil([&] { return panelOpen(); }, 2)) << "parked on the ring, the panel opens";
+    EXPECT_EQ(tutorial.activeTutorialIndex, 7);
+}
+
+} // namespace
+} // namespace game
