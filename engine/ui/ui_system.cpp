@@ -1,5 +1,7 @@
 #include "engine/ui/ui_system.h"
 
+#include "engine/ui/text_fit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -266,7 +268,19 @@ void UiSystem::emit(Object& object, const UiBox& drawn, const Affine& affine, Wa
                 UiDrawText text;
                 text.rect = rect;
                 text.text = label->text;
-                text.fontSize = std::max(0.0f, label->fontSize) * std::abs(affine.scale.y) * u;
+                // In canvas units after the local scales: the box and the size shrink together.
+                float size = std::max(0.0f, label->fontSize) * std::abs(affine.scale.y);
+                if (label->shrinkToFit && !label->sizeToFit) {
+                    if (label->fitText_ != label->text || label->fitFor_ != size || label->fitBox_ != drawn.size) {
+                        label->fitText_ = label->text;
+                        label->fitFor_ = size;
+                        label->fitBox_ = drawn.size;
+                        label->fitSize_ = fitFontSize(textMeasurer(), label->text, size, drawn.size, label->wrap);
+                    }
+                    size = label->fitSize_;
+                }
+                label->drawnSize_ = size;
+                text.fontSize = size * u;
                 text.color = label->color;
                 text.align = label->align;
                 text.vAlign = label->vAlign;

@@ -67,6 +67,7 @@ void registerUiTypes() {
         .field("sizeToFit", &UiLabel::sizeToFit)
         .field("outlineColor", &UiLabel::outlineColor)
         .field("outlineWidth", &UiLabel::outlineWidth)
+        .field("shrinkToFit", &UiLabel::shrinkToFit)
         .op("SetText", &UiLabel::setText);
     r.add<UiImage>("UiImage")
         .field("color", &UiImage::color)
