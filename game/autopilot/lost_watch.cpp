@@ -10,6 +10,8 @@
 #include "game/character/player_controller.h"
 #include "game/core/game_controller.h"
 #include "game/truck/truck_controller.h"
+#include "game/truck/truck_movement.h"
+#include "game/ui/stick_steering.h"
 #include "game/ui/in_game_panel.h"
 #include "game/ui/ui_controller.h"
 
@@ -58,9 +60,15 @@ void LostWatch::look(eng::Engine& engine, double seconds) {
 
     const UIController* ui = UIController::instance.get();
     const eng::UiJoystick* stick = ui && ui->inGamePanel ? ui->inGamePanel->joystick.get() : nullptr;
-    const bool pushed = stick && stick->held() &&
+    bool pushed = stick && stick->held() &&
                         std::hypot(stick->horizontal(), stick->vertical()) > 0.5f &&
                         (onFoot || truck->controllingByPlayer);
+    // At the town's edge the truck stops on purpose: a nose over no ground is the edge, not a
+    // stick that does nothing.
+    const TruckMovement* movement = truck->truckMovement.get();
+    const bool atEdge = !onFoot && movement && movement->forwardChecker &&
+                        !groundAhead(engine, movement->forwardChecker.get(), movement->groundLayer);
+    pushed = pushed && !atEdge;
     if (!pushed || glm::length(at - stillFrom_) > 0.3f) {
         stillFrom_ = at;
         watch(false, stillSince_, stillReported_, "not moving", at, seconds);

@@ -8,7 +8,10 @@
 #include "engine/anim/animator.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
+#include "game/autopilot/lost_watch.h"
+#include "game/character/player_controller.h"
 #include "game/economy/upgrade_panel.h"
+#include "game/ui/settings_panel.h"
 #include "game/traffic/car.h"
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/tutorial_hint.h"
@@ -91,6 +94,67 @@ TEST_F(NeverStuck, ParkingOnTheStationsRingOpensThePanel) {
     release();
     ASSERT_TRUE(runner.stepUntil([&] { return panelOpen(); }, 2)) << "parked on the ring, the panel opens";
     EXPECT_EQ(tutorial.activeTutorialIndex, 7);
+}
+
+// At each truck stop, every way a player leaves the game and comes back or gets out and in:
+// pause and resume in the waiting area, quit on foot and start again, get out and straight back
+// in. Afterwards the truck is in view and goes where the stick pushes it.
+TEST_F(NeverStuck, AtEveryStopTheTruckStaysInViewAndAnswersTheStick) {
+    enum class Way { PauseInTheArea, QuitOnFoot, OutAndStraightIn };
+    for (const char* stopName : {"TruckStop1", "TruckStop2"})
+        for (const Way way : {Way::PauseInTheArea, Way::QuitOnFoot, Way::OutAndStraightIn}) {
+            SCOPED_TRACE(std::string(stopName) + " way " + std::to_string(int(way)));
+            store.deleteAll();
+            loadAtStep(8, 0);
+            LostWatch watch;
+            auto look = [&] { watch.look(engine, runner.elapsed()); };
+            auto frames = [&](double seconds, auto&& each) {
+                return runner.stepUntil(
+                    [&] {
+                        each();
+                        look();
+                        return false;
+                    },
+                    seconds);
+            };
+            const eng::Vec3 stop = find(stopName).transform().position();
+            ASSERT_TRUE(driveUntil([&] { look(); return stop; }, [&] { return flatDistance(truckAt(), stop) < 1; }, 25));
+            release();
+            eng::Object& character = PlayerController::instance->object();
+            if (way == Way::PauseInTheArea) {
+                SettingsPanel* settings = engine.scene().findAll<SettingsPanel>().front();
+                settings->Open();
+                frames(3, [] {});
+                settings->Close();
+            }
+            ASSERT_TRUE(runner.stepUntil([&] { look(); return character.activeSelf(); }, 4)) << "the driver gets out";
+            frames(1, [] {});
+            if (way == Way::QuitOnFoot) {
+                loadTown();
+                runner.stepFrames(3);
+            } else {
+                eng::Object& door = find("BoardingArea");
+                const bool boarded = runner.stepUntil(
+                    [&] {
+                        look();
+                        if (TruckController::instance->controllingByPlayer) return true;
+                        steerFrom(PlayerController::instance->transform().position(), door.transform().position());
+                        return false;
+                    },
+                    15);
+                release();
+                ASSERT_TRUE(boarded) << "back in";
+            }
+            // Away from the stop with the stick: the truck moves and the camera keeps it.
+            const eng::Vec3 from = truckAt();
+            const eng::Vec3 away = from + eng::Vec3(0, 0, from.z > 20 ? -25 : 25);
+            driveUntil([&] { look(); return away; }, [] { return false; }, 5);
+            release();
+            EXPECT_GT(flatDistance(truckAt(), from), 8) << "the stick drives the truck";
+            EXPECT_TRUE(LostWatch::inView(engine, truckAt(), ui().screenSize().x / ui().screenSize().y));
+            for (const LostHit& hit : watch.hits())
+                ADD_FAILURE() << "lost: " << hit.what << " from " << hit.at << " s at " << hit.where.x << ", " << hit.where.z;
+        }
 }
 
 } // namespace
