@@ -1,6 +1,7 @@
 #include "game/register.h"
 #include "engine/scene/registry.h"
 #include "game/economy/upgrade_panel.h"
+#include "game/ui/guide.h"
 #include "game/ui/in_game_panel.h"
 #include "game/ui/indicator.h"
 #include "game/ui/material_hud_box.h"
@@ -61,6 +62,8 @@ void registerUiTypes() {
         .field("hints", &TutorialHint::hints)
         .field("label", &TutorialHint::label)
         .field("view", &TutorialHint::view);
+
+    r.add<Guide>("Guide").field("lines", &Guide::lines);
 
     using SP = SettingsPanel;
     r.add<SP>("SettingsPanel")
