@@ -11,6 +11,8 @@
 #include "game/autopilot/lost_watch.h"
 #include "game/character/player_controller.h"
 #include "game/economy/upgrade_panel.h"
+#include "game/ui/guide.h"
+#include "game/ui/indicator.h"
 #include "game/ui/settings_panel.h"
 #include "game/traffic/car.h"
 #include "game/ui/tutorial_controller.h"
@@ -155,6 +157,48 @@ TEST_F(NeverStuck, AtEveryStopTheTruckStaysInViewAndAnswersTheStick) {
             for (const LostHit& hit : watch.hits())
                 ADD_FAILURE() << "lost: " << hit.what << " from " << hit.at << " s at " << hit.where.x << ", " << hit.where.z;
         }
+}
+
+// Free play has a guide: one line and the truck's one arrow for the next thing worth doing. It
+// fades once the player has done that kind of thing a few times, comes back when they seem
+// stuck, and remembers over a restart.
+TEST_F(NeverStuck, AfterTheTutorialTheGuideShowsTheNextThingFadesAndComesBack) {
+    loadAtStep(8, 0);
+    runner.stepSeconds(0.5);
+    const Guide& guide = *engine.scene().findAll<Guide>().front();
+    const Indicator& arrow = *TruckController::instance->tutorialIndicator;
+    const eng::UiLabel& line = *engine.scene().find("Banner")->transform().child(0).object().getComponent<eng::UiLabel>();
+    EXPECT_EQ(guide.kind(), Guide::Kind::Ram) << "nothing earned yet: a car to ram";
+    EXPECT_FALSE(line.text.empty());
+    EXPECT_EQ(line.text, guide.line());
+    EXPECT_TRUE(arrow.target);
+    EXPECT_EQ(arrow.target, guide.target());
+    EXPECT_FALSE(TruckController::instance->shredderIndicator->object().activeInHierarchy()) << "one arrow at a time";
+    EXPECT_FALSE(TruckController::instance->nextUbaniIndicator->object().activeInHierarchy());
+
+    // The balance pays an upgrade: the guide says so and points at the station.
+    GameManager& gm = *GameManager::instance;
+    gm.playerMoneyAmount = 5000;
+    runner.stepSeconds(0.5);
+    EXPECT_EQ(guide.kind(), Guide::Kind::Upgrade);
+    EXPECT_EQ(arrow.target.get(), &find("StationTrigger"));
+
+    // Three upgrades bought a while apart: the guide no longer shows upgrades...
+    for (int i = 0; i < Guide::kFadeAfter; ++i) {
+        gm.speedUpgradeIndex += 1;
+        runner.stepSeconds(4);
+    }
+    EXPECT_EQ(guide.timesDone(Guide::Kind::Upgrade), Guide::kFadeAfter);
+    EXPECT_NE(guide.kind(), Guide::Kind::Upgrade);
+    // ...until the player seems stuck: nothing gained or spent for a while.
+    EXPECT_TRUE(runner.stepUntil([&] { return guide.kind() == Guide::Kind::Upgrade; }, Guide::kStuckSeconds + 2));
+    EXPECT_TRUE(guide.seemsStuck());
+    EXPECT_EQ(arrow.target.get(), &find("StationTrigger"));
+
+    // What the player has done is kept over a restart.
+    loadTown();
+    runner.stepSeconds(0.5);
+    EXPECT_EQ(engine.scene().findAll<Guide>().front()->timesDone(Guide::Kind::Upgrade), Guide::kFadeAfter);
 }
 
 } // namespace
