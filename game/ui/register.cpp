@@ -7,6 +7,7 @@
 #include "game/ui/material_hud_box.h"
 #include "game/ui/money_hud.h"
 #include "game/ui/settings_panel.h"
+#include "game/ui/shown_on_foot.h"
 #include "game/ui/tutorial_hint.h"
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/tutorial_point.h"
@@ -64,6 +65,7 @@ void registerUiTypes() {
         .field("view", &TutorialHint::view);
 
     r.add<Guide>("Guide").field("lines", &Guide::lines);
+    r.add<ShownOnFoot>("ShownOnFoot").field("view", &ShownOnFoot::view);
 
     using SP = SettingsPanel;
     r.add<SP>("SettingsPanel")

@@ -10,6 +10,8 @@
 #include "game/core/game_manager.h"
 #include "game/autopilot/lost_watch.h"
 #include "game/character/player_controller.h"
+#include "game/economy/upgrade_btn.h"
+#include "game/economy/upgrade_building.h"
 #include "game/economy/upgrade_panel.h"
 #include "game/ui/guide.h"
 #include "game/ui/indicator.h"
@@ -199,6 +201,21 @@ TEST_F(NeverStuck, AfterTheTutorialTheGuideShowsTheNextThingFadesAndComesBack) {
     loadTown();
     runner.stepSeconds(0.5);
     EXPECT_EQ(engine.scene().findAll<Guide>().front()->timesDone(Guide::Kind::Upgrade), Guide::kFadeAfter);
+}
+
+// Signs that misled: the tutorial's pointers stay on the other upgrade cards after the tutorial's
+// purchase, and the spot that takes the character back in shows while driving.
+TEST_F(NeverStuck, SignsShowOnlyWhereTheyMeanSomething) {
+    loadAtStep(7, 500);
+    eng::Object& marking = find("BoardingArea").transform().child(0).object();
+    EXPECT_FALSE(marking.activeSelf()) << "driving: no boarding spot";
+    UpgradeBuilding& station = *find("StationTrigger").getComponent<UpgradeBuilding>();
+    station.ShowUpgradePanel();
+    runner.stepFrames(2);
+    UpgradePanel& panel = *UIController::instance->inGamePanel->upgradePanel;
+    panel.upgradeBtnsList.front()->OnClickUpgrade(); // the tutorial's purchase
+    for (const eng::Ref<UpgradeBtn>& b : panel.upgradeBtnsList)
+        EXPECT_FALSE(b->tutorialArrow->activeSelf()) << "no tutorial pointer on " << b->object().name() << " after the tutorial";
 }
 
 } // namespace
