@@ -32,16 +32,6 @@ bool tutorialLeads() {
     return !tutorial || tutorial->activeTutorialIndex <= 7;
 }
 
-// The cheapest next level the balance pays, if any.
-bool upgradeAffordable(const GameManager& gm) {
-    auto next = [&](const std::vector<int>& prices, int index) {
-        const int n = index + 1;
-        return n >= 0 && n < static_cast<int>(prices.size()) && prices[static_cast<std::size_t>(n)] <= gm.playerMoneyAmount;
-    };
-    return next(gm.speedUpgradePrices, gm.speedUpgradeIndex) || next(gm.capacityUpgradePrices, gm.capacityUpgradeIndex) ||
-           next(gm.levelUpgradePrices, gm.levelUpgradeIndex);
-}
-
 float flat(eng::Vec3 a, eng::Vec3 b) { return glm::length(eng::Vec2(a.x - b.x, a.z - b.z)); }
 } // namespace
 
@@ -104,7 +94,7 @@ Guide::Pick Guide::choose() const {
     for (const CashPlace* cash : scene().findAll<CashPlace>())
         if (cash->moneyCollector && cash->moneyCollector->transform().childCount() > 0) return {Kind::Collect, ref(cash->object())};
 
-    if (upgradeAffordable(gm) && GameController::instance && GameController::instance->upgradeBuilding &&
+    if (gm.CanPayAnUpgrade() && GameController::instance && GameController::instance->upgradeBuilding &&
         GameController::instance->upgradeBuilding->activeInHierarchy()) {
         const UpgradeBuilding* station = GameController::instance->upgradeBuilding->getComponentInChildren<UpgradeBuilding>();
         if (station) return {Kind::Upgrade, ref(station->object())};

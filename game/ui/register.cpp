@@ -61,6 +61,7 @@ void registerUiTypes() {
 
     r.add<TutorialHint>("TutorialHint")
         .field("hints", &TutorialHint::hints)
+        .field("shortOfMoney", &TutorialHint::shortOfMoney)
         .field("label", &TutorialHint::label)
         .field("view", &TutorialHint::view);
 

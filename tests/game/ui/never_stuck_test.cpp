@@ -218,5 +218,27 @@ TEST_F(NeverStuck, SignsShowOnlyWhereTheyMeanSomething) {
         EXPECT_FALSE(b->tutorialArrow->activeSelf()) << "no tutorial pointer on " << b->object().name() << " after the tutorial";
 }
 
+// A player who drove on before the first cash pile was all picked up reaches the buy step
+// short of every price. The tutorial says what to do and the traffic comes out to do it with.
+TEST_F(NeverStuck, ShortOfEveryPriceAtTheBuyStepTheTrafficComesOutAndTheLineSaysWhy) {
+    for (const bool resumed : {false, true}) {
+        SCOPED_TRACE(resumed ? "resumed at the buy step" : "reaching the buy step");
+        store.deleteAll();
+        loadAtStep(resumed ? 7 : 6, 40);
+        if (!resumed) {
+            EXPECT_FALSE(GameController::instance->resourceCars->activeSelf());
+            find("StationTrigger").getComponent<UpgradeBuilding>()->ShowUpgradePanel();
+        }
+        runner.stepSeconds(0.5);
+        ASSERT_EQ(TutorialController::instance->activeTutorialIndex, 7);
+        EXPECT_TRUE(GameController::instance->resourceCars->activeInHierarchy()) << "cars to ram";
+        const TutorialHint& hint = *engine.scene().findAll<TutorialHint>().front();
+        EXPECT_EQ(hint.label->text, hint.shortOfMoney);
+        GameManager::instance->playerMoneyAmount = 60;
+        runner.stepFrames(2);
+        EXPECT_EQ(hint.label->text, hint.hintFor(7)) << "once it pays, the line is the step's own";
+    }
+}
+
 } // namespace
 } // namespace game

@@ -15,6 +15,7 @@
 #include "game/core/game_manager.h"
 #include "game/economy/upgrade_btn.h"
 #include "game/economy/upgrade_panel.h"
+#include "game/ui/guide.h"
 #include "game/ui/in_game_panel.h"
 #include "game/ui/settings_panel.h"
 #include "game/ui/tutorial_controller.h"
@@ -130,6 +131,13 @@ TEST_F(TextsFit, EveryTextOfTheTownStaysInsideItsBoxAndOnScreenAtEverySize) {
             runner.stepFrames(1);
             EXPECT_GT(checkAll(s, "hint" + std::to_string(step)), 3);
             if (step == 3) picture(s, "hint3");
+        }
+        // The banner's other lines: the buy step short of money, and every line of the guide.
+        std::vector<std::string> more{hint->shortOfMoney};
+        for (const Guide* guide : engine.scene().findAll<Guide>()) more.insert(more.end(), guide->lines.begin(), guide->lines.end());
+        for (const std::string& text : more) {
+            hint->label->setText(text); // laid out at once, before the hint's next frame
+            EXPECT_GT(checkAll(s, "line"), 3) << text;
         }
         tutorial.activeTutorialIndex = 6;
 

@@ -309,6 +309,7 @@ TEST_F(TownSettings, EachTutorialStepShowsItsLineUntilTheTutorialEnds) {
         int step;
         const char* line; // empty: no banner
     } cases[] = {{0, "Drive over the cash"}, {2, "Ram the car!"}, {7, "Buy an upgrade"}};
+    GameManager::instance->playerMoneyAmount = 50; // the buy step's line, not the one for short of money
     for (const Case& c : cases) {
         TutorialController::instance->activeTutorialIndex = c.step;
         runner.stepFrame();
