@@ -26,10 +26,14 @@ constexpr const char* kKindNames[Guide::kKinds] = {"Sell", "Collect", "Upgrade",
 constexpr double kSameVisit = 3; // seconds: things done closer together count once
 
 // The guide takes over where the tutorial ends; before that (also in a game with the
-// tutorial switched off, which starts nobody leading) it stays quiet.
+// tutorial switched off, which starts nobody leading) it stays quiet, except at the buy step
+// while the balance pays no upgrade, where the tutorial's own arrow has nowhere to lead.
 bool tutorialLeads() {
     const TutorialController* tutorial = TutorialController::instance.get();
-    return !tutorial || tutorial->activeTutorialIndex <= 7;
+    if (!tutorial) return true;
+    const int step = tutorial->activeTutorialIndex;
+    if (step == 7 && GameManager::instance && !GameManager::instance->CanPayAnUpgrade()) return false;
+    return step <= 7;
 }
 
 float flat(eng::Vec3 a, eng::Vec3 b) { return glm::length(eng::Vec2(a.x - b.x, a.z - b.z)); }
@@ -80,7 +84,8 @@ void Guide::noteProgress() {
     litter_ = litter;
 }
 
-Guide::Pick Guide::choose() const {
+std::vector<Guide::Pick> Guide::choose() const {
+    std::vector<Pick> picks;
     const GameManager& gm = *GameManager::instance;
     const TruckController& truck = *TruckController::instance;
     const eng::Vec3 at = truck.transform().position();
@@ -89,15 +94,19 @@ Guide::Pick Guide::choose() const {
     // A full truck can only sell.
     const bool full = gm.playerCarAmount >= gm.carMaxCapacity;
     const eng::Ref<eng::Object> intake = truck.shredderIndicator ? truck.shredderIndicator->target : eng::Ref<eng::Object>();
-    if (full && intake) return {Kind::Sell, intake};
+    if (full && intake) {
+        picks.push_back({Kind::Sell, intake});
+        return picks;
+    }
 
     for (const CashPlace* cash : scene().findAll<CashPlace>())
-        if (cash->moneyCollector && cash->moneyCollector->transform().childCount() > 0) return {Kind::Collect, ref(cash->object())};
+        if (cash->moneyCollector && cash->moneyCollector->transform().childCount() > 0)
+            picks.push_back({Kind::Collect, ref(cash->object())});
 
     if (gm.CanPayAnUpgrade() && GameController::instance && GameController::instance->upgradeBuilding &&
         GameController::instance->upgradeBuilding->activeInHierarchy()) {
         const UpgradeBuilding* station = GameController::instance->upgradeBuilding->getComponentInChildren<UpgradeBuilding>();
-        if (station) return {Kind::Upgrade, ref(station->object())};
+        if (station) picks.push_back({Kind::Upgrade, ref(station->object())});
     }
 
     // The nearest open site the balance finishes, else the one that needs least.
@@ -112,17 +121,17 @@ Guide::Pick Guide::choose() const {
             bestNeed = need;
         }
     }
-    if (best) return {Kind::Build, ref(best->object())};
+    if (best) picks.push_back({Kind::Build, ref(best->object())});
 
     for (const UbaniCleaner* cleaner : scene().findAll<UbaniCleaner>())
-        if (cleaner->ubanOpened && !cleaner->cleaned && cleaner->garbagePlace) return {Kind::Clean, cleaner->garbagePlace};
+        if (cleaner->ubanOpened && !cleaner->cleaned && cleaner->garbagePlace) picks.push_back({Kind::Clean, cleaner->garbagePlace});
 
     if (gm.playerCarAmount > 0 && intake) {
         // Carrying some: ram on while a car is near, else sell what is on board.
         bool carNear = false;
         for (const Car* car : scene().findAll<Car>())
             if (!car->destroyed && !car->onTruck && flat(car->transform().position(), at) < 35) carNear = true;
-        if (!carNear) return {Kind::Sell, intake};
+        if (!carNear) picks.push_back({Kind::Sell, intake});
     }
 
     const Car* nearest = nullptr;
@@ -135,8 +144,8 @@ Guide::Pick Guide::choose() const {
             nearestD = d;
         }
     }
-    if (nearest) return {Kind::Ram, ref(nearest->object())};
-    return {};
+    if (nearest) picks.push_back({Kind::Ram, ref(nearest->object())});
+    return picks;
 }
 
 void Guide::point(const eng::Ref<eng::Object>& at) {
@@ -152,6 +161,14 @@ void Guide::update() {
     if (!GameManager::instance || !TruckController::instance) return;
     if (tutorialLeads()) {
         // The tutorial has the arrow; the guide only keeps count of what the player does.
+        if (pointing_) {
+            // Handing back in the middle of a step: the arrows go back to the step's marker.
+            const TutorialController* tutorial = TutorialController::instance.get();
+            point(tutorial && tutorial->activeTutorialPoint
+                      ? eng::Ref<eng::Object>(&tutorial->activeTutorialPoint->object())
+                      : eng::Ref<eng::Object>());
+            pointing_ = false;
+        }
         line_.clear();
         kind_ = Kind::None;
         seen_ = false;
@@ -162,9 +179,20 @@ void Guide::update() {
     nextLook_ = now_ + kLookEvery;
     noteProgress();
 
-    const Pick pick = choose();
-    const bool show = pick.kind != Kind::None &&
-                      (timesDone(pick.kind) < kFadeAfter || seemsStuck());
+    // The first thing worth doing that the player has not yet done a few times; when they seem
+    // stuck, the first of all.
+    const std::vector<Pick> picks = choose();
+    Pick pick;
+    if (seemsStuck() && !picks.empty()) {
+        pick = picks.front();
+    } else {
+        for (const Pick& p : picks)
+            if (timesDone(p.kind) < kFadeAfter) {
+                pick = p;
+                break;
+            }
+    }
+    const bool show = pick.kind != Kind::None;
     kind_ = show ? pick.kind : Kind::None;
     target_ = show ? pick.target : eng::Ref<eng::Object>();
     const auto i = static_cast<std::size_t>(pick.kind);

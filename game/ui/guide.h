@@ -44,7 +44,8 @@ private:
         Kind kind = Kind::None;
         eng::Ref<eng::Object> target;
     };
-    Pick choose() const;
+    // Everything worth doing now, the most pressing first.
+    std::vector<Pick> choose() const;
     void noteProgress();
     void point(const eng::Ref<eng::Object>& at);
     void did(Kind k);

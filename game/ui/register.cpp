@@ -3,6 +3,7 @@
 #include "game/economy/upgrade_panel.h"
 #include "game/ui/guide.h"
 #include "game/ui/in_game_panel.h"
+#include "game/ui/on_foot_guide.h"
 #include "game/ui/indicator.h"
 #include "game/ui/material_hud_box.h"
 #include "game/ui/money_hud.h"
@@ -66,6 +67,9 @@ void registerUiTypes() {
         .field("view", &TutorialHint::view);
 
     r.add<Guide>("Guide").field("lines", &Guide::lines);
+    r.add<OnFootGuide>("OnFootGuide")
+        .field("boardingSpot", &OnFootGuide::boardingSpot)
+        .field("backToTruck", &OnFootGuide::backToTruck);
     r.add<ShownOnFoot>("ShownOnFoot").field("view", &ShownOnFoot::view);
 
     using SP = SettingsPanel;

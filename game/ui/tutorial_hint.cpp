@@ -2,6 +2,7 @@
 
 #include "game/core/game_manager.h"
 #include "game/ui/guide.h"
+#include "game/ui/on_foot_guide.h"
 #include "game/ui/tutorial_controller.h"
 
 namespace game {
@@ -22,6 +23,9 @@ void TutorialHint::show() {
     // After the tutorial (or without it) the guide beside it has the line.
     if (line.empty() && (!tutorial || tutorial->activeTutorialIndex > 7))
         if (const Guide* guide = object().getComponent<Guide>(); guide && guide->isActiveAndEnabled()) line = guide->line();
+    if (const OnFootGuide* onFoot = object().getComponent<OnFootGuide>();
+        onFoot && onFoot->isActiveAndEnabled() && !onFoot->line().empty())
+        line = onFoot->line();
     if (label && label->text != line) label->setText(line);
     if (view && view->activeSelf() == line.empty()) view->setActive(!line.empty());
 }

@@ -592,6 +592,8 @@ TEST_F(GameContent, FloatingTextsAndEffectsClearThemselvesAway) {
 }
 
 TEST_F(GameContent, EveryTutorialStepFindsItsMarkerWhenItComes) {
+    // Enough to pay the buy step, whose arrow is otherwise the guide's (for cars to ram).
+    store.setInt("playerMoneyAmount", 1000);
     loadTown();
     TutorialController& tutorial = *TutorialController::instance;
     const GameController& gc = *GameController::instance;

@@ -15,6 +15,7 @@
 #include "game/economy/upgrade_panel.h"
 #include "game/ui/guide.h"
 #include "game/ui/indicator.h"
+#include "game/ui/on_foot_guide.h"
 #include "game/ui/settings_panel.h"
 #include "game/traffic/car.h"
 #include "game/ui/tutorial_controller.h"
@@ -238,6 +239,25 @@ TEST_F(NeverStuck, ShortOfEveryPriceAtTheBuyStepTheTrafficComesOutAndTheLineSays
         runner.stepFrames(2);
         EXPECT_EQ(hint.label->text, hint.hintFor(7)) << "once it pays, the line is the step's own";
     }
+}
+
+// Out at a truck stop in the middle of a step only the truck can do: the parked truck's arrow
+// goes, the line says to walk back, and the character's own arrow points at the boarding spot.
+TEST_F(NeverStuck, OutOfTheTruckWhereTheTruckIsNeededTheLineAndArrowLeadBack) {
+    loadAtStep(3, 0);
+    const eng::Vec3 stop = find("TruckStop1").transform().position();
+    ASSERT_TRUE(driveUntil([&] { return stop; }, [&] { return flatDistance(truckAt(), stop) < 1; }, 25));
+    release();
+    eng::Object& character = PlayerController::instance->object();
+    ASSERT_TRUE(runner.stepUntil([&] { return character.activeSelf(); }, 4));
+    runner.stepSeconds(0.5);
+    const OnFootGuide& onFoot = *engine.scene().findAll<OnFootGuide>().front();
+    const eng::UiLabel& line = *engine.scene().find("Banner")->transform().child(0).object().getComponent<eng::UiLabel>();
+    EXPECT_EQ(line.text, onFoot.backToTruck);
+    EXPECT_FALSE(TruckController::instance->tutorialIndicator->object().activeInHierarchy()) << "the parked truck's arrow";
+    const Indicator& own = *PlayerController::instance->tutorialIndicator;
+    EXPECT_EQ(own.target.get(), &find("BoardingArea"));
+    EXPECT_TRUE(own.indicatorObj->activeInHierarchy()) << "the character's arrow shows the way";
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "game/economy/upgrade_panel.h"
 #include "game/ui/guide.h"
 #include "game/ui/in_game_panel.h"
+#include "game/ui/on_foot_guide.h"
 #include "game/ui/settings_panel.h"
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/tutorial_hint.h"
@@ -135,6 +136,7 @@ TEST_F(TextsFit, EveryTextOfTheTownStaysInsideItsBoxAndOnScreenAtEverySize) {
         // The banner's other lines: the buy step short of money, and every line of the guide.
         std::vector<std::string> more{hint->shortOfMoney};
         for (const Guide* guide : engine.scene().findAll<Guide>()) more.insert(more.end(), guide->lines.begin(), guide->lines.end());
+        for (const OnFootGuide* onFoot : engine.scene().findAll<OnFootGuide>()) more.push_back(onFoot->backToTruck);
         for (const std::string& text : more) {
             hint->label->setText(text); // laid out at once, before the hint's next frame
             EXPECT_GT(checkAll(s, "line"), 3) << text;
