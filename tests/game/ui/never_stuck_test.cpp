@@ -258,6 +258,25 @@ TEST_F(NeverStuck, OutOfTheTruckWhereTheTruckIsNeededTheLineAndArrowLeadBack) {
     const Indicator& own = *PlayerController::instance->tutorialIndicator;
     EXPECT_EQ(own.target.get(), &find("BoardingArea"));
     EXPECT_TRUE(own.indicatorObj->activeInHierarchy()) << "the character's arrow shows the way";
+
+    // Walking off, the character stays in the camera's view (the walking view stood still on the
+    // start pad while the character walked off the screen).
+    const float aspect = ui().screenSize().x / ui().screenSize().y;
+    LostWatch watch;
+    for (const eng::Vec3 way : {eng::Vec3(-20, 0, 0), eng::Vec3(0, 0, -20), eng::Vec3(20, 0, 20)}) {
+        runner.stepUntil(
+            [&] {
+                const eng::Vec3 at = character.transform().position();
+                steerFrom(at, at + way);
+                watch.look(engine, runner.elapsed());
+                return false;
+            },
+            4);
+        release();
+        EXPECT_TRUE(LostWatch::inView(engine, character.transform().position() + eng::Vec3(0, 1, 0), aspect))
+            << "walked to " << character.transform().position().x << ", " << character.transform().position().z;
+    }
+    EXPECT_TRUE(watch.hits().empty());
 }
 
 } // namespace
