@@ -111,7 +111,7 @@ std::string playerViewJson(eng::Engine& e) {
 
 // ?seed=N in the page's address picks the game's random seed (for tests); 1 without one.
 EM_JS(int, scrap_page_seed, (), {
-    var m = /[?&]seed=(\d+)/.exec(location.search);
+    var m = /[?&]seed=([0-9]+)/.exec(location.search);
     return m ? parseInt(m[1], 10) : 1;
 });
 

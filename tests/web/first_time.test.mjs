@@ -41,7 +41,9 @@ async function playAsNewcomer(page, done, seconds, shots) {
   let s = await state(page);
   while (!done(s) && Date.now() < end) {
     const v = s.view || {};
-    const now = Date.now() / 1000;
+    // The thumb keeps the game's own clock: SwiftShader draws slower than a phone, and a moment
+    // of carrying on must be a moment of the game's.
+    const now = s.realTime || 0;
     const scale = s.canvas ? s.canvas[0] / 390 : 3; // canvas pixels per CSS pixel
     if (shots && v.hint && !seen.has(v.hint)) {
       seen.add(v.hint);
