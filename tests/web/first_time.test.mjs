@@ -37,9 +37,11 @@ async function playAsNewcomer(page, done, seconds, shots) {
     await stick.move(rest[0] + d[0] * reach, rest[1] + d[1] * reach);
   };
   const lift = async () => { if (down) await stick.up(); down = false; };
-  const end = Date.now() + seconds * 1000;
+  // `seconds` of the game's time (a slow machine draws fewer frames a second), and at most four
+  // times as long on the wall clock.
   let s = await state(page);
-  while (!done(s) && Date.now() < end) {
+  const end = (s.realTime || 0) + seconds, wallEnd = Date.now() + 4 * seconds * 1000;
+  while (!done(s) && (s.realTime || 0) < end && Date.now() < wallEnd) {
     const v = s.view || {};
     // The thumb keeps the game's own clock: SwiftShader draws slower than a phone, and a moment
     // of carrying on must be a moment of the game's.
