@@ -2,7 +2,7 @@
 // line, which way the yellow arrow points on the screen, the upgrade panel's cards when it is
 // open, and whether what it steers moves on the screen) and nothing of the town. On three
 // seeds it finishes the tutorial unaided at 390x844, then follows the guide through three
-// minutes of free play and buys something. Its pictures (one for each new line on the first
+// minutes of free play (the game's minutes) and buys something. Its pictures (one for each new line on the first
 // seed) land in the shots folder.
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
