@@ -75,7 +75,7 @@ async function playAsNewcomer(page, done, seconds, shots) {
       }
       last = v.arrow;
       lastArrowAt = now;
-    } else if (last && now - lastArrowAt < 0.35) {
+    } else if (last && now - lastArrowAt < 0.6) {
       await push(last);
     } else if (last && now - lastArrowAt > 3) {
       lastArrowAt = now; // nothing happens: the same way a little once more
