@@ -173,6 +173,11 @@ void runAutopilotHeadless(eng::Engine& engine, eng::HeadlessRunner& runner, doub
     const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
     std::printf("autopilot: %.0f simulated seconds in %.2f wall seconds (%.0fx)\n", runner.elapsed() - simStart, wall,
                 wall > 0 ? (runner.elapsed() - simStart) / wall : 0.0);
+    const std::vector<game::LostHit>& lost = pilot.lostWatch().hits();
+    std::printf("autopilot: lost watch %zu hits\n", lost.size());
+    for (const game::LostHit& hit : lost)
+        std::printf("autopilot: lost: %s from %.1f s at (%.1f, %.1f, %.1f)\n", hit.what.c_str(), hit.at, hit.where.x,
+                    hit.where.y, hit.where.z);
 }
 
 int fail(const std::string& message) {

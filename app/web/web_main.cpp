@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/demo/demo_mover.h"
@@ -25,10 +26,12 @@
 #include "game/core/game_manager.h"
 #include "game/core/reduced_motion.h"
 #include "game/core/save_system_manager.h"
+#include "game/character/player_controller.h"
 #include "game/core/splash_screen_controller.h"
 #include "game/register.h"
 #include "game/truck/truck_controller.h"
 #include "game/ui/indicator.h"
+#include "game/ui/player_view.h"
 #include "game/ui/tutorial_controller.h"
 
 namespace {
@@ -70,6 +73,47 @@ std::string number(double v) {
 }
 
 std::string vec(eng::Vec3 v) { return "[" + number(v.x) + "," + number(v.y) + "," + number(v.z) + "]"; }
+std::string vec2(eng::Vec2 v) { return "[" + number(v.x) + "," + number(v.y) + "]"; }
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) continue;
+        out += c;
+    }
+    return out + "\"";
+}
+
+// What a player sees of the guidance (game/ui/player_view.h), in canvas pixels.
+std::string playerViewJson(eng::Engine& e) {
+    const game::PlayerView v = game::playerView(e);
+    std::string out = "{\"hint\":" + quoted(v.hint);
+    out += ",\"arrow\":" + (v.arrow ? vec2(*v.arrow) : std::string("null"));
+    out += ",\"panel\":" + std::string(v.panelOpen ? "true" : "false") + ",\"cards\":[";
+    for (std::size_t i = 0; i < v.cards.size(); ++i) {
+        const game::PlayerViewCard& c = v.cards[i];
+        out += std::string(i ? "," : "") + "{\"name\":" + quoted(c.name) + ",\"price\":" + quoted(c.price) +
+               ",\"buyable\":" + (c.buyable ? "true" : "false") + ",\"centre\":" + vec2(c.centre) + "}";
+    }
+    out += "]";
+    // Where what the stick steers stands on the screen: a player sees whether it moves.
+    const game::TruckController* truck = game::TruckController::instance.get();
+    const game::PlayerController* walker = game::PlayerController::instance.get();
+    if (truck) {
+        const bool onFoot = !truck->controllingByPlayer && walker && walker->object().activeInHierarchy();
+        const std::optional<eng::Vec2> at =
+            game::toScreen(e, onFoot ? walker->transform().position() : truck->transform().position());
+        out += ",\"body\":" + (at ? vec2(*at) : std::string("null"));
+    }
+    return out + "}";
+}
+
+// ?seed=N in the page's address picks the game's random seed (for tests); 1 without one.
+EM_JS(int, scrap_page_seed, (), {
+    var m = /[?&]seed=([0-9]+)/.exec(location.search);
+    return m ? parseInt(m[1], 10) : 1;
+});
 
 } // namespace
 
@@ -111,6 +155,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* scrap_state() {
         out += ",\"truck\":" + vec(t.position()) + ",\"truckForward\":" + vec(t.forward());
         if (auto* arrow = truck->tutorialIndicator.get(); arrow && arrow->target)
             out += ",\"arrowTarget\":" + vec(arrow->target->transform().position());
+        const game::GameManager* gm = game::GameManager::instance.get();
+        if (gm) out += ",\"upgrades\":" + std::to_string(gm->speedUpgradeIndex + gm->capacityUpgradeIndex + gm->levelUpgradeIndex + 3);
+        out += ",\"view\":" + playerViewJson(e);
     }
     return out += "}", out.c_str();
 }
@@ -128,6 +175,7 @@ int main() {
 
     eng::EngineOptions engineOptions;
     engineOptions.clock = std::make_unique<eng::PageClock>();
+    engineOptions.seed = static_cast<std::uint64_t>(scrap_page_seed());
     page->engine = std::make_unique<eng::Engine>(std::move(engineOptions));
     eng::Engine& engine = *page->engine;
 

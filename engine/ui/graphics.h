@@ -25,13 +25,27 @@ public:
     bool sizeToFit = false;
     Color outlineColor{0, 0, 0, 1};
     float outlineWidth = 0;
+    // A text too large for its rectangle is drawn smaller until it fits (see text_fit.h).
+    bool shrinkToFit = true;
 
     void setText(const std::string& value) { text = value; }
+    // The size the last layout drew the text at, in canvas units after the local scales
+    // (fontSize times those scales unless it had to shrink); 0 before any layout.
+    float drawnFontSize() const { return drawnSize_; }
     // The size the text takes in canvas units; with wrap, broken to fit `width`.
     Vec2 preferredSize(const TextMeasurer& measurer, float width = 0) const;
 
     Color tweenColor() const override { return color; }
     void setTweenColor(Color c) override { color = c; }
+
+private:
+    friend class UiSystem;
+    float drawnSize_ = 0;
+    // The last fit, kept so a label that did not change is not measured again each frame.
+    std::string fitText_;
+    float fitFor_ = -1;
+    Vec2 fitBox_{-1, -1};
+    float fitSize_ = 0;
 };
 
 class UiImage final : public Cloneable<UiImage, Component>, public ColorTweenable, public FillTweenable {

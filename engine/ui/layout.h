@@ -57,6 +57,9 @@ UiBox intersect(const UiBox& a, const UiBox& b);
 enum class UiScaleMode : std::uint8_t {
     MatchWidth,  // the reference width fills the screen's width
     MatchHeight, // the reference height fills the screen's height
+    // The whole reference fits on the screen: the smaller of the two ratios. A portrait layout
+    // keeps its size on phones and does not blow up on a landscape monitor.
+    Fit,
 };
 
 // Screen pixels per canvas unit. A degenerate reference or screen gives 1.

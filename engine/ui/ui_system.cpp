@@ -1,5 +1,7 @@
 #include "engine/ui/ui_system.h"
 
+#include "engine/ui/text_fit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -153,7 +155,7 @@ void UiSystem::layoutCanvas(UiCanvas& canvas, UiDrawList* out) {
     if (out) {
         UiDrawLayer& layer = out->layers.emplace_back();
         layer.world = !walk.screen;
-        if (layer.world) layer.transform = worldLayerTransform(t, canvas.faceCamera);
+        if (layer.world) layer.transform = worldLayerTransform(t, canvas.faceCamera, canvas.size.y);
         walk.layer = &layer;
     }
     Affine identity;
@@ -266,7 +268,19 @@ void UiSystem::emit(Object& object, const UiBox& drawn, const Affine& affine, Wa
                 UiDrawText text;
                 text.rect = rect;
                 text.text = label->text;
-                text.fontSize = std::max(0.0f, label->fontSize) * std::abs(affine.scale.y) * u;
+                // In canvas units after the local scales: the box and the size shrink together.
+                float size = std::max(0.0f, label->fontSize) * std::abs(affine.scale.y);
+                if (label->shrinkToFit && !label->sizeToFit) {
+                    if (label->fitText_ != label->text || label->fitFor_ != size || label->fitBox_ != drawn.size) {
+                        label->fitText_ = label->text;
+                        label->fitFor_ = size;
+                        label->fitBox_ = drawn.size;
+                        label->fitSize_ = fitFontSize(textMeasurer(), label->text, size, drawn.size, label->wrap);
+                    }
+                    size = label->fitSize_;
+                }
+                label->drawnSize_ = size;
+                text.fontSize = size * u;
                 text.color = label->color;
                 text.align = label->align;
                 text.vAlign = label->vAlign;
@@ -299,11 +313,30 @@ void UiSystem::emitWorldSprite(UiSprite& sprite, UiDrawList& out) {
     layer.items.emplace_back(std::move(q));
 }
 
-Mat4 UiSystem::worldLayerTransform(const Transform& t, bool faceCamera) const {
+Mat4 UiSystem::worldLayerTransform(const Transform& t, bool faceCamera, float heightUnits) const {
     // Layer units run x right and y down; the object's frame has y up.
-    if (!faceCamera || !cameraRotation_) return t.localToWorld() * kFlipY;
-    Mat4 m = glm::translate(Mat4(1), t.position()) * glm::mat4_cast(*cameraRotation_);
-    return glm::scale(m, t.lossyScale()) * kFlipY;
+    Mat4 m = !faceCamera || !cameraRotation_
+                 ? t.localToWorld() * kFlipY
+                 : glm::scale(glm::translate(Mat4(1), t.position()) * glm::mat4_cast(*cameraRotation_), t.lossyScale()) *
+                       kFlipY;
+    // A sign in the world never grows past a share of the screen's height, however near the
+    // camera comes (a price board right under a tour's camera covered most of the view).
+    if (heightUnits > 0 && projector_ && screen_.y > 0) {
+        const Vec3 centre = t.position();
+        const Vec3 up = cameraRotation_ ? *cameraRotation_ * kUp : kUp;
+        const float worldHeight = heightUnits * std::abs(t.lossyScale().y);
+        const std::optional<Vec3> a = projector_(centre - up * (worldHeight * 0.5f));
+        const std::optional<Vec3> b = projector_(centre + up * (worldHeight * 0.5f));
+        if (a && b) {
+            const float seen = glm::length(Vec2(*b) - Vec2(*a));
+            const float cap = kWorldSignShare * screen_.y;
+            if (std::isfinite(seen) && seen > cap) {
+                const float k = cap / seen;
+                m = glm::translate(Mat4(1), centre) * glm::scale(Mat4(1), Vec3(k)) * glm::translate(Mat4(1), -centre) * m;
+            }
+        }
+    }
+    return m;
 }
 
 const UiSystem::Hit* UiSystem::hitAt(Vec2 p) const {

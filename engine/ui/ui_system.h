@@ -36,6 +36,9 @@ public:
     // camera's view; nullopt for a point behind the camera.
     using Projector = std::function<std::optional<Vec3>(Vec3 world)>;
 
+    // The most of the screen's height a world canvas is drawn over, however near the camera.
+    static constexpr float kWorldSignShare = 0.15f;
+
     explicit UiSystem(Engine& engine);
     void onStage(Stage stage) override;
 
@@ -90,7 +93,8 @@ private:
     void layoutChildren(Object& parent, const UiBox& box, Vec2 pivotPoint, const Affine& affine, Walk& walk);
     void emit(Object& object, const UiBox& drawn, const Affine& affine, Walk& walk);
     void emitWorldSprite(UiSprite& sprite, UiDrawList& out);
-    Mat4 worldLayerTransform(const Transform& t, bool faceCamera) const;
+    // `heightUnits`: a world canvas's height, which is kept within kWorldSignShare of the screen.
+    Mat4 worldLayerTransform(const Transform& t, bool faceCamera, float heightUnits = 0) const;
     // Lays out and handles the frame's events from the input state.
     void processInput();
     void handle(const PointerEvent& event);

@@ -17,7 +17,7 @@ void registerUiTypes() {
         "UiCanvasMode",
         {{"Screen", UiCanvasMode::Screen}, {"World", UiCanvasMode::World}, {"Pinned", UiCanvasMode::Pinned}});
     r.addEnum<UiScaleMode>(
-        "UiScaleMode", {{"MatchWidth", UiScaleMode::MatchWidth}, {"MatchHeight", UiScaleMode::MatchHeight}});
+        "UiScaleMode", {{"MatchWidth", UiScaleMode::MatchWidth}, {"MatchHeight", UiScaleMode::MatchHeight}, {"Fit", UiScaleMode::Fit}});
     r.addEnum<UiShape>("UiShape",
                        {{"Rect", UiShape::Rect}, {"Rounded", UiShape::Rounded}, {"Circle", UiShape::Circle}});
     r.addEnum<UiFillMethod>("UiFillMethod", {{"None", UiFillMethod::None},
@@ -67,6 +67,7 @@ void registerUiTypes() {
         .field("sizeToFit", &UiLabel::sizeToFit)
         .field("outlineColor", &UiLabel::outlineColor)
         .field("outlineWidth", &UiLabel::outlineWidth)
+        .field("shrinkToFit", &UiLabel::shrinkToFit)
         .op("SetText", &UiLabel::setText);
     r.add<UiImage>("UiImage")
         .field("color", &UiImage::color)

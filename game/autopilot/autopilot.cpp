@@ -205,6 +205,7 @@ void Autopilot::onStage(eng::Stage stage) {
         nextMilestoneCheck_ = seconds_ + 0.25;
         noteMilestones();
     }
+    lost_.look(engine_, seconds_);
     frame();
 }
 

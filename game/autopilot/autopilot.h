@@ -19,6 +19,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/service.h"
+#include "game/autopilot/lost_watch.h"
 #include "game/autopilot/route.h"
 #include "game/autopilot/thumb.h"
 
@@ -64,6 +65,9 @@ public:
     // Called with each milestone as it happens.
     std::function<void(const AutopilotMilestone&)> onMilestone;
     AutopilotView view() const;
+    // The moments the player would have been lost: out of the camera's view, or not moving
+    // with the stick held, for more than a few seconds.
+    const LostWatch& lostWatch() const { return lost_; }
 
 private:
     enum class Act { Stand, Pass, Ram, Pick, Station, Walk };
@@ -112,6 +116,7 @@ private:
     bool stuck(eng::Vec3 at);
 
     eng::Engine& engine_;
+    LostWatch lost_;
     Thumb thumb_;
     Route route_;
     Route walkRoute_;

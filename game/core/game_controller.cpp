@@ -131,6 +131,14 @@ eng::Routine GameController::TutorialChecker() {
     co_await eng::WaitUntil{[] { return tutorialPast(4); }};
     upgradeBuilding->setActive(true);
     TutorialController::instance->FindActiveTutorialPoint();
+
+    // A player who left some of the first cash lying reaches the buy step short of every
+    // price, and nothing in the tutorial pays more: the town's traffic comes out early so
+    // there are cars to ram and sell.
+    co_await eng::WaitUntil{[] { return tutorialPast(6) || !TutorialController::instance; }};
+    if (TutorialController::instance && TutorialController::instance->activeTutorialIndex == 7 && resourceCars &&
+        !GameManager::instance->CanPayAnUpgrade())
+        resourceCars->setActive(true);
 }
 
 } // namespace game

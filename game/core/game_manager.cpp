@@ -125,4 +125,14 @@ void GameManager::start() {
     }
 }
 
+bool GameManager::CanPayAnUpgrade() const {
+    auto next = [this](const std::vector<int>& prices, int index) {
+        const long long n = static_cast<long long>(index) + 1;
+        return n >= 0 && n < static_cast<long long>(prices.size()) &&
+               prices[static_cast<std::size_t>(n)] <= playerMoneyAmount;
+    };
+    return next(speedUpgradePrices, speedUpgradeIndex) || next(capacityUpgradePrices, capacityUpgradeIndex) ||
+           next(levelUpgradePrices, levelUpgradeIndex);
+}
+
 } // namespace game

@@ -75,6 +75,9 @@ public:
 
     void awake() override;
     void start() override;
+
+    // The balance pays the next level of at least one upgrade line.
+    bool CanPayAnUpgrade() const;
 };
 
 } // namespace game

@@ -125,6 +125,11 @@ void UpgradeBtn::SetUpBtn() {
     const bool hasNext = line->hasNext();
     const int price = line->nextPrice();
     interactable = hasNext && HaveMoneyToBuy(price);
+    // The tutorial's pointer only belongs on a card it can still buy: once the tutorial is over
+    // (the start test sees that only in a game that began after it) or the line is full, it goes.
+    const bool tutorialOver = !GameManager::instance->tutorialOn ||
+                              (TutorialController::instance && TutorialController::instance->activeTutorialIndex > kBuyStep);
+    if (tutorialArrow && (tutorialOver || !hasNext) && tutorialArrow->activeSelf()) tutorialArrow->setActive(false);
     if (!interactable && bgImg) {
         eng::tween::kill(*bgImg);
         bgImg->setColor(disableColor);

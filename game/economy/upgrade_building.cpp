@@ -18,6 +18,11 @@ void UpgradeBuilding::ShowUpgradePanel() {
         eng::log::error("InGamePanel.upgradePanel is not set: the upgrade station cannot open it");
         return;
     }
+    // Every entry opens the panel afresh. A truck that backs out and straight in again comes back
+    // while the closing still plays (its end would shut the panel on the truck standing inside),
+    // and a leave while the panel was shut leaves a "Leave" waiting that would close the next one.
+    if (animator) animator->resetTrigger("Leave");
+    if (panel->object().activeSelf()) panel->object().setActive(false);
     panel->object().setActive(true);
     panel->SetUpUpgradePanel();
     TutorialController::instance->OnCompleteTutorialStep(6, true, true);

@@ -1,11 +1,14 @@
 #include "game/register.h"
 #include "engine/scene/registry.h"
 #include "game/economy/upgrade_panel.h"
+#include "game/ui/guide.h"
 #include "game/ui/in_game_panel.h"
+#include "game/ui/on_foot_guide.h"
 #include "game/ui/indicator.h"
 #include "game/ui/material_hud_box.h"
 #include "game/ui/money_hud.h"
 #include "game/ui/settings_panel.h"
+#include "game/ui/shown_on_foot.h"
 #include "game/ui/tutorial_hint.h"
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/tutorial_point.h"
@@ -59,8 +62,15 @@ void registerUiTypes() {
 
     r.add<TutorialHint>("TutorialHint")
         .field("hints", &TutorialHint::hints)
+        .field("shortOfMoney", &TutorialHint::shortOfMoney)
         .field("label", &TutorialHint::label)
         .field("view", &TutorialHint::view);
+
+    r.add<Guide>("Guide").field("lines", &Guide::lines);
+    r.add<OnFootGuide>("OnFootGuide")
+        .field("boardingSpot", &OnFootGuide::boardingSpot)
+        .field("backToTruck", &OnFootGuide::backToTruck);
+    r.add<ShownOnFoot>("ShownOnFoot").field("view", &ShownOnFoot::view);
 
     using SP = SettingsPanel;
     r.add<SP>("SettingsPanel")

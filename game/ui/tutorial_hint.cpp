@@ -1,6 +1,8 @@
 #include "game/ui/tutorial_hint.h"
 
 #include "game/core/game_manager.h"
+#include "game/ui/guide.h"
+#include "game/ui/on_foot_guide.h"
 #include "game/ui/tutorial_controller.h"
 
 namespace game {
@@ -14,7 +16,16 @@ void TutorialHint::show() {
     const TutorialController* tutorial = TutorialController::instance.get();
     // A game with the tutorial switched off has nobody leading it: no line either.
     const bool leading = tutorial && (!GameManager::instance || GameManager::instance->tutorialOn);
-    const std::string line = leading ? hintFor(tutorial->activeTutorialIndex) : std::string();
+    std::string line = leading ? hintFor(tutorial->activeTutorialIndex) : std::string();
+    if (leading && tutorial->activeTutorialIndex == kBuyStep && !shortOfMoney.empty() && GameManager::instance &&
+        !GameManager::instance->CanPayAnUpgrade())
+        line = shortOfMoney;
+    // After the tutorial (or without it) the guide beside it has the line.
+    if (line.empty() && (!tutorial || tutorial->activeTutorialIndex > 7))
+        if (const Guide* guide = object().getComponent<Guide>(); guide && guide->isActiveAndEnabled()) line = guide->line();
+    if (const OnFootGuide* onFoot = object().getComponent<OnFootGuide>();
+        onFoot && onFoot->isActiveAndEnabled() && !onFoot->line().empty())
+        line = onFoot->line();
     if (label && label->text != line) label->setText(line);
     if (view && view->activeSelf() == line.empty()) view->setActive(!line.empty());
 }

@@ -15,7 +15,10 @@ namespace game {
 
 class TutorialHint final : public eng::Cloneable<TutorialHint, eng::Behaviour> {
 public:
+    static constexpr int kBuyStep = 7;
     std::vector<std::string> hints; // entry k: the line for step k
+    // At the buy step, while the balance pays no upgrade: what to do about it.
+    std::string shortOfMoney;
     eng::Ref<eng::UiLabel> label;
     eng::Ref<eng::Object> view; // the banner shown with a line, hidden without
 

@@ -1,5 +1,7 @@
 #include "engine/platform/sdl/sdl_window.h"
 
+#include "engine/platform/sdl/window_fit.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -21,6 +23,11 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const WindowOptions& options, std::
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
 
+    // Fit the display's usable area, so the whole portrait window shows on a short screen (a
+    // window that never shows keeps the size asked for).
+    WindowPlace place{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), options.width, options.height};
+    if (SDL_Rect usable; !options.hidden && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        place = fitWindow(options.width, options.height, {usable.x, usable.y, usable.w, usable.h});
     for (int samples : {options.msaaSamples, 0}) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -33,8 +40,7 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const WindowOptions& options, std::
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
-        w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      options.width, options.height, flags);
+        w->window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height, flags);
         if (!w->window_) continue;
         w->context_ = SDL_GL_CreateContext(w->window_);
         if (w->context_) break;

@@ -241,6 +241,35 @@ TEST_F(UiDraw, FacingCanvasesTurnToTheCamera) {
     EXPECT_NEAR(glm::length(down + camera * kUp), 0, 1e-5f);
 }
 
+// A sign the camera comes right up to is drawn no taller than a share of the screen, about its
+// centre; farther off it keeps its own size.
+TEST_F(UiDraw, AWorldSignNearTheCameraNeverCoversTheView) {
+    Object& signObject = engine.scene().createObject("PriceBoard");
+    signObject.transform().setPosition({0, 0, 10});
+    signObject.transform().setLocalScale(Vec3(0.01f)); // 1 x 1 metre
+    auto& sign = signObject.addComponent<UiCanvas>();
+    sign.mode = UiCanvasMode::World;
+    sign.size = {100, 100};
+    Object& text = engine.scene().createObject("Price", &signObject.transform());
+    text.addComponent<UiRect>().stretch();
+    text.addComponent<UiLabel>().text = "1800";
+    // A pinhole camera at the origin looking down +z, 1000 pixels of focal length.
+    ui.setProjector([](Vec3 w) -> std::optional<Vec3> {
+        if (w.z <= 0.01f) return std::nullopt;
+        return Vec3(540 + 1000 * w.x / w.z, 960 - 1000 * w.y / w.z, w.z);
+    });
+    auto seenHeight = [&] {
+        UiDrawList list;
+        ui.buildDrawList(list);
+        const Mat4& m = list.layers.at(0).transform;
+        const Vec3 top = apply(m, 0, -50), bottom = apply(m, 0, 50); // the canvas's top and bottom edge
+        return 1000 * glm::length(top - bottom) / signObject.transform().position().z;
+    };
+    EXPECT_NEAR(seenHeight(), 100, 0.5f) << "10 m off, 1 m tall: 100 pixels, its own size";
+    signObject.transform().setPosition({0, 0, 2});
+    EXPECT_NEAR(seenHeight(), UiSystem::kWorldSignShare * 1920, 1) << "2 m off it would be 500 pixels";
+}
+
 TEST_F(UiDraw, PinnedCanvasFollowsItsObjectOnScreen) {
     Object& siteObject = engine.scene().createObject("SiteLabel");
     siteObject.transform().setPosition({1, 2, 5});

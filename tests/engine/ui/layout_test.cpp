@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/layout.h"
+#include "engine/ui/text_fit.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 using namespace eng;
@@ -65,9 +66,37 @@ TEST(UiLayoutMath, CanvasScaleFollowsTheMatchedSide) {
         {{1170, 2532}, {1080, 1920}, UiScaleMode::MatchHeight, 2532.0f / 1920},
         {{1080, 1920}, {540, 960}, UiScaleMode::MatchHeight, 2},
         {{1080, 1920}, {0, 0}, UiScaleMode::MatchWidth, 1}, // a broken reference changes nothing
+        // Fit: a tall phone goes by its width, a landscape monitor by its height.
+        {{390, 844}, {1080, 1920}, UiScaleMode::Fit, 390.0f / 1080},
+        {{1280, 720}, {1080, 1920}, UiScaleMode::Fit, 720.0f / 1920},
+        {{0, 720}, {1080, 1920}, UiScaleMode::Fit, 1},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(canvasScale(c.screen, c.reference, c.mode), c.scale);
+}
+
+// Fixed advances: each character is half the size wide, lines 1.2 sizes apart.
+TEST(UiTextFit, ATextTooLargeForItsBoxWrapsThenShrinksDownToTheFloor) {
+    const FixedAdvanceMeasurer m;
+    struct Case {
+        const char* text;
+        Vec2 box;
+        bool wrap;
+        float size; // what it comes out at from 40
+    };
+    const Case cases[] = {
+        {"fits", {200, 60}, false, 40},         // 80 wide: unchanged
+        {"ten chars!", {100, 60}, false, 20},   // 200 wide at 40: halved
+        {"two words", {100, 60}, true, 25},     // two lines of 1.2 sizes fill the height at 25
+        {"a very long line of text", {20, 10}, false, 12}, // never below 0.3 of the size
+    };
+    for (const Case& c : cases) {
+        const float size = fitFontSize(m, c.text, 40, c.box, c.wrap);
+        EXPECT_NEAR(size, c.size, 0.3f) << c.text;
+        if (size > 12.01f) {
+            EXPECT_TRUE(textFits(m, c.text, size, c.box, c.wrap)) << c.text;
+        }
+    }
 }
 
 TEST(UiLayoutMath, SafeBoxIsTheCanvasLessTheInsets) {

@@ -49,6 +49,7 @@
 #include "game/economy/houses.h"
 #include "game/economy/press_animation_controller.h"
 #include "game/economy/upgrade_btn.h"
+#include "game/ui/guide.h"
 #include "game/economy/upgrade_building.h"
 #include "game/economy/upgrade_panel.h"
 #include "game/register.h"
@@ -591,6 +592,8 @@ TEST_F(GameContent, FloatingTextsAndEffectsClearThemselvesAway) {
 }
 
 TEST_F(GameContent, EveryTutorialStepFindsItsMarkerWhenItComes) {
+    // Enough to pay the buy step, whose arrow is otherwise the guide's (for cars to ram).
+    store.setInt("playerMoneyAmount", 1000);
     loadTown();
     TutorialController& tutorial = *TutorialController::instance;
     const GameController& gc = *GameController::instance;
@@ -613,10 +616,12 @@ TEST_F(GameContent, EveryTutorialStepFindsItsMarkerWhenItComes) {
         tutorial.OnCompleteTutorialStep(step, true, true);
         runner.stepFrames(2);
     }
-    // Free play: no marker, nothing left shown.
+    // Free play: no marker, nothing left shown; the arrow is the guide's now.
     EXPECT_EQ(tutorial.activeTutorialIndex, 8);
     EXPECT_FALSE(tutorial.activeTutorialPoint);
-    EXPECT_FALSE(arrow.target);
+    runner.stepSeconds(0.5);
+    const Guide* guide = engine.scene().findAll<Guide>().front();
+    EXPECT_EQ(arrow.target, guide->target());
     for (TutorialPoint* p : engine.scene().findAll<TutorialPoint>()) EXPECT_FALSE(p->tutorialView->activeSelf());
     EXPECT_TRUE(problems().empty()) << problems().front();
 }

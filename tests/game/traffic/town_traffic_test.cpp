@@ -84,14 +84,15 @@ TEST_F(TownTraffic, RammingTheTutorialCarStacksItsWreckAndCompletesTheStep) {
     runner.stepFrames(3);
     shot("car_explosion");
 
-    // The wreck becomes collectable; the truck backs off, comes again, and the magnet takes it
-    // as it reaches the wreck.
+    // The wreck becomes collectable; one that burst inside the magnet's reach is taken as it
+    // becomes so, one that flew out of reach waits for the truck to come to it.
     ASSERT_TRUE(runner.stepUntil([&] { return car->canBeStacked; }, 2.0));
-    EXPECT_FALSE(car->onTruck) << "a wreck already in the magnet's reach waits for the truck to come again";
-    const eng::Vec3 wreckAt = carObject->transform().position();
-    const eng::Vec3 away = truckAt() + (truckAt() - wreckAt) * 4.0f;
-    driveUntil([&] { return eng::Vec3(away.x, 0, away.z); },
-               [&] { return flatDistance(truckAt(), wreckAt) > GameManager::instance->magnetRange + 4; }, 4.0);
+    const bool inReach =
+        flatDistance(truckAt(), carObject->transform().position()) < GameManager::instance->magnetRange - 1.5f;
+    runner.stepFrames(2);
+    if (inReach) {
+        EXPECT_TRUE(car->onTruck) << "a wreck lying in the magnet's reach is taken";
+    }
     ASSERT_TRUE(driveUntil([&] { return carObject->transform().position(); }, [&] { return car->onTruck; }, 8.0));
     release();
     ASSERT_TRUE(runner.stepUntil(

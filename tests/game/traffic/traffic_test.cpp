@@ -68,6 +68,28 @@ TEST_F(TrafficScene, MagnetTakesUpToCapacityAndAlertsOnlyWhenExactlyFull) {
     EXPECT_FALSE(b.car->onTruck);
 }
 
+// A wreck that bursts inside the sphere is taken once it becomes collectable, if it is still
+// there; one that left before that is not.
+TEST_F(TrafficScene, MagnetTakesAWreckThatBecomesCollectableWhileInReach) {
+    Magnet& pull = magnet->object().addComponent<Magnet>();
+    manager->carMaxCapacity = 3;
+    manager->playerCarAmount = 0;
+    CarRig stays = makeCar(3);
+    CarRig leaves = makeCar(3);
+    frames(1);
+    pull.onTriggerEnter(*stays.box);
+    pull.onTriggerEnter(*leaves.box);
+    frames(2);
+    EXPECT_FALSE(stays.car->onTruck);
+    pull.onTriggerExit(*leaves.box);
+    stays.car->canBeStacked = true;
+    leaves.car->canBeStacked = true;
+    frames(1);
+    EXPECT_TRUE(stays.car->onTruck);
+    EXPECT_FALSE(leaves.car->onTruck);
+    EXPECT_EQ(manager->playerCarAmount, 1);
+}
+
 // ---- wobble -----------------------------------------------------------------------
 
 TEST_F(TrafficScene, StackOfFiveFollowsTwoBelowAndSwitchesTweensToPhysics) {

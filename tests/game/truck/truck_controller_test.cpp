@@ -176,11 +176,11 @@ TEST_F(TruckScene, TextPopupAppearsAboveThePointAndStaysBehind) {
     std::vector<eng::Object*> popups;
     for (int i = 0; i < 30; ++i) {
         const size_t before = scene().roots().size();
-        truck->SpawnRandTextPopup("+5");
+        truck->SpawnRandTextPopup("Full!");
         ASSERT_EQ(scene().roots().size(), before + 1); // detached: a root of its own
         eng::Object& popup = scene().roots().back()->object();
         popups.push_back(&popup);
-        EXPECT_EQ(popup.transform().child(0).object().getComponent<TextLabel>()->text, "+5");
+        EXPECT_EQ(popup.transform().child(0).object().getComponent<TextLabel>()->text, "Full!");
         const eng::Vec3 offset = popup.transform().position() - point.transform().position();
         EXPECT_LE(std::abs(offset.x), 0.5f);
         EXPECT_GE(offset.y, 1.0f);
@@ -190,6 +190,20 @@ TEST_F(TruckScene, TextPopupAppearsAboveThePointAndStaysBehind) {
     const eng::Vec3 where = popups[0]->transform().position();
     truckObject->transform().setPosition(eng::Vec3(-50, 0, 0));
     expectNear(popups[0]->transform().position(), where);
+
+    // Counts in quick succession add up in the popup still rising; a later one starts anew.
+    const size_t before = scene().roots().size();
+    for (int i = 0; i < 3; ++i) {
+        truck->SpawnRandTextPopup("+5");
+        frames(5);
+    }
+    ASSERT_EQ(scene().roots().size(), before + 1);
+    eng::Object& merged = scene().roots().back()->object();
+    EXPECT_EQ(merged.transform().child(0).object().getComponent<TextLabel>()->text, "+15");
+    frames(30);
+    truck->SpawnRandTextPopup("+5");
+    ASSERT_EQ(scene().roots().size(), before + 2);
+    EXPECT_EQ(scene().roots().back()->object().transform().child(0).object().getComponent<TextLabel>()->text, "+5");
 }
 
 TEST_F(TruckScene, FullAlertCalledEveryFrameFlashesForOneSecond) {

@@ -21,6 +21,7 @@
 #include "game/core/reduced_motion.h"
 #include "game/core/save_system_manager.h"
 #include "game/ui/settings_panel.h"
+#include "game/ui/guide.h"
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/ui_controller.h"
 #include "tests/game/town_fixture.h"
@@ -307,7 +308,8 @@ TEST_F(TownSettings, EachTutorialStepShowsItsLineUntilTheTutorialEnds) {
     struct Case {
         int step;
         const char* line; // empty: no banner
-    } cases[] = {{0, "Drive over the cash"}, {2, "Ram the car!"}, {7, "Buy an upgrade"}, {8, ""}, {12, ""}};
+    } cases[] = {{0, "Drive over the cash"}, {2, "Ram the car!"}, {7, "Buy an upgrade"}};
+    GameManager::instance->playerMoneyAmount = 50; // the buy step's line, not the one for short of money
     for (const Case& c : cases) {
         TutorialController::instance->activeTutorialIndex = c.step;
         runner.stepFrame();
@@ -316,6 +318,15 @@ TEST_F(TownSettings, EachTutorialStepShowsItsLineUntilTheTutorialEnds) {
             EXPECT_EQ(line.text, c.line) << "step " << c.step;
         }
         if (c.step == 2) shot("tutorial_hint_step2");
+    }
+    // After the tutorial the guide has the line: here, with nothing earned, a car to ram.
+    const Guide* guide = engine.scene().findAll<Guide>().front();
+    for (int step : {8, 12}) {
+        TutorialController::instance->activeTutorialIndex = step;
+        runner.stepSeconds(0.5);
+        EXPECT_TRUE(banner.activeSelf()) << "step " << step;
+        EXPECT_EQ(line.text, guide->line()) << "step " << step;
+        EXPECT_FALSE(line.text.empty()) << "step " << step;
     }
     TutorialController::instance->activeTutorialIndex = 2;
     GameManager::instance->tutorialOn = false;
