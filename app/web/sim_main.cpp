@@ -50,6 +50,10 @@ int replay(const std::string& contentDir, const char* file, bool traceHashes) {
     const eng::InputRecording recording = std::move(std::get<eng::InputRecording>(loaded));
     eng::MemoryStore store;
     app::WrittenKeys saves(store);
+    // The engine goes first, and what its scene saves on the way out still finds the save.
+    struct Unbind {
+        ~Unbind() { game::SaveSystemManager::Bind(nullptr); }
+    } unbind;
     eng::RecordingAnalyticsSink analyticsSink;
     eng::AnalyticsClient analytics(analyticsSink);
     eng::PublisherKit publisherKit(analyticsSink);
@@ -73,9 +77,6 @@ int replay(const std::string& contentDir, const char* file, bool traceHashes) {
     devices.publisherKit = &publisherKit;
     devices.vibrator = &vibrator;
     game::SaveSystemManager::Bind(&saves);
-    struct Unbind {
-        ~Unbind() { game::SaveSystemManager::Bind(nullptr); }
-    } unbind;
     eng::useGameFontForUi(engine);
     engine.service<eng::UiSystem>().setScreen({540, 960}, eng::UiInsets{});
     if (auto err = engine.loadSceneNow(recording.scene)) {
