@@ -1,6 +1,6 @@
 // The game in an emulated phone: start, touch driving, the save over a reload, a hidden page,
-// a lost WebGL context, an offline start, a new build, a browser without WebGL2, and the
-// browser's wish for less motion.
+// a phone turned sideways, a lost WebGL context, an offline start, a new build, a browser
+// without WebGL2, and the browser's wish for less motion.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";
@@ -255,6 +255,57 @@ describe("the phone build", () => {
       assert.ok(back.time - still.time < 1.5, `the clock went on from where it stood (${still.time} -> ${back.time})`);
     } finally {
       await context.close();
+    }
+  });
+
+  test("a phone turned sideways waits under \"Turn your phone upright\" and goes on upright; a wide desktop window plays", async () => {
+    const { context, page } = await h.phonePage();
+    try {
+      await page.goto(h.site.url);
+      await enterTown(page);
+      await until(page, () => window.scrapTown.audio() === "running");
+      const upright = () => page.evaluate(() => getComputedStyle(document.getElementById("upright")).display !== "none");
+      assert.equal(await upright(), false);
+
+      // New insets without a new canvas size (the notch moves as the phone turns) reach the
+      // UI with the turn, not some frames later.
+      await page.addStyleTag({ content: "#scrap-safe-area { padding: 0 0 21px 0 !important; }" });
+      const before = await state(page);
+      await page.evaluate(() => window.dispatchEvent(new Event("orientationchange")));
+      const moved = await until(page, () => window.scrapTown.state().safeArea[3] === 42 && window.scrapTown.state());
+      assert.ok(moved.frames - before.frames <= 3, `insets read ${moved.frames - before.frames} frames after the turn`);
+
+      await page.setViewportSize({ width: 844, height: 390 });
+      await until(page, () => window.scrapTown.state().canvas[1] === 780);
+      assert.equal(await upright(), true, "the turn-upright screen covers the game");
+      await until(page, () => window.scrapTown.audio() === "suspended");
+      const shot = saveShot("phone-sideways.png", await page.screenshot());
+      console.log(`screenshot: ${shot}`);
+      const still = await state(page);
+      await page.waitForTimeout(1500);
+      const later = await state(page);
+      assert.equal(later.time, still.time, "no game time passes sideways");
+      assert.equal(later.frames, still.frames);
+
+      await page.setViewportSize({ width: 390, height: 844 });
+      const back = await until(page, (t) => window.scrapTown.state().time > t + 0.5 && window.scrapTown.state(), later.time);
+      assert.equal(await upright(), false);
+      assert.ok(back.time - later.time < 1.5, `the clock went on from where it stood (${later.time} -> ${back.time})`);
+      await until(page, () => window.scrapTown.audio() === "running");
+    } finally {
+      await context.close();
+    }
+    // A desktop window of the same shape has no touch and a fine pointer: it plays on.
+    const desk = await h.browser.newContext({ viewport: { width: 844, height: 390 } });
+    try {
+      const page = await desk.newPage();
+      await page.goto(h.site.url);
+      await untilTapToPlay(page);
+      const t0 = (await state(page)).time;
+      await until(page, (t) => window.scrapTown.state().time > t + 0.5, t0);
+      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById("upright")).display), "none");
+    } finally {
+      await desk.close();
     }
   });
 

@@ -28,6 +28,21 @@ EM_JS(void, scrap_read_safe_area, (double* out), {
     for (var i = 0; i < 4; i++) HEAPF64[(out >> 3) + i] = parseFloat(sides[i]) || 0;
 });
 
+// Bit 1: a touch phone held sideways (the page shows its "turn upright" screen, #upright, on
+// the same media query; a tablet, or a desktop window wider than tall, plays on). Bit 2: the
+// phone turned or the visible area changed since the last call, so the insets may have moved
+// although the canvas did not.
+EM_JS(int, scrap_page_changes, (), {
+    var p = Module.scrapPage;
+    if (!p) {
+        p = Module.scrapPage = {side: matchMedia("(orientation:landscape) and (pointer:coarse) and (max-height:500px)")};
+        onorientationchange = visualViewport.onresize = function() { p.moved = 2; };
+    }
+    var r = p.side.matches | p.moved;
+    p.moved = 0;
+    return r;
+});
+
 } // namespace
 
 // The html5 callbacks, with access to the canvas's insides.
@@ -192,8 +207,11 @@ bool WebCanvas::syncSize(bool full) {
         size_ = size;
         emscripten_set_canvas_element_size(selector_.c_str(), size.x, size.y);
     }
-    // The insets change with rotation; asking the page's style costs, so not every frame.
-    if (changed || ++framesSinceInsets_ >= 30) readSafeArea();
+    const int page = scrap_page_changes();
+    sideways_ = (page & 1) != 0;
+    // The insets change with rotation, at once; asking the page's style costs, so otherwise
+    // only now and then.
+    if (changed || (page & 2) || ++framesSinceInsets_ >= 30) readSafeArea();
     return changed;
 }
 

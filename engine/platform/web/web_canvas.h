@@ -2,7 +2,7 @@
 // The page's canvas as the game's window: a WebGL2 context through Emscripten's html5 API,
 // touches, the mouse and keys as the engine's input events in drawable pixels, the size
 // kept at the canvas's CSS size times the device pixel ratio, the safe-area insets the
-// page's CSS env(safe-area-inset-*) gives, the page's visibility and the context's loss
+// page's CSS env(safe-area-inset-*) gives, the page's visibility, a phone held sideways and the context's loss
 // and restoration.
 
 #include <functional>
@@ -46,6 +46,9 @@ public:
     const UiInsets& safeArea() const { return insets_; }
 
     bool hidden() const { return hidden_; }
+    // A touch phone held sideways (as of the last syncSize): the page covers the game with
+    // its "turn upright" screen.
+    bool sideways() const { return sideways_; }
     // Called at once when the page goes out of sight or comes back: a hidden page gets no
     // more animation frames, so whatever must happen then cannot wait for one.
     std::function<void(bool hidden)> onVisibility;
@@ -71,6 +74,7 @@ private:
     UiInsets insets_;
     int framesSinceInsets_ = 0;
     bool hidden_ = false;
+    bool sideways_ = false;
     bool lost_ = false;
     bool restored_ = false;
     struct Finger {

@@ -97,14 +97,23 @@ void WebPlatform::detachRenderer() {
 }
 
 void WebPlatform::visibilityChanged(bool hidden) {
-    // As the desktop does with a minimised window: the engine pauses (its listeners settle
-    // the save) and the mixer stands, so the sounds go on where they were.
-    engine_.setPaused(Engine::PauseReason::Window, hidden);
-    if (auto* audio = engine_.findService<AudioService>()) audio->mixer().setPaused(hidden);
-    if (hidden) {
+    hidden_ = hidden;
+    settleAway();
+    if (hidden && options_.onHidden) options_.onHidden();
+}
+
+void WebPlatform::settleAway() {
+    // Hidden, or a phone held sideways under the page's "turn upright" screen: as the desktop
+    // does with a minimised window, the engine pauses (its listeners settle the save) and the
+    // mixer stands, so the sounds go on where they were.
+    const bool away = hidden_ || sideways_;
+    if (away == away_) return;
+    away_ = away;
+    engine_.setPaused(Engine::PauseReason::Window, away);
+    if (auto* audio = engine_.findService<AudioService>()) audio->mixer().setPaused(away);
+    if (away) {
         if (clock_) clock_->pause();
         if (audio_) audio_->suspend();
-        if (options_.onHidden) options_.onHidden();
     } else {
         if (clock_) clock_->resume();
         if (audio_) audio_->resume();
@@ -124,8 +133,13 @@ void WebPlatform::frame() {
     canvas_->syncSize(engine_.service<DisplaySettings>().fullResolution);
     const glm::ivec2 size = canvas_->drawableSize();
     if (auto* ui = engine_.findService<UiSystem>()) ui->setScreen(Vec2(size), canvas_->safeArea());
-    // Some browsers still run animation frames for a hidden page: the game stays put then.
-    if (canvas_->hidden() || engine_.quitRequested()) return;
+    if (canvas_->sideways() != sideways_) {
+        sideways_ = canvas_->sideways();
+        settleAway();
+    }
+    // Some browsers still run animation frames for a hidden page: the game stays put then, as
+    // under the "turn upright" screen.
+    if (away_ || engine_.quitRequested()) return;
     if (canvas_->contextLost()) {
         // Everything on the GPU went with the context; the game plays on undrawn meanwhile.
         detachRenderer();

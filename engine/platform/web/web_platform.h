@@ -1,7 +1,8 @@
 #pragma once
 // The browser's main loop: the canvas, a renderer attached to the engine's render service,
 // the mixer on Web Audio, and one engine frame per animation frame. A hidden page stops the
-// game's clock, its sound and its frames and flushes what the app asks; a lost WebGL context
+// game's clock, its sound and its frames and flushes what the app asks, as a phone held
+// sideways does (without the flush) while the page asks to turn it upright; a lost WebGL context
 // leaves the game running undrawn until the browser gives it back, then everything on the
 // GPU is made again and the game draws on, with no reload.
 
@@ -65,6 +66,7 @@ private:
     bool attachRenderer();
     void detachRenderer();
     void visibilityChanged(bool hidden);
+    void settleAway();
     int countColours() const;
 
     Engine& engine_;
@@ -73,6 +75,9 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<WebAudioOutput> audio_;
     PageClock* clock_ = nullptr;
+    bool hidden_ = false;
+    bool sideways_ = false;
+    bool away_ = false; // hidden or sideways: the game waits
     long long drawnFrames_ = 0;
     int colourCount_ = -1;
 };
