@@ -11,6 +11,13 @@ foreach(f scraptown.js scraptown.wasm scraptown.data)
   configure_file(${BUILD_DIR}/${f} ${SITE_DIR}/${f} COPYONLY)
   list(APPEND files ${f})
 endforeach()
+# The packer names the data with a random id on every link; named after the data's own hash
+# instead, the same build gives the same script, byte for byte and in its compressed size.
+file(SHA256 ${SITE_DIR}/scraptown.data data_hash)
+string(REGEX REPLACE "^(........)(....)(....)(....)(............).*$" "\\1-\\2-\\3-\\4-\\5" data_id "${data_hash}")
+file(READ ${SITE_DIR}/scraptown.js script)
+string(REGEX REPLACE "\"package_uuid\":\"[0-9a-f-]+\"" "\"package_uuid\":\"${data_id}\"" script "${script}")
+file(WRITE ${SITE_DIR}/scraptown.js "${script}")
 set(hashes "")
 set(list "\"./\"")
 foreach(f IN LISTS files)
