@@ -1,5 +1,6 @@
 #include "app/game/shot_series.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -53,8 +54,14 @@ void ShotSeries::takeAtFrameEnd(const std::string& what) {
     pending_.push_back("shot-" + timeName(engine_.time().preciseTime) + "-" + slug + ".png");
 }
 
-void ShotSeries::takeNow(const std::string& name) {
+void ShotSeries::takeNow(const std::string& wanted) {
     if (!view_) return;
+    // Names come from the game time in whole seconds, so short intervals or two milestones in
+    // one second would share one: the later pictures get -2, -3... rather than overwrite.
+    std::string name = wanted;
+    const std::size_t dot = std::min(wanted.rfind('.'), wanted.size());
+    for (int n = 2; !used_.insert(name).second; ++n)
+        name = wanted.substr(0, dot) + "-" + std::to_string(n) + wanted.substr(dot);
     const std::string path = (folder_ / name).string();
     std::string error;
     if (!view_->saveScreenshot(path, &error)) {

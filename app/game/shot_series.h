@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ public:
     // False with the reason when no offscreen picture can be made.
     bool start(const std::filesystem::path& folder, double everySeconds, std::string* error);
     void onStage(eng::Stage stage) override;
-    // The picture of the game as it stands now, under the given file name in the folder.
+    // The picture of the game as it stands now, under the given file name in the folder (with
+    // a number added when this run already wrote one of that name).
     void takeNow(const std::string& name);
     // A picture at the end of this frame, named for the game time and what it shows.
     void takeAtFrameEnd(const std::string& what);
@@ -39,6 +41,7 @@ private:
     double next_ = 0;
     int taken_ = 0;
     std::vector<std::string> pending_;
+    std::set<std::string> used_; // names taken this run
 };
 
 } // namespace app

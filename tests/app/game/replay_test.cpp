@@ -150,6 +150,28 @@ TEST_F(Replay, AHeadlessRunLeavesItsPicturesInTheSaveFolder) {
     EXPECT_NE(r.out.find("\nmoney "), std::string::npos) << "the summary comes last";
 }
 
+// Pictures closer together than the second their names show each keep a file of their own.
+TEST_F(Replay, PicturesWithinOneSecondGetNamesOfTheirOwn) {
+    app::Options o;
+    o.headless = true;
+    o.scene = 1;
+    o.seconds = 0.1;
+    o.shots = 0.001;
+    const Outcome r = run(o);
+    ASSERT_EQ(r.code, 0) << r.err;
+    int announced = 0;
+    for (std::size_t at = r.out.find("screenshot: "); at != std::string::npos; at = r.out.find("screenshot: ", at + 1))
+        ++announced;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        files += entry.path().extension() == ".png";
+    EXPECT_GE(announced, 5);
+    EXPECT_EQ(files, announced) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "shot-00m00s.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "shot-00m00s-2.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "shot-last.png"));
+}
+
 TEST_F(Replay, ABadFileIsRefusedWithWhatIsWrongAndNothingRuns) {
     const std::string path = (dir.path() / "notes.txt").string();
     std::ofstream(path) << "scraptown-input 1\nseed 3\nscene 1\nframes 10\npointer 4 sideways 1 2 3\n";
