@@ -49,6 +49,13 @@ std::unique_ptr<KeyValueStore> openSaveStore(const std::filesystem::path& folder
                    "; progress of this run won't be kept");
         return std::make_unique<MemoryStore>();
     }
+    // A folder we may not look into hides any save it holds: starting fresh there would read as
+    // lost progress, so it is named for what it is rather than taken for read-only.
+    if (::access(folder.c_str(), R_OK | X_OK) != 0) {
+        log::error("store: cannot read save folder \"" + folder.string() + "\" (" + std::strerror(errno) +
+                   "); any saved progress there is not loaded, and progress of this run won't be kept");
+        return std::make_unique<MemoryStore>();
+    }
     const std::filesystem::path file = folder / kSaveFileName;
     if (!std::filesystem::exists(file, ec) && ::access(folder.c_str(), W_OK) != 0) {
         log::error("store: save folder \"" + folder.string() + "\" is read-only (" + std::strerror(errno) +

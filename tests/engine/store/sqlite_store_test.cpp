@@ -334,3 +334,24 @@ TEST_F(SqliteStoreTest, OpenSaveStoreCreatesTheFolderAndKeepsTheFileThere) {
     EXPECT_TRUE(std::filesystem::exists(folder / "save.db"));
     EXPECT_EQ(openSaveStore(folder)->getInt("levelIndex"), 2);
 }
+
+// A save folder we may not look into (mode 000): the save in it is hidden, not absent, so
+// the player is told it cannot be read instead of that it is read-only. Root reads through
+// the mode bits, so there the case can't arise and the test is skipped.
+TEST_F(SqliteStoreTest, ASaveFolderThatCannotBeReadIsSaidSoAndLeftAlone) {
+    if (::geteuid() == 0) GTEST_SKIP() << "running as root: mode 000 doesn't stop root from reading";
+    TempDir dir;
+    const std::filesystem::path folder = dir / "scraptown";
+    openSaveStore(folder)->setInt("levelIndex", 5);
+    std::filesystem::permissions(folder, std::filesystem::perms::none);
+    CaptureSink log;
+    auto store = openSaveStore(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("levelIndex", -1), -1);
+    ASSERT_EQ(log.count(LogLevel::Error), 1);
+    const std::string said = log.entries().front().message;
+    EXPECT_NE(said.find("cannot read save folder"), std::string::npos) << said;
+    EXPECT_EQ(said.find("read-only"), std::string::npos) << said;
+    EXPECT_EQ(openSaveStore(folder)->getInt("levelIndex"), 5) << "the save is untouched";
+}
