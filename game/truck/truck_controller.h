@@ -3,6 +3,7 @@
 // under `plasticBagsOnTruck` on its slot grid), the full alert, the scale pulses of its
 // body, the floating texts above it, and the per-frame upkeep of wheels and magnet.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,7 +154,10 @@ private:
     void Land();
     // The truck flies without a solid volume, so a jump that comes down beside the landing
     // (off the ramp's side, say) would fall through the ground: it lands at the ramp's height.
-    eng::Routine LandingGuard(int landingsBefore, float groundHeight);
+    // A truck that falls past the ramp's height without meeting a landing is set down where it
+    // is, or on the ramp's landing (`landingAt`) when that is off the ground.
+    eng::Routine LandingGuard(int landingsBefore, float groundHeight, std::optional<eng::Vec3> landingAt);
+    bool groundUnder(eng::Vec3 at);
     int landings = 0;
     // The truck's own rigid body, added if it has none.
     eng::RigidBody& AddBody();

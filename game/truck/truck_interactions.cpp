@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/character_mover.h"
+#include "engine/physics/physics_service.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/volume.h"
 #include "engine/scene/engine.h"
@@ -160,11 +161,13 @@ eng::Routine TruckController::RampJump(eng::Ref<Ramp> ramp) {
     const GameManager& gm = *GameManager::instance;
     body.addImpulse(eng::kUp * static_cast<float>(gm.jumpPower) +
                     (back ? eng::kBack : eng::kForward) * static_cast<float>(gm.forwardPower));
-    eng::startRoutine(*this, LandingGuard(landings, ramp->transform().position().y));
+    const eng::Object* landing = ramp->NextOnJump.get();
+    eng::startRoutine(*this, LandingGuard(landings, ramp->transform().position().y,
+                                          landing ? std::optional(landing->transform().position()) : std::nullopt));
     co_await eng::WaitSeconds{0.2f};
 }
 
-eng::Routine TruckController::LandingGuard(int landingsBefore, float groundHeight) {
+eng::Routine TruckController::LandingGuard(int landingsBefore, float groundHeight, std::optional<eng::Vec3> landingAt) {
     while (landings == landingsBefore) {
         co_await eng::NextFrame{};
         if (landings != landingsBefore) co_return;
@@ -174,11 +177,25 @@ eng::Routine TruckController::LandingGuard(int landingsBefore, float groundHeigh
             eng::log::warning("The truck came down beside the ramp's landing; it drives on from there");
             eng::Vec3 at = transform().position();
             at.y = groundHeight;
+            // Off the town's edge there is no ground to drive on, and a truck set down there
+            // could never move again (a jump taken backwards over the ramp flies that far).
+            if (landingAt && !groundUnder(at)) {
+                eng::log::warning("The truck came down off the town; it is set down on the ramp's landing");
+                at = eng::Vec3(landingAt->x, groundHeight, landingAt->z);
+            }
             transform().setPosition(at);
             Land();
             co_return;
         }
     }
+}
+
+bool TruckController::groundUnder(eng::Vec3 at) {
+    const TruckMovement* movement = truckMovement.get();
+    if (!movement) return true; // nothing to drive with, so nothing to strand
+    // A column from a little above the wheels to well below them.
+    return engine().service<eng::PhysicsService>().checkBox(at - eng::Vec3(0, 1, 0), eng::Vec3(0.5f, 1.5f, 0.5f),
+                                                           movement->groundLayer);
 }
 
 void TruckController::Land() {

@@ -133,6 +133,9 @@ TEST_F(TrafficScene, AJumpThatMissesTheLandingLandsWhereItComesToRest) {
     auto& rampVolume = rampObject.addComponent<eng::BoxVolume>();
     Ramp& ramp = rampObject.addComponent<Ramp>();
     ramp.onJump = eng::Ref<eng::Object>(&scene().createObject("landing"));
+    eng::Object& far = scene().createObject("farLanding");
+    far.transform().setPosition(eng::Vec3(3, 0, 26));
+    ramp.NextOnJump = eng::Ref<eng::Object>(&far);
     frames(1);
 
     truck->onTriggerEnter(rampVolume);
@@ -140,11 +143,39 @@ TEST_F(TrafficScene, AJumpThatMissesTheLandingLandsWhereItComesToRest) {
     // No landing volume is ever met: the truck comes down to the ramp's height and drives on.
     seconds(4.0);
     EXPECT_NEAR(truckObject->transform().position().y, 0, 1e-4f);
+    EXPECT_GT(std::abs(truckObject->transform().position().z - 26), 5) << "on the ground it stays where it came down";
     EXPECT_EQ(truckObject->getComponent<eng::RigidBody>(), nullptr);
     EXPECT_TRUE(mover->enabled());
     EXPECT_TRUE(movement->enabled());
     EXPECT_TRUE(stick->object().activeSelf());
     EXPECT_EQ(log.count(eng::LogLevel::Warning), 1);
+}
+
+// Flown past the landing and off the town's edge, where no ground would ever let the truck
+// drive again: it is set down on the ramp's landing instead.
+TEST_F(TrafficScene, AJumpThatComesDownOffTheGroundIsSetDownOnTheLanding) {
+    manager->jumpPower = 3;
+    manager->forwardPower = 2;
+    eng::Object& rampObject = scene().createObject("ramp");
+    rampObject.setTag("Ramp");
+    auto& rampVolume = rampObject.addComponent<eng::BoxVolume>();
+    Ramp& ramp = rampObject.addComponent<Ramp>();
+    ramp.onJump = eng::Ref<eng::Object>(&scene().createObject("landing"));
+    eng::Object& far = scene().createObject("farLanding");
+    far.transform().setPosition(eng::Vec3(3, 0, 26));
+    ramp.NextOnJump = eng::Ref<eng::Object>(&far);
+    ground->setActive(false);
+    frames(1);
+
+    truck->onTriggerEnter(rampVolume);
+    seconds(4.0);
+    const eng::Vec3 at = truckObject->transform().position();
+    EXPECT_NEAR(at.x, 3, 1e-3f);
+    EXPECT_NEAR(at.y, 0, 1e-4f);
+    EXPECT_NEAR(at.z, 26, 1e-3f);
+    EXPECT_EQ(truckObject->getComponent<eng::RigidBody>(), nullptr);
+    EXPECT_TRUE(movement->enabled());
+    EXPECT_EQ(log.count(eng::LogLevel::Warning, "The truck came down off the town; it is set down on the ramp's landing"), 1);
 }
 
 } // namespace
