@@ -36,7 +36,8 @@ EM_JS(int, scrap_page_changes, (), {
     var p = Module.scrapPage;
     if (!p) {
         p = Module.scrapPage = {side: matchMedia("(orientation:landscape) and (pointer:coarse) and (max-height:500px)")};
-        onorientationchange = visualViewport.onresize = function() { p.moved = 2; };
+        // Older browsers have no visualViewport: a turn still tells, and the 30-frame read stays.
+        (window.visualViewport || {}).onresize = onorientationchange = function() { p.moved = 2; };
     }
     var r = p.side.matches | p.moved;
     p.moved = 0;

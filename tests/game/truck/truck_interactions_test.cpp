@@ -125,17 +125,26 @@ TEST_F(TrafficScene, RampJumpBackwardsAndLanding) {
     EXPECT_EQ(spawned("CarFallsOnGround"), 1);
 }
 
-TEST_F(TrafficScene, AJumpThatMissesTheLandingLandsWhereItComesToRest) {
-    manager->jumpPower = 3;
-    manager->forwardPower = 2;
-    eng::Object& rampObject = scene().createObject("ramp");
+namespace {
+// A ramp whose landing volume the truck never meets, its far landing at (3, 0, 26); the ramp's
+// volume is what the truck enters to jump.
+eng::BoxVolume& rampWithAFarLanding(TrafficScene& t) {
+    t.manager->jumpPower = 3;
+    t.manager->forwardPower = 2;
+    eng::Object& rampObject = t.scene().createObject("ramp");
     rampObject.setTag("Ramp");
     auto& rampVolume = rampObject.addComponent<eng::BoxVolume>();
     Ramp& ramp = rampObject.addComponent<Ramp>();
-    ramp.onJump = eng::Ref<eng::Object>(&scene().createObject("landing"));
-    eng::Object& far = scene().createObject("farLanding");
+    ramp.onJump = eng::Ref<eng::Object>(&t.scene().createObject("landing"));
+    eng::Object& far = t.scene().createObject("farLanding");
     far.transform().setPosition(eng::Vec3(3, 0, 26));
     ramp.NextOnJump = eng::Ref<eng::Object>(&far);
+    return rampVolume;
+}
+} // namespace
+
+TEST_F(TrafficScene, AJumpThatMissesTheLandingLandsWhereItComesToRest) {
+    eng::BoxVolume& rampVolume = rampWithAFarLanding(*this);
     frames(1);
 
     truck->onTriggerEnter(rampVolume);
@@ -154,16 +163,7 @@ TEST_F(TrafficScene, AJumpThatMissesTheLandingLandsWhereItComesToRest) {
 // Flown past the landing and off the town's edge, where no ground would ever let the truck
 // drive again: it is set down on the ramp's landing instead.
 TEST_F(TrafficScene, AJumpThatComesDownOffTheGroundIsSetDownOnTheLanding) {
-    manager->jumpPower = 3;
-    manager->forwardPower = 2;
-    eng::Object& rampObject = scene().createObject("ramp");
-    rampObject.setTag("Ramp");
-    auto& rampVolume = rampObject.addComponent<eng::BoxVolume>();
-    Ramp& ramp = rampObject.addComponent<Ramp>();
-    ramp.onJump = eng::Ref<eng::Object>(&scene().createObject("landing"));
-    eng::Object& far = scene().createObject("farLanding");
-    far.transform().setPosition(eng::Vec3(3, 0, 26));
-    ramp.NextOnJump = eng::Ref<eng::Object>(&far);
+    eng::BoxVolume& rampVolume = rampWithAFarLanding(*this);
     ground->setActive(false);
     frames(1);
 
