@@ -43,7 +43,7 @@ std::string Guide::keyFor(Kind k) { return std::string("guideDone") + kKindNames
 
 void Guide::start() {
     for (int k = 0; k < kKinds; ++k)
-        done_[static_cast<std::size_t>(k)] = SaveSystemManager::LoadField(keyFor(static_cast<Kind>(k)), 0, 0, 1000);
+        done_[static_cast<std::size_t>(k)] = SaveSystemManager::LoadField(keyFor(static_cast<Kind>(k)), 0, 0, kMostCounted);
     lastDone_.fill(-std::numeric_limits<double>::infinity());
 }
 
@@ -57,6 +57,7 @@ void Guide::did(Kind k) {
         return;
     }
     lastDone_[i] = now_;
+    if (done_[i] >= kMostCounted) return;
     ++done_[i];
     SaveSystemManager::SaveField(keyFor(k), done_[i]);
 }

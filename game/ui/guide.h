@@ -23,6 +23,9 @@ public:
     static constexpr int kFadeAfter = 3;        // times a kind is done before it is no longer shown
     static constexpr double kStuckSeconds = 25; // nothing gained or spent this long: shown again
     static constexpr double kLookEvery = 0.25;  // seconds between looks at the town
+    // The count stops here: a player who plays on for hours rams thousands of cars, and a saved
+    // count past the range the loader accepts would be reported as damaged at every start.
+    static constexpr int kMostCounted = 1000;
 
     // Entry k: the line for kind k, in the order of Kind.
     std::vector<std::string> lines;

@@ -202,6 +202,17 @@ TEST_F(NeverStuck, AfterTheTutorialTheGuideShowsTheNextThingFadesAndComesBack) {
     loadTown();
     runner.stepSeconds(0.5);
     EXPECT_EQ(engine.scene().findAll<Guide>().front()->timesDone(Guide::Kind::Upgrade), Guide::kFadeAfter);
+
+    // Hours of play-on stop the count where the loader's range ends, so the next start does not
+    // find it out of range.
+    store.setInt(Guide::keyFor(Guide::Kind::Upgrade), Guide::kMostCounted);
+    loadTown();
+    runner.stepSeconds(0.5);
+    GameManager& again = *GameManager::instance;
+    again.playerMoneyAmount = 5000;
+    again.speedUpgradeIndex += 1;
+    runner.stepSeconds(4);
+    EXPECT_EQ(store.getInt(Guide::keyFor(Guide::Kind::Upgrade)), Guide::kMostCounted);
 }
 
 // Signs that misled: the tutorial's pointers stay on the other upgrade cards after the tutorial's
