@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/color.h"
+#include "engine/core/inline_fn.h"
 #include "engine/core/layer.h"
 #include "engine/core/math.h"
 #include "engine/scene/object.h"
@@ -71,7 +72,7 @@ struct FieldType {
 struct FieldInfo {
     std::string name;
     const FieldType* type;
-    std::function<void*(void* owner)> access; // owner: the Component* or struct address
+    InlineFn<void*(void* owner)> access; // owner: the Component* or struct address
 };
 
 enum class ArgKind { None, Bool, Int, Float, String };
@@ -82,7 +83,7 @@ const char* toString(ArgKind kind);
 struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
-    std::function<void(Component&, const OpArg&)> call;
+    InlineFn<void(Component&, const OpArg&)> call;
 };
 
 struct StructInfo {
@@ -95,7 +96,7 @@ struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     const TypeInfo* base = nullptr;
-    std::function<Component&(Object&)> create;
+    InlineFn<Component&(Object&)> create;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     // Searches the base types too.
@@ -170,15 +171,15 @@ public:
         return addOp(std::move(name), ArgKind::String,
                      [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<std::string>(a)); });
     }
-    TypeBuilder& op(std::string name, ArgKind arg, std::function<void(T&, const OpArg&)> fn) {
+    TypeBuilder& op(std::string name, ArgKind arg, void (*fn)(T&, const OpArg&)) {
         return addOp(std::move(name), arg, [fn](Component& c, const OpArg& a) { fn(static_cast<T&>(c), a); });
     }
 
     const TypeInfo& info() const { return info_; }
 
 private:
-    TypeBuilder& addOp(std::string name, ArgKind arg, std::function<void(Component&, const OpArg&)> call) {
-        info_.ops.push_back({std::move(name), arg, std::move(call)});
+    TypeBuilder& addOp(std::string name, ArgKind arg, InlineFn<void(Component&, const OpArg&)> call) {
+        info_.ops.push_back({std::move(name), arg, call});
         return *this;
     }
     TypeInfo& info_;
