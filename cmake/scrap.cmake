@@ -51,3 +51,19 @@ function(scrap_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# scrap_for_size(FILE...) or scrap_for_size(TARGET name): in the browser build, where a phone
+# downloads every byte, code that runs once (at start, per scene, per panel) and not on the
+# simulation's hot path is compiled for size. Files are relative to the calling folder.
+function(scrap_for_size)
+  if(NOT EMSCRIPTEN)
+    return()
+  endif()
+  cmake_parse_arguments(S "" "TARGET" "" ${ARGN})
+  if(S_TARGET)
+    target_compile_options(${S_TARGET} PRIVATE -Os)
+  endif()
+  if(S_UNPARSED_ARGUMENTS)
+    set_property(SOURCE ${S_UNPARSED_ARGUMENTS} APPEND PROPERTY COMPILE_OPTIONS -Os)
+  endif()
+endfunction()
