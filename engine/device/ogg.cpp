@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
+
+#include "engine/core/file_read.h"
 
 namespace eng {
 
@@ -70,17 +71,12 @@ WavResult decodeOgg(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<std::vector<std::uint8_t>> readAudioBytes(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = file.string() + ": can't open the file";
+    FileRead<std::vector<std::uint8_t>> read = readFileBytes(file);
+    if (!read) {
+        if (error) *error = file.string() + (read.fault == FileFault::CannotOpen ? ": can't open the file" : ": can't read the file");
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        if (error) *error = file.string() + ": can't read the file";
-        return std::nullopt;
-    }
-    return bytes;
+    return std::move(read.bytes);
 }
 
 WavResult loadAudioFile(const std::filesystem::path& file) {

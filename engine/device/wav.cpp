@@ -1,9 +1,10 @@
 #include "engine/device/wav.h"
 
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <vector>
+
+#include "engine/core/file_read.h"
 
 namespace eng {
 
@@ -122,11 +123,10 @@ WavResult decodeWav(std::span<const std::uint8_t> bytes) {
 }
 
 WavResult loadWav(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return failure(file.string() + ": can't open the file");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return failure(file.string() + ": can't read the file");
-    WavResult result = decodeWav(bytes);
+    FileRead<std::vector<std::uint8_t>> bytes = readFileBytes(file);
+    if (bytes.fault == FileFault::CannotOpen) return failure(file.string() + ": can't open the file");
+    if (!bytes) return failure(file.string() + ": can't read the file");
+    WavResult result = decodeWav(bytes.bytes);
     if (!result) result.error = file.string() + ": " + result.error;
     return result;
 }

@@ -3,12 +3,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <unordered_map>
 
 #include <stb/stb_truetype.h>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -114,13 +114,12 @@ Font& Font::operator=(Font&&) noexcept = default;
 Font::~Font() = default;
 
 std::optional<Font> Font::load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open font " + path;
+    FileRead<std::vector<std::uint8_t>> data = readFileBytes(path);
+    if (!data) {
+        if (error) *error = (data.fault == FileFault::CannotOpen ? "cannot open font " : "cannot read font ") + path;
         return std::nullopt;
     }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return fromBytes(std::move(data), error, path);
+    return fromBytes(std::move(data.bytes), error, path);
 }
 
 std::optional<Font> Font::fromBytes(std::vector<unsigned char> data, std::string* error, const std::string& name) {

@@ -1,9 +1,8 @@
 #include "engine/scene/io/scene_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/file_read.h"
 #include "engine/scene/io/loader.h"
 
 namespace eng {
@@ -72,12 +71,10 @@ std::optional<std::string> loadScene(Scene& scene, std::string_view json, const 
 std::optional<std::string> loadSceneFile(Scene& scene, const std::filesystem::path& path,
                                          const SceneSettings& settings) {
     std::string name = path.filename().string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return name + ": cannot open " + path.string();
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return name + ": cannot read " + path.string();
-    return loadScene(scene, text.str(), settings, name);
+    FileRead<std::string> text = readFileText(path);
+    if (text.fault == FileFault::CannotOpen) return name + ": cannot open " + path.string();
+    if (!text) return name + ": cannot read " + path.string();
+    return loadScene(scene, text.bytes, settings, name);
 }
 
 } // namespace eng

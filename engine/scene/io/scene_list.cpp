@@ -1,9 +1,8 @@
 #include "engine/scene/io/scene_list.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
+#include "engine/core/file_read.h"
 #include "engine/scene/io/json_text.h"
 #include "engine/scene/io/loader.h"
 
@@ -106,15 +105,13 @@ SceneList parseList(const Json& doc, const std::filesystem::path& dir, const std
 SceneListResult loadSceneList(const std::filesystem::path& path) {
     std::string file = path.filename().string();
     SceneListResult result;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        result.error = file + ": cannot open " + path.string();
+    FileRead<std::string> text = readFileText(path);
+    if (!text) {
+        result.error = file + (text.fault == FileFault::CannotOpen ? ": cannot open " : ": cannot read ") + path.string();
         return result;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     try {
-        Json doc = Json::parse(text.str());
+        Json doc = Json::parse(text.bytes);
         result.list = parseList(doc, path.parent_path(), file);
     } catch (const Json::parse_error& e) {
         result.error = file + ": not valid JSON: " + sceneio::parseErrorText(e);
