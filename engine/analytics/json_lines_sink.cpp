@@ -33,17 +33,24 @@ std::string isoUtcTime(double secondsSinceEpoch) {
     return text;
 }
 
+namespace {
+
+// Event names come from outside: bytes that aren't UTF-8 become U+FFFD instead of throwing,
+// and every control character is escaped, so a line stays one line.
+std::string jsonText(const nlohmann::json& value) { return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+} // namespace
+
 std::string toJsonLine(const AnalyticsEvent& event) {
-    nlohmann::ordered_json j;
-    j["time"] = isoUtcTime(event.time);
+    // Written field by field, in this order: one JSON type (the scene loader's) serves the
+    // whole program, where an ordered object type would bring a second copy of the library.
+    std::string line = "{\"time\":" + jsonText(isoUtcTime(event.time));
     // Milliseconds: enough to find the frame in a replay, and a short line.
-    if (event.gameTime >= 0) j["gameTime"] = std::round(event.gameTime * 1000.0) / 1000.0;
-    j["source"] = toString(event.source);
-    j["event"] = event.name;
-    if (event.step) j["step"] = *event.step;
-    // Event names come from outside: bytes that aren't UTF-8 become U+FFFD instead of
-    // throwing, and every control character is escaped, so a line stays one line.
-    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (event.gameTime >= 0) line += ",\"gameTime\":" + jsonText(std::round(event.gameTime * 1000.0) / 1000.0);
+    line += ",\"source\":" + jsonText(toString(event.source));
+    line += ",\"event\":" + jsonText(event.name);
+    if (event.step) line += ",\"step\":" + std::to_string(*event.step);
+    return line + "}";
 }
 
 JsonLinesSink::JsonLinesSink(const std::filesystem::path& file) : path_(file) {
