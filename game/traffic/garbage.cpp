@@ -63,7 +63,7 @@ void Garbage::start() {
 }
 
 void Garbage::update() {
-    if (transform().localScale().x < kHideScale && pickedUp) {
+    if (pickedUp && transform().localScale().x < kHideScale) {
         pickedUp = false;
         object().setActive(false);
     }
