@@ -16,6 +16,16 @@ void SplashScreenController::awake() {
 void SplashScreenController::start() {
     if (auto* analytics = engine().service<Devices>().analytics) analytics->initialise();
     if (TaviEventsManager::instance) TaviEventsManager::instance->CallGameplayStarted();
+    // Where a tap is wanted, the prompt asks for it from the first picture: a tap made during
+    // the second below counts, so the game still comes one second after this start at the
+    // earliest, and no one waits a second before being told what to do.
+    if (engine().service<Devices>().waitForTap) {
+        waitingForTap_ = true;
+        if (tapPrompt) {
+            promptText_ = tapPrompt->text;
+            tapPrompt->text = kTapPrompt;
+        }
+    }
     eng::startRoutine(*this, LoadGame());
 }
 
@@ -25,16 +35,16 @@ void SplashScreenController::update() {
     for (const eng::InputEvent& e : input.events())
         if (auto* p = std::get_if<eng::PointerEvent>(&e); p && p->phase == eng::PointerPhase::Up) tapped_ = true;
     if (input.keyPressed(eng::Key::Enter) || input.keyPressed(eng::Key::Space)) tapped_ = true;
+    if (tapped_ && waitingForTap_) {
+        // Taken: the prompt says again what it said before (the game is on its way).
+        waitingForTap_ = false;
+        if (tapPrompt) tapPrompt->text = promptText_;
+    }
 }
 
 eng::Routine SplashScreenController::LoadGame() {
     co_await eng::WaitRealSeconds{1};
-    if (engine().service<Devices>().waitForTap && !tapped_) {
-        if (tapPrompt) tapPrompt->text = "Tap to play";
-        waitingForTap_ = true;
-        co_await eng::WaitUntil{[this] { return tapped_; }};
-        waitingForTap_ = false;
-    }
+    if (engine().service<Devices>().waitForTap && !tapped_) co_await eng::WaitUntil{[this] { return tapped_; }};
     engine().loadScene(kGameSceneIndex);
 }
 

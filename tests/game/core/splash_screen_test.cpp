@@ -56,9 +56,10 @@ TEST(SplashScreen, EntersTheGameSceneOneRealSecondLaterEvenWhenTimeStands) {
     EXPECT_EQ(engine.scene().find("Splash"), nullptr);
 }
 
-// The browser wants a tap before sound may start: the prompt asks for it after the second,
-// and the game comes on the tap (or Enter), not before; a tap made early is not asked again.
-TEST(SplashScreen, WhereATapIsWantedPromptsAndWaitsForIt) {
+// The browser wants a tap before sound may start: the prompt asks for it from the first
+// frame, and the game comes on the tap (or Enter), never before the second is over; a tap
+// made early is not asked again, and the prompt then says what it said before.
+TEST(SplashScreen, WhereATapIsWantedPromptsAtOnceAndWaitsForIt) {
     for (bool tapEarly : {false, true}) {
         SCOPED_TRACE(tapEarly ? "tapped during the first second" : "tapped at the prompt");
         test::GameFixture g;
@@ -80,15 +81,23 @@ TEST(SplashScreen, WhereATapIsWantedPromptsAndWaitsForIt) {
             input.apply(eng::PointerEvent{1, eng::PointerPhase::Down, {500, 900}});
             input.apply(eng::PointerEvent{1, eng::PointerPhase::Up, {500, 900}});
         };
+        g.runner.stepFrames(1);
+        auto* splash = engine.scene().findAll<SplashScreenController>().front();
+        EXPECT_TRUE(splash->waitingForTap());
+        EXPECT_EQ(splash->tapPrompt->text, "Tap to play");
         g.runner.stepFrames(10);
         if (tapEarly) {
             tap();
-            ASSERT_TRUE(g.runner.stepUntil([&] { return engine.activeSceneIndex() == 1; }, 1.2));
+            g.runner.stepFrames(1);
+            EXPECT_FALSE(splash->waitingForTap());
+            EXPECT_EQ(splash->tapPrompt->text, "Loading...");
+            g.runner.stepSeconds(0.6);
+            EXPECT_EQ(engine.activeSceneIndex(), 0) << "the game came before the second was over";
+            ASSERT_TRUE(g.runner.stepUntil([&] { return engine.activeSceneIndex() == 1; }, 0.5));
             continue;
         }
         g.runner.stepSeconds(2);
         ASSERT_EQ(engine.activeSceneIndex(), 0);
-        auto* splash = engine.scene().findAll<SplashScreenController>().front();
         EXPECT_TRUE(splash->waitingForTap());
         EXPECT_EQ(splash->tapPrompt->text, "Tap to play");
         input.apply(eng::KeyEvent{eng::Key::Enter, true, false});
