@@ -14,6 +14,11 @@ function(scrap_header_links)
   add_library(scrap_headers INTERFACE)
   target_include_directories(scrap_headers SYSTEM INTERFACE ${dir})
   target_compile_definitions(scrap_headers INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+  # clang leaves glm's small vector and matrix functions as calls when it builds for wasm,
+  # where a call costs more than the arithmetic in it (a 4x4 product was 5 % of the game).
+  if(EMSCRIPTEN)
+    target_compile_definitions(scrap_headers INTERFACE GLM_FORCE_INLINE)
+  endif()
 endfunction()
 
 # scrap_module(name SOURCES ... DEPS ...) makes the static library engine_<name>.
