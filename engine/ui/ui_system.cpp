@@ -82,6 +82,7 @@ void UiSystem::buildDrawList(UiDrawList& out) {
     out.clear();
     out.screenSize = screen_;
     run(&out);
+    drawnFrame_ = engine_.time().frameCount;
 }
 
 void UiSystem::run(UiDrawList* out) {
@@ -171,12 +172,22 @@ void UiSystem::layoutChildren(Object& parent, const UiBox& box, Vec2 pivotPoint,
         Object& o = t.object();
         if (!o.activeInHierarchy()) continue;
 
-        UiBox reference = box;
-        if (walk.safe)
-            if (auto* sa = o.getComponent<UiSafeArea>(); sa && sa->isActiveAndEnabled())
-                reference = intersect(box, walk.safeBox);
+        // The first of each kind, as getComponent finds it, in one pass over the components:
+        // this runs for every live UI object every frame.
+        UiRect* r = nullptr;
+        UiSafeArea* sa = nullptr;
+        UiLabel* label = nullptr;
+        for (const auto& owned : o.components()) {
+            Component* c = owned.get();
+            if (c->destroyed()) continue;
+            if (!r && (r = componentCast<UiRect>(c))) continue;
+            if (!label && (label = componentCast<UiLabel>(c))) continue;
+            if (!sa) sa = componentCast<UiSafeArea>(c);
+        }
 
-        UiRect* r = o.getComponent<UiRect>();
+        UiBox reference = box;
+        if (walk.safe && sa && sa->isActiveAndEnabled()) reference = intersect(box, walk.safeBox);
+
         Vec3 local = t.localPosition();
         UiPlacement p;
         if (r) {
@@ -187,8 +198,7 @@ void UiSystem::layoutChildren(Object& parent, const UiBox& box, Vec2 pivotPoint,
             p = {reference, reference.center(), reference.center()};
         }
         Vec2 pivot = r ? r->pivot : Vec2(0.5f);
-        if (auto* label = o.getComponent<UiLabel>();
-            label && label->sizeToFit && label->isActiveAndEnabled()) {
+        if (label && label->sizeToFit && label->isActiveAndEnabled()) {
             Vec2 fit = label->preferredSize(textMeasurer(), p.box.size.x);
             if (label->wrap) fit.x = p.box.size.x;
             p.box = boxAroundPivot(p.pivotPoint, pivot, fit);
@@ -357,7 +367,11 @@ Component* UiSystem::hitTest(Vec2 screenPoint) const {
 // ---- events ------------------------------------------------------------------
 
 void UiSystem::processInput() {
-    layout();
+    // A picture drawn at the end of the previous frame was laid out after all of that frame's
+    // game code, and it is what the player touched: unless the UI heard of a change since (a
+    // canvas came or went, the screen changed), its layout serves this frame's events. Where
+    // nothing is drawn (the headless game), every frame lays out here.
+    if (stale_ || !drawnFrame_ || *drawnFrame_ + 1 != engine_.time().frameCount) layout();
     for (const InputEvent& e : input_.events()) {
         if (const auto* p = std::get_if<PointerEvent>(&e)) handle(*p);
         if (const auto* k = std::get_if<KeyEvent>(&e); k && k->down && !k->repeat && k->key != Key::Unknown)

@@ -102,7 +102,7 @@ private:
     const Hit* hitAt(Vec2 screenPoint) const;
     void endCapture(std::size_t index, const PointerEvent& event);
 
-    [[maybe_unused]] Engine& engine_; // kept for services the UI may need; unused today
+    Engine& engine_;
     Vec2 screen_{1080, 1920};
     UiInsets insets_;
     const TextMeasurer* measurer_ = nullptr;
@@ -121,6 +121,7 @@ private:
     std::vector<Hit> hits_;
     std::vector<Ref<UiJoystick>> joysticks_;
     bool stale_ = true;
+    std::optional<int> drawnFrame_; // the frame whose draw list was laid out last
 };
 
 } // namespace eng

@@ -423,3 +423,35 @@ TEST_F(UiInput, AShortcutKeyClicksTheTopmostUncoveredButtonOnce) {
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(log.empty());
 }
+
+// Where a picture is drawn each frame, the next frame's touches go to what it showed (its
+// layout came after all of that frame's game code); where none was drawn the frame before,
+// or the UI heard of a change since, the touches wait for a fresh layout.
+TEST_F(UiInput, TouchesGoToWhatTheLastPictureShowedUntilSomethingChanges) {
+    UiDrawList list;
+    const Vec2 moved = inside - Vec2(0, 600);
+    auto press = [&](Vec2 at) {
+        log.clear();
+        down(at);
+        std::vector<std::string> got = log;
+        up(at);
+        return got == std::vector<std::string>{"press"};
+    };
+    ui.buildDrawList(list);
+    // Moved by game code after the picture was made: the player still sees it at `inside`.
+    rect(*buttonObject).setLayout(at({0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, 600}));
+    engine.time().frameCount += 1;
+    EXPECT_TRUE(press(inside));
+
+    // Two frames on, with nothing drawn in between, the button is where it now is.
+    engine.time().frameCount += 1;
+    EXPECT_FALSE(press(inside));
+    EXPECT_TRUE(press(moved));
+
+    // A new screen after the picture: laid out afresh before the touch.
+    ui.buildDrawList(list);
+    rect(*buttonObject).setLayout(at({0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}));
+    ui.setScreen({1080, 1920});
+    engine.time().frameCount += 1;
+    EXPECT_TRUE(press(inside));
+}
