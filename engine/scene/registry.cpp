@@ -15,6 +15,13 @@ const FieldType* internFieldType(std::unique_ptr<FieldType> type) {
     all.push_back(std::move(type));
     return all.back().get();
 }
+void addField(std::vector<FieldInfo>& fields, std::string_view name, const FieldType* type, InlineFn<void*(void*)> access) {
+    fields.push_back({std::string(name), type, access});
+}
+
+void addOp(std::vector<OpInfo>& ops, std::string_view name, ArgKind arg, InlineFn<void(Component&, const OpArg&)> call) {
+    ops.push_back({std::string(name), arg, call});
+}
 } // namespace detail
 
 std::optional<int> EnumInfo::valueOf(std::string_view n) const {

@@ -110,6 +110,9 @@ namespace detail {
 template <class M, class = void>
 struct FieldTraits;
 const FieldType* internFieldType(std::unique_ptr<FieldType> type);
+// Out of line, so that the hundreds of registrations each cost a call, not a string built in place.
+void addField(std::vector<FieldInfo>& fields, std::string_view name, const FieldType* type, InlineFn<void*(void*)> access);
+void addOp(std::vector<OpInfo>& ops, std::string_view name, ArgKind arg, InlineFn<void(Component&, const OpArg&)> call);
 } // namespace detail
 
 template <class M>
@@ -123,9 +126,9 @@ class StructBuilder {
 public:
     explicit StructBuilder(StructInfo& info) : info_(info) {}
     template <class M>
-    StructBuilder& field(std::string name, M S::*member) {
-        info_.fields.push_back(
-            {std::move(name), fieldTypeOf<M>(), [member](void* self) -> void* { return &(static_cast<S*>(self)->*member); }});
+    StructBuilder& field(std::string_view name, M S::*member) {
+        detail::addField(info_.fields, name, fieldTypeOf<M>(),
+                         [member](void* self) -> void* { return &(static_cast<S*>(self)->*member); });
         return *this;
     }
 
@@ -139,47 +142,47 @@ public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class M, class C>
-    TypeBuilder& field(std::string name, M C::*member) {
+    TypeBuilder& field(std::string_view name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        info_.fields.push_back({std::move(name), fieldTypeOf<M>(), [member](void* self) -> void* {
-                                    return &(static_cast<T*>(static_cast<Component*>(self))->*member);
-                                }});
+        detail::addField(info_.fields, name, fieldTypeOf<M>(), [member](void* self) -> void* {
+            return &(static_cast<T*>(static_cast<Component*>(self))->*member);
+        });
         return *this;
     }
 
     template <class R, class C>
-    TypeBuilder& op(std::string name, R (C::*fn)()) {
-        return addOp(std::move(name), ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); });
+    TypeBuilder& op(std::string_view name, R (C::*fn)()) {
+        return addOp(name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); });
     }
     template <class R, class C>
-    TypeBuilder& op(std::string name, R (C::*fn)(bool)) {
-        return addOp(std::move(name), ArgKind::Bool,
+    TypeBuilder& op(std::string_view name, R (C::*fn)(bool)) {
+        return addOp(name, ArgKind::Bool,
                      [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<bool>(a)); });
     }
     template <class R, class C>
-    TypeBuilder& op(std::string name, R (C::*fn)(int)) {
-        return addOp(std::move(name), ArgKind::Int,
+    TypeBuilder& op(std::string_view name, R (C::*fn)(int)) {
+        return addOp(name, ArgKind::Int,
                      [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<int>(a)); });
     }
     template <class R, class C>
-    TypeBuilder& op(std::string name, R (C::*fn)(float)) {
-        return addOp(std::move(name), ArgKind::Float,
+    TypeBuilder& op(std::string_view name, R (C::*fn)(float)) {
+        return addOp(name, ArgKind::Float,
                      [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<float>(a)); });
     }
     template <class R, class C>
-    TypeBuilder& op(std::string name, R (C::*fn)(const std::string&)) {
-        return addOp(std::move(name), ArgKind::String,
+    TypeBuilder& op(std::string_view name, R (C::*fn)(const std::string&)) {
+        return addOp(name, ArgKind::String,
                      [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<std::string>(a)); });
     }
-    TypeBuilder& op(std::string name, ArgKind arg, void (*fn)(T&, const OpArg&)) {
-        return addOp(std::move(name), arg, [fn](Component& c, const OpArg& a) { fn(static_cast<T&>(c), a); });
+    TypeBuilder& op(std::string_view name, ArgKind arg, void (*fn)(T&, const OpArg&)) {
+        return addOp(name, arg, [fn](Component& c, const OpArg& a) { fn(static_cast<T&>(c), a); });
     }
 
     const TypeInfo& info() const { return info_; }
 
 private:
-    TypeBuilder& addOp(std::string name, ArgKind arg, InlineFn<void(Component&, const OpArg&)> call) {
-        info_.ops.push_back({std::move(name), arg, call});
+    TypeBuilder& addOp(std::string_view name, ArgKind arg, InlineFn<void(Component&, const OpArg&)> call) {
+        detail::addOp(info_.ops, name, arg, call);
         return *this;
     }
     TypeInfo& info_;
