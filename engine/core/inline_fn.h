@@ -5,6 +5,7 @@
 // the type registrations make hundreds of these, and a phone downloads every byte.
 
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -42,6 +43,33 @@ public:
 private:
     alignas(std::max_align_t) unsigned char data_[kCapacity] = {};
     R (*call_)(const void*, A...) = nullptr;
+};
+
+} // namespace eng
+
+namespace eng {
+
+// A callable borrowed for the length of a call (a visitor): a pointer to it and a plain
+// function pointer that calls it, with nothing copied, allocated or typed at run time.
+template <class Sig>
+class FnRef;
+
+template <class R, class... A>
+class FnRef<R(A...)> {
+public:
+    template <class F>
+        requires(!std::is_same_v<std::decay_t<F>, FnRef> && std::is_invocable_r_v<R, F&, A...>)
+    FnRef(F&& f) // NOLINT: converts like std::function does
+        : target_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+          call_([](void* target, A... args) -> R {
+              return (*static_cast<std::remove_reference_t<F>*>(target))(std::forward<A>(args)...);
+          }) {}
+
+    R operator()(A... args) const { return call_(target_, std::forward<A>(args)...); }
+
+private:
+    void* target_;
+    R (*call_)(void*, A...);
 };
 
 } // namespace eng

@@ -448,7 +448,7 @@ Object* Scene::find(std::string_view name) const {
     return found;
 }
 
-void Scene::forEachActive(const std::function<void(Object&)>& fn) const {
+void Scene::forEachActive(FnRef<void(Object&)> fn) const {
     const auto& roots = this->roots();
     std::vector<Transform*> stack(roots.rbegin(), roots.rend());
     while (!stack.empty()) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/inline_fn.h"
 #include "engine/scene/object.h"
 
 namespace eng {
@@ -112,7 +113,7 @@ private:
     void sweep();
     void destroyComponentNow(Component& c);
     void collectTree(Object& object, std::vector<Object*>& out) const;
-    void forEachActive(const std::function<void(Object&)>& fn) const;
+    void forEachActive(FnRef<void(Object&)> fn) const;
     Object& newObject(std::string name);
     Object& cloneTree(const Object& original, Transform* parent);
     // A fresh copy becomes part of a template, waits for the load, or wakes up now.
