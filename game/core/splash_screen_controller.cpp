@@ -6,6 +6,7 @@
 #include "engine/ui/graphics.h"
 #include "game/analytics/tavi_events_manager.h"
 #include "game/core/devices.h"
+#include "game/ui/texts.h"
 
 namespace game {
 
@@ -30,7 +31,7 @@ void SplashScreenController::update() {
 eng::Routine SplashScreenController::LoadGame() {
     co_await eng::WaitRealSeconds{1};
     if (engine().service<Devices>().waitForTap && !tapped_) {
-        if (tapPrompt) tapPrompt->text = "Tap to play";
+        if (tapPrompt) tapPrompt->text = std::string(Texts::of(engine()).get("start.tap"));
         waitingForTap_ = true;
         co_await eng::WaitUntil{[this] { return tapped_; }};
         waitingForTap_ = false;
