@@ -138,6 +138,7 @@ void UpgradeBtn::SetUpBtn() {
     const bool hasNext = line->hasNext();
     const int price = line->nextPrice();
     interactable = hasNext && HaveMoneyToBuy(price);
+    if (canBuyMark && canBuyMark->activeSelf() != interactable) canBuyMark->setActive(interactable);
     // The tutorial's pointer only belongs on a card it can still buy: once the tutorial is over
     // (the start test sees that only in a game that began after it) or the line is full, it goes.
     const bool tutorialOver = !GameManager::instance->tutorialOn ||
