@@ -47,6 +47,11 @@ std::map<std::string, nlohmann::json> catalogueFiles() {
 class TownTexts : public test::PlayedTown {
 protected:
     Texts& texts() { return Texts::of(engine); }
+    eng::Object& find(const char* name) {
+        eng::Object* o = engine.scene().find(name);
+        EXPECT_NE(o, nullptr) << name;
+        return *o;
+    }
     SettingsPanel& settings() { return *engine.scene().findAll<SettingsPanel>().front(); }
     // The settings card's title.
     std::string title() {
@@ -224,6 +229,59 @@ TEST(TownTextsLog, LogLinesAndEventsReadTheSameInEveryLanguage) {
     const std::vector<std::string> english = play("en");
     EXPECT_GT(english.size(), 5u);
     EXPECT_EQ(play("ru"), english);
+}
+
+// Large text draws the screen's texts a quarter larger where their boxes have room, is kept in
+// the save and read again at the next start; the world's signs keep their size.
+TEST_F(TownTexts, LargeTextIsAQuarterLargerAndIsKept) {
+    store.setInt(TutorialController::kStepKey, 8); // the station, and its sign, stand
+    loadTown();
+    runner.stepFrames(2);
+    settings().Open();
+    runner.stepFrame();
+    const eng::UiLabel& title = *settings().panel->transform().find("Card/Title")->object().getComponent<eng::UiLabel>();
+    const eng::UiLabel& sign = *find("SignLabel").getComponent<eng::UiLabel>();
+    const float normal = title.drawnFontSize(), signNormal = sign.drawnFontSize();
+    EXPECT_EQ(settings().largeTextState->text, "Off");
+    settings().ToggleLargeText();
+    runner.stepFrame();
+    EXPECT_EQ(settings().largeTextState->text, "On");
+    EXPECT_FLOAT_EQ(title.drawnFontSize(), normal * Texts::kLargeScale);
+    EXPECT_FLOAT_EQ(sign.drawnFontSize(), signNormal) << "a sign in the town is not the player's text";
+    EXPECT_EQ(store.getInt(Texts::kLargeTextKey, -1), 1);
+    settings().Close();
+    restart();
+    EXPECT_TRUE(texts().largeText());
+    EXPECT_FLOAT_EQ(ui().textScale(), Texts::kLargeScale);
+    settings().ToggleLargeText();
+    EXPECT_FLOAT_EQ(ui().textScale(), 1.0f);
+    EXPECT_EQ(store.getInt(Texts::kLargeTextKey, -1), 0);
+    EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+// An upgrade card says it can be bought by a tick as well as by its green.
+TEST_F(TownTexts, TheCardsThatCanBeBoughtCarryATick) {
+    store.setInt(TutorialController::kStepKey, 8);
+    loadTown();
+    runner.stepFrames(2);
+    UpgradePanel& panel = *UIController::instance->inGamePanel->upgradePanel;
+    panel.object().setActive(true);
+    runner.stepFrame();
+    struct Case {
+        int money;
+        std::vector<bool> ticks; // speed, capacity, level
+    } cases[] = {{0, {false, false, false}}, {60, {true, true, false}}, {130, {true, true, true}}};
+    for (const Case& c : cases) {
+        GameManager::instance->playerMoneyAmount = c.money;
+        std::vector<bool> ticks;
+        for (const eng::Ref<UpgradeBtn>& b : panel.upgradeBtnsList) {
+            b->SetUpBtn();
+            ASSERT_TRUE(b->canBuyMark) << b->object().name();
+            EXPECT_EQ(b->canBuyMark->activeSelf(), b->interactable) << b->object().name();
+            ticks.push_back(b->canBuyMark->activeSelf());
+        }
+        EXPECT_EQ(ticks, c.ticks) << c.money;
+    }
 }
 
 } // namespace
