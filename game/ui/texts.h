@@ -9,6 +9,7 @@
 //   label->setText(std::string(Texts::of(engine()).get("upgrade.max")));
 // Scene fields that name lines (the tutorial's hints, the guide's lines) hold keys too. A key
 // the catalogue lacks reads as itself. Log lines and analytics events are never translated.
+// Keys starting "page." are the web page's own texts (web/index.html), not the game's.
 //
 // The language is kept in the save. On the first start (nothing saved) it follows the system's
 // language where the platform reports one (the browser's, the desktop's LANG), and that choice

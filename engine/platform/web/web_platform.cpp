@@ -39,8 +39,12 @@ EM_JS(int, scrap_prefers_reduced_motion, (), {
 // The browser's language tag ("pt-BR"), or null when it gives none; the caller frees it.
 EM_JS(char*, scrap_browser_language, (), {
     try {
-        const tag = typeof navigator !== "undefined" && navigator.language;
-        return typeof tag === "string" && tag.length > 0 ? stringToNewUTF8(tag) : 0;
+        var tag = typeof navigator !== "undefined" && navigator.language;
+        if (typeof tag !== "string" || tag.length === 0) return 0;
+        var size = lengthBytesUTF8(tag) + 1;
+        var buf = _malloc(size);
+        stringToUTF8(tag, buf, size);
+        return buf;
     } catch (e) {
         return 0;
     }

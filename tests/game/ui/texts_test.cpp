@@ -84,6 +84,10 @@ TEST_F(TownTexts, EveryCatalogueHasEveryKeyAndNoOther) {
             EXPECT_TRUE(keys.count(key)) << code << ".json has \"" << key << "\", which en.json has not";
             ASSERT_TRUE(text.is_string()) << key;
             EXPECT_FALSE(text.get<std::string>().empty()) << key;
+            if (key.rfind("page.", 0) == 0) {
+                EXPECT_FALSE(texts().has(key)) << key << ": the web page's, not built into the game";
+                continue;
+            }
             EXPECT_EQ(texts().get(key), text.get<std::string>()) << key << ": the build's table is not the file";
         }
     }
