@@ -326,9 +326,10 @@ int runGame(const Options& options, RunSummary* summary) {
         safeArea = {options.safeArea->left, options.safeArea->top, options.safeArea->right, options.safeArea->bottom};
     // Headless pictures are 540 x 960, one pixel a window point.
     if (headless) engine.service<eng::UiSystem>().setScreen({540, 960}, safeArea);
-    // A window speaks the desktop's language at the first start; a headless run reports none,
-    // so its save and its outcome do not hang on the machine it runs on.
-    if (!headless)
+    // A window speaks the desktop's language at the first start. A headless run and a recorded
+    // session report none, so their save and their outcome (a replay's hash) do not hang on the
+    // machine they run on.
+    if (!headless && options.record.empty())
         if (std::optional<std::string> tag = systemLanguage()) engine.service<eng::LanguagePreference>().language = tag;
     const int scene = replay ? replay->scene : options.scene;
     if (auto err = engine.loadSceneNow(scene)) return fail(*err);

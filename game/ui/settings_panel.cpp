@@ -133,7 +133,8 @@ void SettingsPanel::NextLanguage() {
     // its next frame: the town behind the card speaks the new language at once.
     for (LocalText* text : engine().scene().findAll<LocalText>()) text->show();
     for (TutorialHint* hint : engine().scene().findAll<TutorialHint>()) hint->show();
-    for (UpgradeBtn* button : engine().scene().findAll<UpgradeBtn>()) button->SetUpBtn();
+    if (GameManager::instance)
+        for (UpgradeBtn* button : engine().scene().findAll<UpgradeBtn>()) button->SetUpBtn();
 }
 
 void SettingsPanel::refresh() {
