@@ -7,7 +7,8 @@ namespace game::catalogue {
 extern const int kLanguageCount;
 extern const int kKeyCount;
 extern const char* const kLanguages[]; // codes; English first
-extern const char* const kKeys[];      // sorted
-extern const char* const kTexts[];     // language-major: kTexts[language * kKeyCount + key]
+// Each text ends with a NUL, one after another (no table of pointers to download).
+extern const char kKeys[];  // sorted
+extern const char kTexts[]; // language by language, each in the keys' order
 
 } // namespace game::catalogue

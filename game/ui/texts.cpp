@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "engine/scene/locale.h"
 #include "engine/ui/ui_system.h"
@@ -12,12 +13,30 @@ namespace game {
 
 namespace {
 
+// The catalogues' keys and texts, found once in the embedded runs of NUL-ended strings.
+struct Table {
+    std::vector<std::string_view> keys, texts; // texts[language * keys + key]
+    Table() {
+        const auto split = [](const char* run, std::size_t count, std::vector<std::string_view>& out) {
+            for (std::size_t i = 0; i < count; ++i) {
+                out.emplace_back(run);
+                run += out.back().size() + 1;
+            }
+        };
+        split(catalogue::kKeys, static_cast<std::size_t>(catalogue::kKeyCount), keys);
+        split(catalogue::kTexts, static_cast<std::size_t>(catalogue::kKeyCount * catalogue::kLanguageCount), texts);
+    }
+};
+
+const Table& table() {
+    static const Table t;
+    return t;
+}
+
 int keyIndex(std::string_view key) {
-    const char* const* begin = catalogue::kKeys;
-    const char* const* end = begin + catalogue::kKeyCount;
-    const char* const* it =
-        std::lower_bound(begin, end, key, [](const char* k, std::string_view v) { return std::string_view(k) < v; });
-    return it != end && std::string_view(*it) == key ? static_cast<int>(it - begin) : -1;
+    const std::vector<std::string_view>& keys = table().keys;
+    const auto it = std::lower_bound(keys.begin(), keys.end(), key);
+    return it != keys.end() && *it == key ? static_cast<int>(it - keys.begin()) : -1;
 }
 
 int languageIndex(std::string_view code) {
@@ -74,7 +93,7 @@ void Texts::load() {
 std::string_view Texts::get(std::string_view key) {
     load();
     const int k = keyIndex(key);
-    return k < 0 ? key : std::string_view(catalogue::kTexts[language_ * catalogue::kKeyCount + k]);
+    return k < 0 ? key : table().texts[static_cast<std::size_t>(language_ * catalogue::kKeyCount + k)];
 }
 
 bool Texts::has(std::string_view key) const { return keyIndex(key) >= 0; }
