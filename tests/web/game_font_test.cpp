@@ -24,6 +24,8 @@ void collectStrings(const nlohmann::json& value, const std::string& where, std::
     } else if (value.is_array() || value.is_object()) {
         for (auto it = value.begin(); it != value.end(); ++it) {
             if (value.is_object()) out.emplace_back(it.key(), where);
+            // A catalogue's "page." texts are the web page's, drawn with the browser's fonts.
+            if (value.is_object() && it.key().rfind("page.", 0) == 0) continue;
             collectStrings(*it, where, out);
         }
     }
