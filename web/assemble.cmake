@@ -7,6 +7,10 @@ set(files index.html manifest.webmanifest icon-192.png icon-512.png)
 foreach(f IN LISTS files)
   configure_file(${PAGE_DIR}/${f} ${SITE_DIR}/${f} COPYONLY)
 endforeach()
+# The page's own texts, in every language of the catalogues.
+find_program(PYTHON3 python3 REQUIRED)
+execute_process(COMMAND ${PYTHON3} ${PAGE_DIR}/../scripts/lib/page-texts ${PAGE_DIR}/../content/lang ${SITE_DIR}/index.html
+                COMMAND_ERROR_IS_FATAL ANY)
 foreach(f scraptown.js scraptown.wasm scraptown.data)
   configure_file(${BUILD_DIR}/${f} ${SITE_DIR}/${f} COPYONLY)
   list(APPEND files ${f})

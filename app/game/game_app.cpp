@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/demo/demo_mover.h"
 #include "app/game/replay.h"
@@ -24,6 +26,7 @@
 #include "engine/platform/sdl/desktop.h"
 #include "engine/render/scene/font_service.h"
 #include "engine/scene/io/scene_list.h"
+#include "engine/scene/locale.h"
 #include "engine/store/memory_store.h"
 #include "engine/store/open_store.h"
 #include "engine/store/save_folder_lock.h"
@@ -180,6 +183,13 @@ void runAutopilotHeadless(eng::Engine& engine, eng::HeadlessRunner& runner, doub
                     hit.where.y, hit.where.z);
 }
 
+// The desktop's language as POSIX orders its variables; nothing where none is set.
+std::optional<std::string> systemLanguage() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(name); value && *value) return std::string(value);
+    return std::nullopt;
+}
+
 int fail(const std::string& message) {
     std::fprintf(stderr, "scraptown: %s\n", message.c_str());
     return 1;
@@ -316,6 +326,11 @@ int runGame(const Options& options, RunSummary* summary) {
         safeArea = {options.safeArea->left, options.safeArea->top, options.safeArea->right, options.safeArea->bottom};
     // Headless pictures are 540 x 960, one pixel a window point.
     if (headless) engine.service<eng::UiSystem>().setScreen({540, 960}, safeArea);
+    // A window speaks the desktop's language at the first start. A headless run and a recorded
+    // session report none, so their save and their outcome (a replay's hash) do not hang on the
+    // machine they run on.
+    if (!headless && options.record.empty())
+        if (std::optional<std::string> tag = systemLanguage()) engine.service<eng::LanguagePreference>().language = tag;
     const int scene = replay ? replay->scene : options.scene;
     if (auto err = engine.loadSceneNow(scene)) return fail(*err);
     InputRecorder* recorder = nullptr;

@@ -32,6 +32,7 @@
 #include "game/truck/truck_controller.h"
 #include "game/ui/indicator.h"
 #include "game/ui/player_view.h"
+#include "game/ui/texts.h"
 #include "game/ui/tutorial_controller.h"
 
 namespace {
@@ -147,6 +148,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* scrap_state() {
         for (auto* splash : e.scene().findAll<game::SplashScreenController>()) waiting = waiting || splash->waitingForTap();
     out += ",\"tapToPlay\":" + std::string(waiting ? "true" : "false");
     out += ",\"reducedMotion\":" + std::string(game::ReducedMotion::of(e).on() ? "true" : "false");
+    out += ",\"language\":\"" + std::string(game::Texts::of(e).language()) + "\"";
     if (auto* gm = game::GameManager::instance.get()) out += ",\"money\":" + std::to_string(gm->playerMoneyAmount);
     if (auto* tc = game::TutorialController::instance.get())
         out += ",\"tutorialStep\":" + std::to_string(tc->activeTutorialIndex);

@@ -280,6 +280,9 @@ void UiSystem::emit(Object& object, const UiBox& drawn, const Affine& affine, Wa
                 text.text = label->text;
                 // In canvas units after the local scales: the box and the size shrink together.
                 float size = std::max(0.0f, label->fontSize) * std::abs(affine.scale.y);
+                // Larger text is for what the screen shows; a label that sizes its own box is
+                // left at its size, so the box it takes still holds it.
+                if (walk.screen && !label->sizeToFit) size *= textScale_;
                 if (label->shrinkToFit && !label->sizeToFit) {
                     if (label->fitText_ != label->text || label->fitFor_ != size || label->fitBox_ != drawn.size) {
                         label->fitText_ = label->text;

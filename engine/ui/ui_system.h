@@ -53,6 +53,11 @@ public:
     // it is set they keep their objects' own rotation.
     void setCameraRotation(Quat rotation) { cameraRotation_ = rotation; }
 
+    // Every text on a screen canvas is drawn this many times its size (a player's larger
+    // text); a text its box cannot hold at that size shrinks to fit as any other does.
+    void setTextScale(float scale) { textScale_ = scale > 0 ? scale : 1.0f; }
+    float textScale() const { return textScale_; }
+
     // Recomputes every rectangle; hit tests and the draw list use the latest one.
     void layout();
     // Lays out and fills `out` (emptied first).
@@ -104,6 +109,7 @@ private:
 
     Engine& engine_;
     Vec2 screen_{1080, 1920};
+    float textScale_ = 1.0f;
     UiInsets insets_;
     const TextMeasurer* measurer_ = nullptr;
     FixedAdvanceMeasurer fallback_;

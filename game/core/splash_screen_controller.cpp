@@ -6,6 +6,7 @@
 #include "engine/ui/graphics.h"
 #include "game/analytics/tavi_events_manager.h"
 #include "game/core/devices.h"
+#include "game/ui/texts.h"
 
 namespace game {
 
@@ -23,7 +24,7 @@ void SplashScreenController::start() {
         waitingForTap_ = true;
         if (tapPrompt) {
             promptText_ = tapPrompt->text;
-            tapPrompt->text = kTapPrompt;
+            tapPrompt->text = std::string(Texts::of(engine()).get("start.tap"));
         }
     }
     eng::startRoutine(*this, LoadGame());

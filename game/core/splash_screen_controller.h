@@ -20,7 +20,6 @@ namespace game {
 class SplashScreenController final : public eng::Cloneable<SplashScreenController, eng::Behaviour> {
 public:
     static constexpr int kGameSceneIndex = 1;
-    static constexpr const char* kTapPrompt = "Tap to play";
 
     int targetFrameRate = 60;
     eng::Ref<eng::UiLabel> tapPrompt; // shows "Tap to play" when a tap is wanted

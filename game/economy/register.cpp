@@ -150,6 +150,7 @@ void registerEconomyTypes() {
         .field("lvlTxt", &UBt::lvlTxt)
         .field("priceTxt", &UBt::priceTxt)
         .field("tutorialArrow", &UBt::tutorialArrow)
+        .field("canBuyMark", &UBt::canBuyMark)
         .field("upgradeBtnTransform", &UBt::upgradeBtnTransform)
         .field("bgImg", &UBt::bgImg)
         .field("normalColor", &UBt::normalColor)

@@ -13,6 +13,7 @@
 #include "game/core/reduced_motion.h"
 #include "game/core/save_system_manager.h"
 #include "game/truck/truck_controller.h"
+#include "game/ui/texts.h"
 #include "game/ui/tutorial_controller.h"
 
 namespace game {
@@ -44,6 +45,18 @@ std::optional<Line> lineOf(UT type) {
         return Line{gm.levelUpgradeIndex, gm.levelUpgradePrices, gm.levelUpgradeValues};
     }
     return std::nullopt;
+}
+
+const char* textKeyOf(UT type) {
+    switch (type) {
+    case UT::Speed:
+        return "upgrade.speed";
+    case UT::Capacity:
+        return "upgrade.capacity";
+    case UT::Level:
+        return "upgrade.level";
+    }
+    return "";
 }
 
 bool validEntry(const std::vector<eng::Ref<eng::Object>>& list, int i) {
@@ -125,6 +138,7 @@ void UpgradeBtn::SetUpBtn() {
     const bool hasNext = line->hasNext();
     const int price = line->nextPrice();
     interactable = hasNext && HaveMoneyToBuy(price);
+    if (canBuyMark && canBuyMark->activeSelf() != interactable) canBuyMark->setActive(interactable);
     // The tutorial's pointer only belongs on a card it can still buy: once the tutorial is over
     // (the start test sees that only in a game that began after it) or the line is full, it goes.
     const bool tutorialOver = !GameManager::instance->tutorialOn ||
@@ -134,9 +148,12 @@ void UpgradeBtn::SetUpBtn() {
         eng::tween::kill(*bgImg);
         bgImg->setColor(disableColor);
     }
-    if (upgradeStatusTxt) upgradeStatusTxt->setText(GameController::nameOf(upgradeType));
-    if (lvlTxt) lvlTxt->setText(line->index < 0 ? "   Lv.0" : "   Lv." + std::to_string(line->index + 1));
-    if (priceTxt) priceTxt->setText(hasNext ? std::to_string(price) : "MAX");
+    // The line's name as the player reads it; the save and the ledger keep the English names.
+    Texts& texts = Texts::of(engine());
+    if (upgradeStatusTxt) upgradeStatusTxt->setText(std::string(texts.get(textKeyOf(upgradeType))));
+    const std::string lv = "   " + std::string(texts.get("upgrade.lv"));
+    if (lvlTxt) lvlTxt->setText(lv + std::to_string(line->index < 0 ? 0 : line->index + 1));
+    if (priceTxt) priceTxt->setText(hasNext ? std::to_string(price) : std::string(texts.get("upgrade.max")));
 }
 
 void UpgradeBtn::OnPointerDown() {

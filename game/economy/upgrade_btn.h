@@ -24,6 +24,9 @@ public:
     eng::Ref<eng::UiLabel> priceTxt;
     bool interactable = false;
     eng::Ref<eng::Object> tutorialArrow;
+    // Shown while the card can be bought: a mark that tells it from the others by more than
+    // its colour (for players who cannot tell the green from the grey).
+    eng::Ref<eng::Object> canBuyMark;
     eng::Ref<eng::Object> upgradeBtnTransform;
     eng::Ref<eng::UiImage> bgImg;
     eng::Color normalColor;

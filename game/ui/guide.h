@@ -4,7 +4,7 @@
 // the site it can build, clean the open district, or ram a car), so free play never leaves a
 // player wondering what now. Once the player has done a kind of thing a few times the guide
 // stops showing it; when they seem stuck (nothing gained or spent for a while) it comes back.
-// The lines are the scene's, one per kind, so every text a player reads can be listed.
+// The lines are the scene's, one catalogue key per kind (game/ui/texts.h), shown by the hint.
 
 #include <array>
 #include <string>

@@ -16,7 +16,7 @@ namespace game {
 class OnFootGuide final : public eng::Cloneable<OnFootGuide, eng::Behaviour> {
 public:
     eng::Ref<eng::Object> boardingSpot;
-    std::string backToTruck; // the line while the next thing needs the truck
+    std::string backToTruck; // the line's catalogue key while the next thing needs the truck
 
     void update() override;
     // The line to show instead of the step's or the guide's; empty when there is none.

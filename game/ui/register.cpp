@@ -3,6 +3,7 @@
 #include "game/economy/upgrade_panel.h"
 #include "game/ui/guide.h"
 #include "game/ui/in_game_panel.h"
+#include "game/ui/local_text.h"
 #include "game/ui/on_foot_guide.h"
 #include "game/ui/indicator.h"
 #include "game/ui/material_hud_box.h"
@@ -70,6 +71,7 @@ void registerUiTypes() {
     r.add<OnFootGuide>("OnFootGuide")
         .field("boardingSpot", &OnFootGuide::boardingSpot)
         .field("backToTruck", &OnFootGuide::backToTruck);
+    r.add<LocalText>("LocalText").field("key", &LocalText::key);
     r.add<ShownOnFoot>("ShownOnFoot").field("view", &ShownOnFoot::view);
 
     using SP = SettingsPanel;
@@ -82,11 +84,15 @@ void registerUiTypes() {
         .field("vibrationToggle", &SP::vibrationToggle)
         .field("sharpScreenToggle", &SP::sharpScreenToggle)
         .field("reducedMotionToggle", &SP::reducedMotionToggle)
+        .field("largeTextToggle", &SP::largeTextToggle)
+        .field("languageButton", &SP::languageButton)
         .field("musicState", &SP::musicState)
         .field("soundsState", &SP::soundsState)
         .field("vibrationState", &SP::vibrationState)
         .field("sharpScreenState", &SP::sharpScreenState)
         .field("reducedMotionState", &SP::reducedMotionState)
+        .field("largeTextState", &SP::largeTextState)
+        .field("languageState", &SP::languageState)
         .field("pausedLabel", &SP::pausedLabel)
         .field("onText", &SP::onText)
         .field("offText", &SP::offText)
@@ -98,7 +104,9 @@ void registerUiTypes() {
         .op("ToggleSounds", &SP::ToggleSounds)
         .op("ToggleVibration", &SP::ToggleVibration)
         .op("ToggleSharpScreen", &SP::ToggleSharpScreen)
-        .op("ToggleReducedMotion", &SP::ToggleReducedMotion);
+        .op("ToggleReducedMotion", &SP::ToggleReducedMotion)
+        .op("ToggleLargeText", &SP::ToggleLargeText)
+        .op("NextLanguage", &SP::NextLanguage);
 }
 
 } // namespace game

@@ -5,6 +5,10 @@
 #include "game/core/game_manager.h"
 #include "game/core/reduced_motion.h"
 #include "game/core/save_system_manager.h"
+#include "game/economy/upgrade_btn.h"
+#include "game/ui/local_text.h"
+#include "game/ui/texts.h"
+#include "game/ui/tutorial_hint.h"
 
 namespace game {
 
@@ -32,8 +36,11 @@ void SettingsPanel::awake() {
     listen(vibrationToggle, self, &SettingsPanel::ToggleVibration);
     listen(sharpScreenToggle, self, &SettingsPanel::ToggleSharpScreen);
     listen(reducedMotionToggle, self, &SettingsPanel::ToggleReducedMotion);
+    listen(largeTextToggle, self, &SettingsPanel::ToggleLargeText);
+    listen(languageButton, self, &SettingsPanel::NextLanguage);
     // Before any start, so nothing that moves at start moves the old way.
     ReducedMotion::of(engine()).load(engine());
+    Texts::of(engine()).reload();
 }
 
 void SettingsPanel::onEnable() {
@@ -113,9 +120,27 @@ void SettingsPanel::ToggleReducedMotion() {
     refresh();
 }
 
+void SettingsPanel::ToggleLargeText() {
+    Texts& texts = Texts::of(engine());
+    texts.setLargeText(!texts.largeText());
+    refresh();
+}
+
+void SettingsPanel::NextLanguage() {
+    Texts::of(engine()).nextLanguage();
+    refresh();
+    // The game stands still behind the card, so what shows a text reads it again now, not at
+    // its next frame: the town behind the card speaks the new language at once.
+    for (LocalText* text : engine().scene().findAll<LocalText>()) text->show();
+    for (TutorialHint* hint : engine().scene().findAll<TutorialHint>()) hint->show();
+    if (GameManager::instance)
+        for (UpgradeBtn* button : engine().scene().findAll<UpgradeBtn>()) button->SetUpBtn();
+}
+
 void SettingsPanel::refresh() {
-    auto show = [this](eng::Ref<eng::UiButton>& toggle, eng::Ref<eng::UiLabel>& label, bool on) {
-        if (label) label->setText(on ? onText : offText);
+    Texts& texts = Texts::of(engine());
+    auto show = [&](eng::Ref<eng::UiButton>& toggle, eng::Ref<eng::UiLabel>& label, bool on) {
+        if (label) label->setText(std::string(texts.get(on ? onText : offText)));
         if (toggle)
             if (auto* image = toggle->object().getComponent<eng::UiImage>()) image->setColor(on ? onColor : offColor);
     };
@@ -124,6 +149,8 @@ void SettingsPanel::refresh() {
     show(vibrationToggle, vibrationState, vibrationOn());
     show(sharpScreenToggle, sharpScreenState, sharpScreenOn());
     show(reducedMotionToggle, reducedMotionState, ReducedMotion::of(engine()).on());
+    show(largeTextToggle, largeTextState, texts.largeText());
+    if (languageState) languageState->setText(std::string(texts.get("language.name")));
 }
 
 void SettingsPanel::onPauseChanged(bool paused) {

@@ -2,7 +2,8 @@
 // The settings: a gear on the HUD opens a panel with switches for music, sounds and
 // vibration, which work through the feedback registries' own toggles, for a sharp screen
 // (the phone's full pixel density, which costs a weak phone its frame rate) and for reduced
-// motion (see game/core/reduced_motion.h). The player's choices are
+// motion (see game/core/reduced_motion.h), for large text, and a button that steps through the
+// languages (see game/ui/texts.h). The player's choices are
 // kept in the save under keys of our own and applied when the game starts. While the panel is
 // open the game is paused; while the game is paused for any reason (the panel, a window in the
 // background) the "paused" label shows, and each pause flushes the save.
@@ -33,14 +34,19 @@ public:
     eng::Ref<eng::UiButton> vibrationToggle;
     eng::Ref<eng::UiButton> sharpScreenToggle;
     eng::Ref<eng::UiButton> reducedMotionToggle;
+    eng::Ref<eng::UiButton> largeTextToggle;
+    eng::Ref<eng::UiButton> languageButton; // each tap: the next language
     eng::Ref<eng::UiLabel> musicState; // "On" or "Off" on each switch
     eng::Ref<eng::UiLabel> soundsState;
     eng::Ref<eng::UiLabel> vibrationState;
     eng::Ref<eng::UiLabel> sharpScreenState;
     eng::Ref<eng::UiLabel> reducedMotionState;
+    eng::Ref<eng::UiLabel> largeTextState;
+    eng::Ref<eng::UiLabel> languageState; // the language's own name
     eng::Ref<eng::Object> pausedLabel; // shown while the game is paused
-    std::string onText = "On";
-    std::string offText = "Off";
+    // Catalogue keys of the switches' two states.
+    std::string onText = "settings.on";
+    std::string offText = "settings.off";
     // The colour of a switch's own image (on the toggle's object) for each state.
     eng::Color onColor{0.263f, 0.757f, 0.353f, 1};
     eng::Color offColor{0.678f, 0.71f, 0.741f, 1};
@@ -59,6 +65,8 @@ public:
     void ToggleVibration();
     void ToggleSharpScreen();
     void ToggleReducedMotion();
+    void ToggleLargeText();
+    void NextLanguage();
 
     // What the feedback registries say now (all on without a GameManager).
     static bool musicOn();

@@ -3,6 +3,7 @@
 #include "game/core/game_manager.h"
 #include "game/ui/guide.h"
 #include "game/ui/on_foot_guide.h"
+#include "game/ui/texts.h"
 #include "game/ui/tutorial_controller.h"
 
 namespace game {
@@ -26,7 +27,9 @@ void TutorialHint::show() {
     if (const OnFootGuide* onFoot = object().getComponent<OnFootGuide>();
         onFoot && onFoot->isActiveAndEnabled() && !onFoot->line().empty())
         line = onFoot->line();
-    if (label && label->text != line) label->setText(line);
+    // The lines are catalogue keys; the label shows the player's language.
+    const std::string_view shown = line.empty() ? std::string_view() : Texts::of(engine()).get(line);
+    if (label && label->text != shown) label->setText(std::string(shown));
     if (view && view->activeSelf() == line.empty()) view->setActive(!line.empty());
 }
 

@@ -16,6 +16,7 @@ namespace game {
 class TutorialHint final : public eng::Cloneable<TutorialHint, eng::Behaviour> {
 public:
     static constexpr int kBuyStep = 7;
+    // Lines are catalogue keys (game/ui/texts.h), shown in the player's language.
     std::vector<std::string> hints; // entry k: the line for step k
     // At the buy step, while the balance pays no upgrade: what to do about it.
     std::string shortOfMoney;
@@ -25,10 +26,9 @@ public:
     void start() override { show(); }
     void update() override { show(); }
 
-    // The line for a step; empty when the step has none.
+    // The line's key for a step; empty when the step has none.
     std::string hintFor(int step) const;
-
-private:
+    // Shows the step's line now (also after a change of language while the game stands still).
     void show();
 };
 

@@ -1,6 +1,6 @@
 // The game in an emulated phone: start, touch driving, the save over a reload, a hidden page,
 // a phone turned sideways, a lost WebGL context, an offline start, a new build, a browser
-// without WebGL2, and the browser's wish for less motion.
+// without WebGL2, the browser's wish for less motion and its language.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";
@@ -155,6 +155,32 @@ describe("the phone build", () => {
       } finally {
         await context.close();
       }
+    }
+  });
+
+  // The first start speaks the browser's language (Portuguese from Portugal finds Brazil's, a
+  // language the game lacks finds English), keeps it, and a later start follows the save.
+  test("the first start speaks the browser's language and keeps it", async () => {
+    for (const [locale, language] of [["de-DE", "de"], ["pt-PT", "pt-BR"], ["ja-JP", "en"]]) {
+      const { context, page } = await h.phonePage({ locale });
+      try {
+        await page.goto(h.site.url);
+        await enterTown(page);
+        assert.equal((await state(page)).language, language, `a first start under ${locale}`);
+        assert.equal(await page.evaluate(() => localStorage.getItem("scraptown/settings.language")), `s:${language}`);
+        assert.ok(!page.scrapLog.some((l) => l.startsWith("pageerror")), page.scrapLog.join("\n"));
+      } finally {
+        await context.close();
+      }
+    }
+    const { context, page } = await h.phonePage({ locale: "ru-RU" });
+    try {
+      await page.addInitScript(() => { if (!sessionStorage.getItem("seeded")) { sessionStorage.setItem("seeded", "1"); localStorage.setItem("scraptown/settings.language", "s:fr"); } });
+      await page.goto(h.site.url);
+      await enterTown(page);
+      assert.equal((await state(page)).language, "fr", "the save wins over the browser");
+    } finally {
+      await context.close();
     }
   });
 

@@ -3,6 +3,7 @@
 // out exactly as it does in the whole font.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,6 +24,8 @@ void collectStrings(const nlohmann::json& value, const std::string& where, std::
     } else if (value.is_array() || value.is_object()) {
         for (auto it = value.begin(); it != value.end(); ++it) {
             if (value.is_object()) out.emplace_back(it.key(), where);
+            // A catalogue's "page." texts are the web page's, drawn with the browser's fonts.
+            if (value.is_object() && it.key().rfind("page.", 0) == 0) continue;
             collectStrings(*it, where, out);
         }
     }
@@ -86,6 +89,12 @@ protected:
 TEST_F(GameFontTest, EveryTextOfTheGameHasAllItsGlyphsAndItsOwnWidth) {
     std::vector<std::pair<std::string, std::string>> texts = contentTexts();
     ASSERT_GT(texts.size(), 100u) << "the content folder's texts were not found in " << SCRAP_CONTENT_DIR;
+    // Every language's catalogue is among them, so the cut font holds each one's letters.
+    for (const char* code : {"en", "es", "de", "fr", "pt-BR", "ru"}) {
+        const fs::path catalogue = fs::path(SCRAP_CONTENT_DIR) / "lang" / (std::string(code) + ".json");
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return fs::path(t.second).lexically_normal() == catalogue.lexically_normal(); }))
+            << catalogue << " was not read";
+    }
     for (const std::string& t : codeTexts()) texts.emplace_back(t, "the code");
     for (const auto& [text, where] : texts) {
         EXPECT_EQ(hex(missing(*game, text)), "") << "\"" << text << "\" from " << where;
@@ -101,10 +110,10 @@ TEST_F(GameFontTest, EveryTextOfTheGameHasAllItsGlyphsAndItsOwnWidth) {
 }
 
 TEST_F(GameFontTest, ACharacterNoTextUsesIsLeftOutAndFound) {
-    // Cyrillic is in the whole font but in no text of the game yet: the cut font must not
-    // carry it, and the check above would name it.
-    EXPECT_EQ(hex(missing(*full, "Грузовик")), "");
-    EXPECT_EQ(hex(missing(*game, "Tap Грузовик")), " U+0413 U+0440 U+0443 U+0437 U+043E U+0432 U+0438 U+043A");
+    // Greek is in the whole font but in no text of the game: the cut font must not carry it,
+    // and the check above would name it.
+    EXPECT_EQ(hex(missing(*full, "Φορτηγό")), "");
+    EXPECT_EQ(hex(missing(*game, "Tap Φορτηγό")), " U+03A6 U+03BF U+03C1 U+03C4 U+03B7 U+03B3 U+03CC");
     EXPECT_LT(fs::file_size(SCRAP_GAME_FONT), fs::file_size(SCRAP_FULL_FONT) / 10);
 }
 

@@ -37,8 +37,9 @@ export async function start(autoplay = "user-gesture-required") {
   return {
     site,
     browser,
-    async phonePage() {
-      const context = await browser.newContext(phone);
+    // `options` add to the phone's (a locale, say).
+    async phonePage(options = {}) {
+      const context = await browser.newContext({ ...phone, ...options });
       const page = await context.newPage();
       const log = [];
       page.on("console", (m) => log.push(`${m.type()}: ${m.text()}`));

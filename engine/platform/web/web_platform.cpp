@@ -3,7 +3,9 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdlib>
 #include <set>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/device/scene/audio_source.h"
@@ -14,6 +16,7 @@
 #include "engine/render/scene/render_service.h"
 #include "engine/scene/display.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/locale.h"
 #include "engine/scene/motion.h"
 #include "engine/ui/ui_system.h"
 
@@ -30,6 +33,20 @@ EM_JS(int, scrap_prefers_reduced_motion, (), {
         return window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
     } catch (e) {
         return -1;
+    }
+});
+
+// The browser's language tag ("pt-BR"), or null when it gives none; the caller frees it.
+EM_JS(char*, scrap_browser_language, (), {
+    try {
+        var tag = typeof navigator !== "undefined" && navigator.language;
+        if (typeof tag !== "string" || tag.length === 0) return 0;
+        var size = lengthBytesUTF8(tag) + 1;
+        var buf = _malloc(size);
+        stringToUTF8(tag, buf, size);
+        return buf;
+    } catch (e) {
+        return 0;
     }
 });
 
@@ -66,6 +83,10 @@ std::unique_ptr<WebPlatform> WebPlatform::create(Engine& engine, WebPlatformOpti
     p->clock_ = dynamic_cast<PageClock*>(&engine.clock());
     if (const int reduce = scrap_prefers_reduced_motion(); reduce >= 0)
         engine.service<MotionPreference>().reduceMotion = reduce == 1;
+    if (char* tag = scrap_browser_language()) {
+        engine.service<LanguagePreference>().language = std::string(tag);
+        std::free(tag);
+    }
     p->audio_ = WebAudioOutput::open(engine.service<AudioService>().mixer());
     p->canvas_->onVisibility = [raw = p.get()](bool hidden) { raw->visibilityChanged(hidden); };
     if (p->canvas_->hidden()) p->visibilityChanged(true);

@@ -17,6 +17,7 @@
 #include "game/ui/indicator.h"
 #include "game/ui/on_foot_guide.h"
 #include "game/ui/settings_panel.h"
+#include "game/ui/texts.h"
 #include "game/traffic/car.h"
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/tutorial_hint.h"
@@ -173,7 +174,7 @@ TEST_F(NeverStuck, AfterTheTutorialTheGuideShowsTheNextThingFadesAndComesBack) {
     const eng::UiLabel& line = *engine.scene().find("Banner")->transform().child(0).object().getComponent<eng::UiLabel>();
     EXPECT_EQ(guide.kind(), Guide::Kind::Ram) << "nothing earned yet: a car to ram";
     EXPECT_FALSE(line.text.empty());
-    EXPECT_EQ(line.text, guide.line());
+    EXPECT_EQ(line.text, Texts::of(engine).get(guide.line()));
     EXPECT_TRUE(arrow.target);
     EXPECT_EQ(arrow.target, guide.target());
     EXPECT_FALSE(TruckController::instance->shredderIndicator->object().activeInHierarchy()) << "one arrow at a time";
@@ -245,10 +246,10 @@ TEST_F(NeverStuck, ShortOfEveryPriceAtTheBuyStepTheTrafficComesOutAndTheLineSays
         ASSERT_EQ(TutorialController::instance->activeTutorialIndex, 7);
         EXPECT_TRUE(GameController::instance->resourceCars->activeInHierarchy()) << "cars to ram";
         const TutorialHint& hint = *engine.scene().findAll<TutorialHint>().front();
-        EXPECT_EQ(hint.label->text, hint.shortOfMoney);
+        EXPECT_EQ(hint.label->text, Texts::of(engine).get(hint.shortOfMoney));
         GameManager::instance->playerMoneyAmount = 60;
         runner.stepFrames(2);
-        EXPECT_EQ(hint.label->text, hint.hintFor(7)) << "once it pays, the line is the step's own";
+        EXPECT_EQ(hint.label->text, Texts::of(engine).get(hint.hintFor(7))) << "once it pays, the line is the step's own";
     }
 }
 
@@ -264,7 +265,7 @@ TEST_F(NeverStuck, OutOfTheTruckWhereTheTruckIsNeededTheLineAndArrowLeadBack) {
     runner.stepSeconds(0.5);
     const OnFootGuide& onFoot = *engine.scene().findAll<OnFootGuide>().front();
     const eng::UiLabel& line = *engine.scene().find("Banner")->transform().child(0).object().getComponent<eng::UiLabel>();
-    EXPECT_EQ(line.text, onFoot.backToTruck);
+    EXPECT_EQ(line.text, Texts::of(engine).get(onFoot.backToTruck));
     EXPECT_FALSE(TruckController::instance->tutorialIndicator->object().activeInHierarchy()) << "the parked truck's arrow";
     const Indicator& own = *PlayerController::instance->tutorialIndicator;
     EXPECT_EQ(own.target.get(), &find("BoardingArea"));

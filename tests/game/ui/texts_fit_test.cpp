@@ -1,7 +1,8 @@
 // Every text of the town, laid out with the game's font on the screens players have (small and
-// large phones, the desktop window, landscape monitors): each stays inside its box, wrapping or
-// shrinking where it must, and every HUD text stays on screen. With SCRAP_SHOTS_DIR set it also
-// leaves a picture of each screen and text set there.
+// large phones, the desktop window, landscape monitors), in every language and at both text
+// sizes: each stays inside its box, wrapping or shrinking where it must, and every HUD text
+// stays on screen. With SCRAP_SHOTS_DIR set it also leaves pictures of the tutorial's first
+// step, the upgrade cards and the settings there, for each language, size and screen.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "game/ui/in_game_panel.h"
 #include "game/ui/on_foot_guide.h"
 #include "game/ui/settings_panel.h"
+#include "game/ui/texts.h"
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/tutorial_hint.h"
 #include "game/ui/ui_controller.h"
@@ -119,51 +121,63 @@ TEST_F(TextsFit, EveryTextOfTheTownStaysInsideItsBoxAndOnScreenAtEverySize) {
     const TutorialHint* hint = engine.scene().findAll<TutorialHint>().front();
     TutorialController& tutorial = *TutorialController::instance;
 
-    for (const Screen& s : kScreens) {
-        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
-        ui().setScreen({float(s.width), float(s.height)});
+    Texts& texts = Texts::of(engine);
+    for (int language = 0; language < Texts::languageCount(); ++language)
+        for (const bool large : {false, true}) {
+            ASSERT_TRUE(texts.setLanguage(Texts::languageAt(language)));
+            texts.setLargeText(large);
+            const std::string in = std::string(texts.language()) + (large ? "_large" : "");
+            SCOPED_TRACE(in);
+            for (const Screen& s : kScreens) {
+                SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+                ui().setScreen({float(s.width), float(s.height)});
 
-        // The HUD with the largest balance and a full truck, under each of the tutorial's lines.
-        hud.UpdateMoneyCountTxt(9999999);
-        hud.wood_MaterialHudBox->object().setActive(true);
-        hud.wood_MaterialHudBox->countTxt->setText("12 / 12");
-        for (int step = 0; !hint->hintFor(step).empty(); ++step) {
-            tutorial.activeTutorialIndex = step;
-            runner.stepFrames(1);
-            EXPECT_GT(checkAll(s, "hint" + std::to_string(step)), 3);
-            if (step == 3) picture(s, "hint3");
-        }
-        // The banner's other lines: the buy step short of money, and every line of the guide.
-        std::vector<std::string> more{hint->shortOfMoney};
-        for (const Guide* guide : engine.scene().findAll<Guide>()) more.insert(more.end(), guide->lines.begin(), guide->lines.end());
-        for (const OnFootGuide* onFoot : engine.scene().findAll<OnFootGuide>()) more.push_back(onFoot->backToTruck);
-        for (const std::string& text : more) {
-            hint->label->setText(text); // laid out at once, before the hint's next frame
-            EXPECT_GT(checkAll(s, "line"), 3) << text;
-        }
-        tutorial.activeTutorialIndex = 6;
+                // The HUD with the largest balance and a full truck, under each of the tutorial's lines.
+                hud.UpdateMoneyCountTxt(9999999);
+                hud.wood_MaterialHudBox->object().setActive(true);
+                hud.wood_MaterialHudBox->countTxt->setText("12 / 12");
+                for (int step = 0; !hint->hintFor(step).empty(); ++step) {
+                    tutorial.activeTutorialIndex = step;
+                    runner.stepFrames(1);
+                    EXPECT_GT(checkAll(s, in + "_hint" + std::to_string(step)), 3);
+                    if (step == 0) picture(s, in + "_hint0");
+                }
+                // The banner's other lines: the buy step short of money, and every line of the guide.
+                std::vector<std::string> more{hint->shortOfMoney};
+                for (const Guide* guide : engine.scene().findAll<Guide>())
+                    more.insert(more.end(), guide->lines.begin(), guide->lines.end());
+                for (const OnFootGuide* onFoot : engine.scene().findAll<OnFootGuide>()) more.push_back(onFoot->backToTruck);
+                for (const std::string& key : more) {
+                    hint->label->setText(std::string(texts.get(key))); // laid out at once, before the hint's next frame
+                    EXPECT_GT(checkAll(s, in + "_line"), 3) << key;
+                }
+                tutorial.activeTutorialIndex = 6;
 
-        // The upgrade panel, with each line's longest level and price.
-        UpgradePanel& panel = *hud.upgradePanel;
-        panel.object().setActive(true);
-        runner.stepFrames(1);
-        for (const eng::Ref<UpgradeBtn>& b : panel.upgradeBtnsList) {
-            b->lvlTxt->setText("   Lv.4");
-            b->priceTxt->setText(b->upgradeType == GameController::UpgradeTypes::Level ? "MAX" : "1200");
-        }
-        EXPECT_GT(checkAll(s, "upgrades"), 9);
-        picture(s, "upgrades");
-        panel.object().setActive(false);
+                // The upgrade panel, with each line's longest level and price.
+                UpgradePanel& panel = *hud.upgradePanel;
+                panel.object().setActive(true);
+                runner.stepSeconds(0.5); // past the cards' punch as they open
+                const std::string lv = "   " + std::string(texts.get("upgrade.lv")) + "4";
+                for (const eng::Ref<UpgradeBtn>& b : panel.upgradeBtnsList) {
+                    b->lvlTxt->setText(lv);
+                    b->priceTxt->setText(b->upgradeType == GameController::UpgradeTypes::Level
+                                             ? std::string(texts.get("upgrade.max"))
+                                             : "1200");
+                }
+                EXPECT_GT(checkAll(s, in + "_upgrades"), 9);
+                picture(s, in + "_upgrades");
+                panel.object().setActive(false);
 
-        // The settings, over the paused game.
-        SettingsPanel* settings = engine.scene().findAll<SettingsPanel>().front();
-        settings->Open();
-        runner.stepFrames(1);
-        EXPECT_GT(checkAll(s, "settings"), 6);
-        picture(s, "settings");
-        settings->Close();
-        runner.stepFrames(1);
-    }
+                // The settings, over the paused game.
+                SettingsPanel* settings = engine.scene().findAll<SettingsPanel>().front();
+                settings->Open();
+                runner.stepFrames(1);
+                EXPECT_GT(checkAll(s, in + "_settings"), 8);
+                picture(s, in + "_settings");
+                settings->Close();
+                runner.stepFrames(1);
+            }
+        }
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "game/core/reduced_motion.h"
 #include "game/core/save_system_manager.h"
 #include "game/ui/settings_panel.h"
+#include "game/ui/texts.h"
 #include "game/ui/guide.h"
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/ui_controller.h"
@@ -210,7 +211,7 @@ TEST_F(TownSettings, TheSettingsCardFitsTheSmallestPhone) {
                 EXPECT_TRUE(box.min.y >= other.max().y || box.max().y <= other.min.y) << "overlaps a row above it";
             rows.push_back(box);
         }
-        EXPECT_EQ(rows.size(), 7u) << "the title, five switches and Resume";
+        EXPECT_EQ(rows.size(), 9u) << "the title, six switches, the language and Resume";
 #ifdef SCRAP_HAVE_OFFSCREEN
         if (view) {
             view.reset(); // one view on the engine at a time
@@ -325,7 +326,7 @@ TEST_F(TownSettings, EachTutorialStepShowsItsLineUntilTheTutorialEnds) {
         TutorialController::instance->activeTutorialIndex = step;
         runner.stepSeconds(0.5);
         EXPECT_TRUE(banner.activeSelf()) << "step " << step;
-        EXPECT_EQ(line.text, guide->line()) << "step " << step;
+        EXPECT_EQ(line.text, Texts::of(engine).get(guide->line())) << "step " << step;
         EXPECT_FALSE(line.text.empty()) << "step " << step;
     }
     TutorialController::instance->activeTutorialIndex = 2;
