@@ -143,7 +143,7 @@ void startAutopilot(eng::Engine& engine, ShotSeries* shots, RunReport* report) {
         std::printf("autopilot: %s at %.2f simulated minutes\n", m.what.c_str(), m.seconds / 60.0);
         std::fflush(stdout);
         if (shots) shots->takeAtFrameEnd(m.what);
-        if (report && m.what == "town finished") report->finished();
+        if (report && m.what.ends_with("town finished")) report->finished();
     };
     pilot.enable();
 }
@@ -372,7 +372,7 @@ int runGame(const Options& options, RunSummary* summary) {
             runner.stepSeconds(options.at);
             if (!view->saveScreenshot(options.screenshot, &error)) return fail(error);
         }
-        // The autopilot plays until the town is finished, for an hour of game time at most.
+        // The autopilot plays until the last town is finished, for an hour of game time at most.
         double total = options.seconds.value_or(options.autopilot ? 3600.0 : options.screenshot.empty() ? 10.0 : 0.0);
         if (options.autopilot) runAutopilotHeadless(engine, runner, total, options.playOn);
         else if (total > runner.elapsed()) runner.stepSeconds(total - runner.elapsed());

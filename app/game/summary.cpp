@@ -5,6 +5,7 @@
 #include "engine/scene/scene.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
+#include "game/core/towns.h"
 #include "game/economy/construction.h"
 #include "game/traffic/ubani_cleaner.h"
 #include "game/ui/tutorial_controller.h"
@@ -19,6 +20,7 @@ RunSummary summarize() {
     }
     if (auto* gc = game::GameController::instance.get()) s.levelIndex = gc->levelIndex;
     if (auto* tc = game::TutorialController::instance.get()) s.tutorialStep = tc->activeTutorialIndex;
+    s.townsFinished = game::townsFinished();
     // Built sites hide themselves, so the whole tree is searched, inactive objects included.
     if (!game::GameManager::instance) return s;
     std::vector<eng::Transform*> todo(game::GameManager::instance->scene().roots().begin(),
@@ -38,7 +40,7 @@ std::string formatSummary(const RunSummary& s) {
     return "money " + std::to_string(s.money) + ", level index " + std::to_string(s.levelIndex) +
            ", tutorial step " + std::to_string(s.tutorialStep) + ", wrecks carried " +
            std::to_string(s.wrecksCarried) + ", districts built " + std::to_string(s.districtsBuilt) + ", cleaned " +
-           std::to_string(s.districtsCleaned);
+           std::to_string(s.districtsCleaned) + ", towns finished " + std::to_string(s.townsFinished);
 }
 
 } // namespace app

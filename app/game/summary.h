@@ -16,6 +16,7 @@ struct RunSummary {
     double soundRms = 0;
     int districtsBuilt = 0;   // expansion sites completed
     int districtsCleaned = 0; // littered districts cleaned up this session
+    int townsFinished = 0;    // as the save has it, every town counted
 };
 
 // What the game state says right now (zeros for a manager that does not exist). A run of the

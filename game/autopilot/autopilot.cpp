@@ -1,6 +1,7 @@
 #include "game/autopilot/autopilot.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
 #include "game/core/town_finish.h"
+#include "game/core/towns.h"
 #include "game/economy/building_port.h"
 #include "game/economy/cash_place.h"
 #include "game/economy/construction.h"
@@ -29,6 +31,8 @@
 #include "game/economy/trigger_point.h"
 #include "game/truck/truck_stop_point.h"
 #include "game/ui/finish_panel.h"
+#include "game/ui/settings_panel.h"
+#include "game/ui/town_travel.h"
 #include "game/ui/in_game_panel.h"
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/ui_controller.h"
@@ -196,6 +200,7 @@ void Autopilot::onStage(eng::Stage stage) {
         thumb_.release();
         return;
     }
+    if (currentTown().number != town_) newTown(currentTown().number);
     if (censusTruck_ != TruckController::instance.get() || seconds_ >= nextCensus_) {
         censusTruck_ = TruckController::instance.get();
         nextCensus_ = seconds_ + kCensusEvery;
@@ -209,8 +214,31 @@ void Autopilot::onStage(eng::Stage stage) {
     frame();
 }
 
+// A new town: what was seen in the last one says nothing about this one.
+void Autopilot::newTown(int number) {
+    town_ = number;
+    townDone_ = travelWanted_ = false;
+    sitesKnown_.clear();
+    lastStep_ = lastLevel_ = upgradesSeen_ = cleanedSeen_ = sitesSeen_ = builtSeen_ = -1;
+    finishedSince_ = finishCardSince_ = panelSince_ = -1;
+    goal_ = Goal{};
+    goalKey_.clear();
+    route_.clear();
+    walkRoute_.clear();
+    ignored_.clear();
+    nextCensus_ = 0;
+    censusTruck_ = nullptr;
+    thumb_.release();
+}
+
 void Autopilot::milestone(const std::string& what) {
-    milestones_.push_back({what, seconds_});
+    std::string named = what;
+    if (town_ > 1) {
+        std::string town = currentTown().name;
+        for (char& c : town) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        named = town + ": " + what;
+    }
+    milestones_.push_back({named, seconds_});
     if (onMilestone) onMilestone(milestones_.back());
 }
 
@@ -259,8 +287,15 @@ void Autopilot::noteMilestones() {
     } else if (!finished_) {
         if (finishedSince_ < 0) finishedSince_ = seconds_;
         if (seconds_ - finishedSince_ >= kFinishedHold) {
-            finished_ = true;
-            milestone("town finished");
+            finishedSince_ = seconds_;
+            if (!townDone_) {
+                townDone_ = true;
+                ++townsFinished_;
+                milestone("town finished");
+            }
+            const Town* next = nextTown(currentTown(), engine_);
+            travelWanted_ = next && !townFinished(*next);
+            finished_ = !travelWanted_;
         }
     }
 }
@@ -324,16 +359,20 @@ void Autopilot::frame() {
 }
 
 bool Autopilot::handlePanel() {
-    // The town's finish card: read it for a moment, then "Keep playing".
+    // The town's finish card: read it for a moment, then "Next town" while there is one to
+    // play, else "Keep playing".
     if (const TownFinish* finish = TownFinish::instance.get(); finish && finish->panel && finish->panel->isOpen()) {
         if (finishCardSince_ < 0) finishCardSince_ = seconds_;
-        if (seconds_ - finishCardSince_ > 2 && finish->panel->closeButton &&
-            thumb_.pressButton(finish->panel->closeButton->object()))
-            return true;
+        const FinishPanel& card = *finish->panel;
+        const bool onward = card.nextButton && card.nextButton->object().activeInHierarchy() &&
+                            [this] { const Town* n = nextTown(currentTown(), engine_); return n && !townFinished(*n); }();
+        const eng::UiButton* tap = onward ? card.nextButton.get() : card.closeButton.get();
+        if (seconds_ - finishCardSince_ > 2 && tap && thumb_.pressButton(tap->object())) return true;
         thumb_.release();
         return true;
     }
     finishCardSince_ = -1;
+    if (travelWanted_ && travelOn()) return true;
     const UIController* ui = UIController::instance.get();
     const UpgradePanel* panel = ui && ui->inGamePanel ? ui->inGamePanel->upgradePanel.get() : nullptr;
     if (!panel || !panel->object().activeInHierarchy()) {
@@ -363,6 +402,27 @@ bool Autopilot::handlePanel() {
         thumb_.release();
         return true;
     }
+    return false;
+}
+
+// A finished town whose card is not coming (it was shown before a restart): the settings'
+// town row goes on, once the finish's tour is over.
+bool Autopilot::travelOn() {
+    const TownFinish* finish = TownFinish::instance.get();
+    if (!finish || !finish->finished || finish->celebrating()) return false;
+    const SettingsPanel* settings = nullptr;
+    const TownTravel* row = nullptr;
+    auto look = [&](eng::Object& o) {
+        if (!settings) settings = o.getComponent<SettingsPanel>();
+        if (!row) row = o.getComponent<TownTravel>();
+    };
+    for (eng::Transform* root : engine_.scene().roots()) walkActive(*root, look);
+    if (!settings) return false;
+    const eng::UiButton* tap = !settings->isOpen() ? settings->gearButton.get()
+                               : row && row->travelButton && row->travelButton->object().activeInHierarchy()
+                                   ? row->travelButton.get()
+                                   : settings->closeButton.get(); // nowhere to go after all
+    if (tap && thumb_.pressButton(tap->object())) return true;
     return false;
 }
 

@@ -7,6 +7,10 @@
 // pays the next site, sweeps the open districts and, when the truck cannot get somewhere,
 // parks at a truck stop and walks. It notes the simulated time of each milestone.
 //
+// Once a town is finished it travels on to the next one (through the finish card's "Next
+// town", or the settings' town row after a restart) and plays that; milestones after the first
+// town name their town ("harbour: district 1 opened").
+//
 // The service does nothing until `enable()`; it outlives scene loads and finds the town's
 // pieces anew each frame.
 
@@ -59,8 +63,9 @@ public:
     bool enabled() const { return enabled_; }
     void onStage(eng::Stage stage) override;
 
-    // Every site paid and every littered district clean.
+    // Every site paid and every littered district clean, in the last town there is to go to.
     bool finished() const { return finished_; }
+    int townsFinished() const { return townsFinished_; }
     const std::vector<AutopilotMilestone>& milestones() const { return milestones_; }
     // Called with each milestone as it happens.
     std::function<void(const AutopilotMilestone&)> onMilestone;
@@ -106,6 +111,8 @@ private:
     void noteMilestones();
     void milestone(const std::string& what);
     bool handlePanel();
+    bool travelOn();
+    void newTown(int number);
     void walk();
     Goal chooseGoal();
     Goal tutorialGoal(int step);
@@ -122,6 +129,10 @@ private:
     Route walkRoute_;
     bool enabled_ = false;
     bool finished_ = false;
+    int town_ = 0;             // the number of the town being played
+    bool townDone_ = false;    // this town's finish has been noted
+    bool travelWanted_ = false; // this town is done and the next one is not
+    int townsFinished_ = 0;
     double seconds_ = 0;
     std::vector<AutopilotMilestone> milestones_;
 

@@ -32,7 +32,10 @@ void registerFinishTypes() {
         .field("wrecksTxt", &FinishPanel::wrecksTxt)
         .field("moneyTxt", &FinishPanel::moneyTxt)
         .field("closeButton", &FinishPanel::closeButton)
-        .op("Close", &FinishPanel::Close);
+        .field("nextButton", &FinishPanel::nextButton)
+        .field("nextLabel", &FinishPanel::nextLabel)
+        .op("Close", &FinishPanel::Close)
+        .op("NextTown", &FinishPanel::NextTown);
 }
 
 } // namespace game

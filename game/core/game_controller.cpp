@@ -10,6 +10,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/money_ledger.h"
 #include "game/core/save_system_manager.h"
+#include "game/core/towns.h"
 #include "game/economy/construction.h"
 #include "game/truck/truck_controller.h"
 #include "game/ui/tutorial_controller.h"
@@ -100,7 +101,7 @@ void GameController::start() {
     // No more levels than the town has expansion sites, built or not (a scene without any
     // bounds nothing).
     const int sites = expansionSites();
-    levelIndex = SaveSystemManager::LoadField("levelIndex", levelIndex, 0, sites > 0 ? std::max(levelIndex, sites) : INT32_MAX);
+    levelIndex = SaveSystemManager::LoadField(townKey(kLevelKey), levelIndex, 0, sites > 0 ? std::max(levelIndex, sites) : INT32_MAX);
 
     // The counter shows the saved balance before the balance itself is read; both come
     // from the same key.

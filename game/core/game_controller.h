@@ -24,6 +24,7 @@ public:
     static const char* nameOf(UpgradeTypes type);
 
     static eng::Ref<GameController> instance;
+    static constexpr const char* kLevelKey = "levelIndex"; // the first town's; see game/core/towns.h
 
     int levelIndex = 0;
     eng::Ref<eng::Object> moneyPrefab;

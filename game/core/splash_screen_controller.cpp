@@ -6,6 +6,7 @@
 #include "engine/ui/graphics.h"
 #include "game/analytics/tavi_events_manager.h"
 #include "game/core/devices.h"
+#include "game/core/towns.h"
 #include "game/ui/texts.h"
 
 namespace game {
@@ -46,7 +47,9 @@ void SplashScreenController::update() {
 eng::Routine SplashScreenController::LoadGame() {
     co_await eng::WaitRealSeconds{1};
     if (engine().service<Devices>().waitForTap && !tapped_) co_await eng::WaitUntil{[this] { return tapped_; }};
-    engine().loadScene(kGameSceneIndex);
+    // The town the player was last in; the first one when its scene is not in this build.
+    const Town& town = savedTown();
+    engine().loadScene(engine().hasScene(town.sceneIndex) ? town.sceneIndex : kGameSceneIndex);
 }
 
 } // namespace game

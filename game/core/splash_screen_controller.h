@@ -1,9 +1,9 @@
 #pragma once
 // The start-up screen: sets the frame rate, starts analytics, reports that play has
-// started and one real second later replaces itself with the game scene. Where the device
-// asks for a tap first (the browser lets sound start only from one), the prompt reads
-// "Tap to play" from the start and the game scene loads on the first tap or Enter/Space, and
-// not before that second is over.
+// started and one real second later replaces itself with the game scene: the town the player
+// was last in. Where the device asks for a tap first (the browser lets sound start only from
+// one), the prompt reads "Tap to play" from the start and the game scene loads on the first
+// tap or Enter/Space, and not before that second is over.
 
 #include <string>
 

@@ -9,6 +9,7 @@
 #include "game/camera/cinemachine_controller.h"
 #include "game/core/game_manager.h"
 #include "game/core/save_system_manager.h"
+#include "game/core/towns.h"
 #include "game/economy/construction.h"
 #include "game/traffic/ubani_cleaner.h"
 #include "game/ui/finish_panel.h"
@@ -16,6 +17,11 @@
 namespace game {
 
 eng::Ref<TownFinish> TownFinish::instance;
+
+std::string TownFinish::key(const char* name) const {
+    const Town* town = townNumbered(townNumber);
+    return town ? townKey(*town, name) : std::string(name);
+}
 
 void TownFinish::awake() { instance = eng::Ref<TownFinish>(this); }
 
@@ -27,10 +33,10 @@ void TownFinish::onDestroy() {
 }
 
 void TownFinish::start() {
-    finished = SaveSystemManager::LoadField(kFinishedKey, finished);
-    stats.playSeconds = std::max(0.0f, SaveSystemManager::LoadField(kPlaySecondsKey, 0.0f));
-    stats.wrecksPressed = std::max(0, SaveSystemManager::LoadField(kWrecksKey, 0));
-    stats.moneyEarned = std::max(0, SaveSystemManager::LoadField(kEarnedKey, 0));
+    finished = SaveSystemManager::LoadField(key(kFinishedKey), finished);
+    stats.playSeconds = std::max(0.0f, SaveSystemManager::LoadField(key(kPlaySecondsKey), 0.0f));
+    stats.wrecksPressed = std::max(0, SaveSystemManager::LoadField(key(kWrecksKey), 0));
+    stats.moneyEarned = std::max(0, SaveSystemManager::LoadField(key(kEarnedKey), 0));
     if (districts.empty()) eng::log::error("TownFinish " + object().name() + " lists no districts: the town never finishes");
 }
 
@@ -41,7 +47,7 @@ void TownFinish::update() {
     unsavedSeconds_ += dt;
     if (unsavedSeconds_ >= kSaveEvery) {
         unsavedSeconds_ = 0;
-        SaveSystemManager::SaveField(kPlaySecondsKey, static_cast<float>(stats.playSeconds));
+        SaveSystemManager::SaveField(key(kPlaySecondsKey), static_cast<float>(stats.playSeconds));
     }
     if (allClean()) Finish();
 }
@@ -50,14 +56,14 @@ void TownFinish::notePressed() {
     TownFinish* self = instance.get();
     if (!self || self->finished) return;
     ++self->stats.wrecksPressed;
-    SaveSystemManager::SaveField(kWrecksKey, self->stats.wrecksPressed);
+    SaveSystemManager::SaveField(self->key(kWrecksKey), self->stats.wrecksPressed);
 }
 
 void TownFinish::noteEarned(int amount) {
     TownFinish* self = instance.get();
     if (!self || self->finished || amount <= 0) return;
     self->stats.moneyEarned = static_cast<int>(std::min<long long>(INT_MAX, 0LL + self->stats.moneyEarned + amount));
-    SaveSystemManager::SaveField(kEarnedKey, self->stats.moneyEarned);
+    SaveSystemManager::SaveField(self->key(kEarnedKey), self->stats.moneyEarned);
 }
 
 bool TownFinish::allClean() const {
@@ -70,9 +76,9 @@ bool TownFinish::allClean() const {
 
 void TownFinish::saveStats() {
     SaveBatch together;
-    SaveSystemManager::SaveField(kPlaySecondsKey, static_cast<float>(stats.playSeconds));
-    SaveSystemManager::SaveField(kWrecksKey, stats.wrecksPressed);
-    SaveSystemManager::SaveField(kEarnedKey, stats.moneyEarned);
+    SaveSystemManager::SaveField(key(kPlaySecondsKey), static_cast<float>(stats.playSeconds));
+    SaveSystemManager::SaveField(key(kWrecksKey), stats.wrecksPressed);
+    SaveSystemManager::SaveField(key(kEarnedKey), stats.moneyEarned);
 }
 
 void TownFinish::Finish() {
@@ -81,7 +87,7 @@ void TownFinish::Finish() {
     {
         SaveBatch together;
         saveStats();
-        SaveSystemManager::SaveField(kFinishedKey, true);
+        SaveSystemManager::SaveField(key(kFinishedKey), true);
     }
     SaveSystemManager::Flush();
     eng::log::info("town " + std::to_string(townNumber) + " finished after " +
@@ -89,6 +95,7 @@ void TownFinish::Finish() {
                    " wrecks pressed, " + std::to_string(stats.moneyEarned) + " money earned");
     if (TaviEventsManager::instance)
         TaviEventsManager::instance->CallTownFinished(townNumber, static_cast<int>(stats.playSeconds));
+    celebrating_ = true;
     eng::startRoutine(*this, CelebrateRoutine());
 }
 
@@ -109,6 +116,7 @@ eng::Routine TownFinish::CelebrateRoutine() {
         return !CinemachineController::instance || !CinemachineController::instance->camTransitionInProgress;
     }};
     co_await toured;
+    celebrating_ = false;
     if (panel) panel->Show(stats);
 }
 

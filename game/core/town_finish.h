@@ -30,6 +30,7 @@ struct TownStats {
 class TownFinish final : public eng::Cloneable<TownFinish, eng::Behaviour> {
 public:
     static eng::Ref<TownFinish> instance;
+    // The first town's keys; a later town's carry its prefix (game/core/towns.h).
     static constexpr const char* kFinishedKey = "townFinished";
     static constexpr const char* kPlaySecondsKey = "townPlaySeconds";
     static constexpr const char* kWrecksKey = "townWrecksPressed";
@@ -66,10 +67,16 @@ public:
     // The finish itself: saved and reported at once, then the tour, and the panel after it.
     void Finish();
 
+    // From the finish until its panel shows: the tour and the fireworks.
+    bool celebrating() const { return celebrating_; }
+    // `name` as this town keeps it in the save.
+    std::string key(const char* name) const;
+
 private:
     eng::Routine CelebrateRoutine();
     void saveStats();
     double unsavedSeconds_ = 0;
+    bool celebrating_ = false;
 };
 
 } // namespace game

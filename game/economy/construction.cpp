@@ -17,6 +17,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/reduced_motion.h"
 #include "game/core/save_system_manager.h"
+#include "game/core/towns.h"
 #include "game/economy/money_item.h"
 #include "game/truck/truck_controller.h"
 
@@ -24,18 +25,18 @@ namespace game {
 
 std::string Construction::paidKey() const {
     const eng::Transform* parent = transform().parent();
-    return (parent ? parent->object().name() : std::string()) + kPaidSuffix;
+    return townKey((parent ? parent->object().name() : std::string()) + kPaidSuffix);
 }
 
 void Construction::start() {
     CheckSaves();
     UpdateItemsNeedsText();
-    cameraMoved = SaveSystemManager::LoadField(object().name() + kCameraSuffix, cameraMoved);
+    cameraMoved = SaveSystemManager::LoadField(townKey(object().name() + kCameraSuffix), cameraMoved);
     CheckOnFinishConstruction();
 
     for (const eng::Ref<eng::Object>& unlock : unhideObjectsListAfterBuilt) {
         if (!unlock) continue;
-        unlocked = SaveSystemManager::LoadField(unlock->name() + kUnlockedSuffix, unlocked);
+        unlocked = SaveSystemManager::LoadField(townKey(unlock->name() + kUnlockedSuffix), unlocked);
         if (unlocked) unlock->setActive(true);
     }
     if (unlocked) {
@@ -128,14 +129,14 @@ void Construction::CheckOnFinishConstruction() {
         cameraMoved = true;
         GameController::instance->levelIndex += 1;
         if (TaviEventsManager::instance) TaviEventsManager::instance->CallProgressionEvent();
-        SaveSystemManager::SaveField("levelIndex", GameController::instance->levelIndex);
-        SaveSystemManager::SaveField(object().name() + kCameraSuffix, cameraMoved);
+        SaveSystemManager::SaveField(townKey(GameController::kLevelKey), GameController::instance->levelIndex);
+        SaveSystemManager::SaveField(townKey(object().name() + kCameraSuffix), cameraMoved);
     }
 
     for (const eng::Ref<eng::Object>& unlock : unhideObjectsListAfterBuilt) {
         if (!unlock) continue;
         unlock->setActive(true);
-        SaveSystemManager::SaveField(unlock->name() + kUnlockedSuffix, true);
+        SaveSystemManager::SaveField(townKey(unlock->name() + kUnlockedSuffix), true);
     }
 
     TruckController& truck = *TruckController::instance;

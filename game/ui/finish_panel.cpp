@@ -4,19 +4,24 @@
 #include <cstdio>
 
 #include "engine/tween/tween.h"
+#include "engine/scene/engine.h"
 #include "game/core/town_finish.h"
+#include "game/core/towns.h"
 
 namespace game {
 
 void FinishPanel::awake() {
     const eng::Ref<FinishPanel> self(this);
     if (closeButton) closeButton->onClick.addListener([self] { if (self) self.get()->Close(); });
+    if (nextButton) nextButton->onClick.addListener([self] { if (self) self.get()->NextTown(); });
+    if (nextLabel) nextLabel->setText(towntext::kNextTown);
 }
 
 void FinishPanel::Show(const TownStats& stats) {
     if (timeTxt) timeTxt->setText(formatPlayTime(stats.playSeconds));
     if (wrecksTxt) wrecksTxt->setText(formatCount(stats.wrecksPressed));
     if (moneyTxt) moneyTxt->setText(formatCount(stats.moneyEarned));
+    if (nextButton) nextButton->object().setActive(nextTown(currentTown(), engine()) != nullptr);
     if (!panel) return;
     panel->setActive(true);
     panel->transform().setLocalScale({0.6f, 0.6f, 0.6f});
@@ -25,6 +30,10 @@ void FinishPanel::Show(const TownStats& stats) {
 
 void FinishPanel::Close() {
     if (panel) panel->setActive(false);
+}
+
+void FinishPanel::NextTown() {
+    if (const Town* next = nextTown(currentTown(), engine())) travelTo(*next, engine());
 }
 
 bool FinishPanel::isOpen() const { return panel && panel->activeInHierarchy(); }

@@ -10,6 +10,7 @@
 #include "game/ui/money_hud.h"
 #include "game/ui/settings_panel.h"
 #include "game/ui/shown_on_foot.h"
+#include "game/ui/town_travel.h"
 #include "game/ui/tutorial_hint.h"
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/tutorial_point.h"
@@ -36,6 +37,12 @@ void registerUiTypes() {
         .field("wood_MaterialHudBox", &InGamePanel::wood_MaterialHudBox)
         .field("upgradePanel", &InGamePanel::upgradePanel)
         .op("UpdateMoneyCountTxt", &InGamePanel::UpdateMoneyCountTxt);
+
+    r.add<TownTravel>("TownTravel")
+        .field("townLabel", &TownTravel::townLabel)
+        .field("travelButton", &TownTravel::travelButton)
+        .field("travelLabel", &TownTravel::travelLabel)
+        .op("Travel", &TownTravel::Travel);
 
     r.add<MaterialHudBox>("MaterialHudBox").field("countTxt", &MaterialHudBox::countTxt);
     r.add<MoneyHud>("MoneyHud").field("hudText", &MoneyHud::hudText);

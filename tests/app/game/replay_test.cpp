@@ -76,7 +76,7 @@ TEST_F(Replay, TheSameSeedAndInputGiveTheSameGameAndAnotherSeedAnother) {
     const Outcome first = replay(path);
     ASSERT_EQ(first.code, 0) << first.err;
     EXPECT_EQ(first.out.rfind("money ", 0), 0u) << first.out;
-    EXPECT_NE(first.out.find(", districts built 0, cleaned 0, state hash "), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find(", districts built 0, cleaned 0, towns finished 0, state hash "), std::string::npos) << first.out;
     ASSERT_EQ(first.hash().size(), 16u) << first.out;
     const Outcome second = replay(path);
     EXPECT_EQ(second.out, first.out);

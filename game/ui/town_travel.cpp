@@ -1,0 +1,36 @@
+#include "game/ui/town_travel.h"
+
+#include <string>
+
+#include "engine/scene/engine.h"
+#include "engine/scene/object.h"
+#include "game/core/towns.h"
+
+namespace game {
+
+void TownTravel::awake() {
+    const eng::Ref<TownTravel> self(this);
+    if (travelButton) travelButton->onClick.addListener([self] { if (self) self.get()->Travel(); });
+}
+
+void TownTravel::onEnable() { refresh(); }
+
+const Town* TownTravel::destination() const {
+    const Town& here = currentTown();
+    for (int number : {here.number + 1, here.number - 1})
+        if (const Town* t = townNumbered(number); t && canTravelTo(*t, engine())) return t;
+    return nullptr;
+}
+
+void TownTravel::refresh() {
+    if (townLabel) townLabel->setText(std::string(towntext::kTownRow) + ": " + currentTown().name);
+    const Town* to = destination();
+    if (travelLabel && to) travelLabel->setText(std::string(towntext::kTravelTo) + to->name);
+    if (travelButton) travelButton->object().setActive(to != nullptr);
+}
+
+void TownTravel::Travel() {
+    if (const Town* to = destination()) travelTo(*to, engine());
+}
+
+} // namespace game
