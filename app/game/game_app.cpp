@@ -372,8 +372,8 @@ int runGame(const Options& options, RunSummary* summary) {
             runner.stepSeconds(options.at);
             if (!view->saveScreenshot(options.screenshot, &error)) return fail(error);
         }
-        // The autopilot plays until the last town is finished, for an hour of game time at most.
-        double total = options.seconds.value_or(options.autopilot ? 3600.0 : options.screenshot.empty() ? 10.0 : 0.0);
+        // The autopilot plays until the last town is finished, for two hours of game time at most.
+        double total = options.seconds.value_or(options.autopilot ? 7200.0 : options.screenshot.empty() ? 10.0 : 0.0);
         if (options.autopilot) runAutopilotHeadless(engine, runner, total, options.playOn);
         else if (total > runner.elapsed()) runner.stepSeconds(total - runner.elapsed());
     } else {

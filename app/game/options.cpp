@@ -60,7 +60,7 @@ const std::vector<FlagHelp> kFlagHelp = {
     {"--replay FILE", "play a recorded session back headless and print its state hash"},
     {"--trace-hashes", "with --record or --replay: every frame's state hash, to find where two runs part"},
     {"--shots S", "headless: a picture into the save folder every S seconds of game time, and one at the end"},
-    {"--autopilot", "our own player takes the joystick (headless: until the last town is finished, an hour at most)"},
+    {"--autopilot", "our own player takes the joystick (headless: until the last town is finished, two hours at most)"},
     {"--safe-area T,R,B,L", "keep these screen edges clear, in points, like a phone's notch and home bar"},
     {"--verbose", "info lines on the console too (the log file always has them)"},
     {"--version", "the name, version and build type, then exit"},

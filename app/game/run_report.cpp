@@ -4,6 +4,7 @@
 
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
+#include "game/core/towns.h"
 #include "game/economy/construction.h"
 #include "game/traffic/ubani_cleaner.h"
 #include "game/ui/tutorial_controller.h"
@@ -55,7 +56,8 @@ void RunReport::onStage(eng::Stage stage) {
 }
 
 void RunReport::event(double now, const char* kind, const std::string& what) {
-    std::fprintf(out_, "{\"t\":%.2f,\"event\":\"%s\",\"what\":%s}\n", now, kind, quoted(what).c_str());
+    std::fprintf(out_, "{\"t\":%.2f,\"event\":\"%s\",\"what\":%s,\"town\":%d}\n", now, kind, quoted(what).c_str(),
+                 game::currentTown().number);
 }
 
 void RunReport::look(double now) {
@@ -102,15 +104,15 @@ void RunReport::look(double now) {
 }
 
 void RunReport::finished() {
-    if (out_) event(engine_.time().preciseTime, "finished", "town");
+    if (out_) event(engine_.time().preciseTime, "finished", game::currentTown().name);
 }
 
 void RunReport::finish(std::uint64_t seed, long long ledger, bool townFinished) {
     if (!out_) return;
     const game::GameManager* gm = game::GameManager::instance.get();
-    std::fprintf(out_, "{\"end\":true,\"t\":%.2f,\"seed\":%llu,\"money\":%d,\"ledger\":%lld,\"finished\":%s}\n",
+    std::fprintf(out_, "{\"end\":true,\"t\":%.2f,\"seed\":%llu,\"money\":%d,\"ledger\":%lld,\"finished\":%s,\"towns\":%d}\n",
                  engine_.time().preciseTime, static_cast<unsigned long long>(seed), gm ? gm->playerMoneyAmount : 0,
-                 ledger, townFinished ? "true" : "false");
+                 ledger, townFinished ? "true" : "false", game::townsFinished());
     std::fclose(out_);
     out_ = nullptr;
 }

@@ -3,9 +3,10 @@
 // time and the moment of every milestone and reward, one JSON object a line, so a hundred
 // seeded runs can be laid side by side. It only reads the game.
 //
-// Lines: {"t":S,"money":N} samples; {"t":S,"event":KIND,"what":TEXT} for "tutorial" steps,
-// "upgrade"s, "site"s paid in full, districts "opened" and "cleaned", and the town
-// "finished"; one last {"end":...} line from finish().
+// Lines: {"t":S,"money":N} samples; {"t":S,"event":KIND,"what":TEXT,"town":N} for "tutorial"
+// steps, "upgrade"s, "site"s paid in full, districts "opened" and "cleaned", and each town
+// "finished" (its name as the text); one last {"end":...} line from finish(), with the towns
+// the save has finished.
 
 #include <cstdio>
 #include <map>
@@ -31,9 +32,10 @@ public:
     // Starts writing to `file`; false (with the reason) when it cannot be opened.
     bool start(const std::string& file, std::string* error);
     void onStage(eng::Stage stage) override;
-    // The town is finished (the autopilot says so).
+    // The town being played is finished (the autopilot says so).
     void finished();
-    // The last line: the end's balance beside the money ledger's sum, and the seed.
+    // The last line: the end's balance beside the money ledger's sum, and the seed;
+    // `townFinished`: the last town is.
     void finish(std::uint64_t seed, long long ledger, bool townFinished);
 
     static constexpr double kSampleEvery = 5.0;

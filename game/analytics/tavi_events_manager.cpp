@@ -73,7 +73,9 @@ void TaviEventsManager::CallTutorialStepCompleted(int tutorialIndex) {
 }
 
 void TaviEventsManager::CallProgressionEvent() {
-    const std::string n = std::to_string(GameController::instance->levelIndex);
+    // Levels count on from town to town, so each is reached once in the whole game.
+    const GameController& gc = *GameController::instance;
+    const std::string n = std::to_string(gc.levelsBefore + gc.levelIndex);
     designEvent("LevelReached: " + n);
     eng::log::info("[GameAnalitycs] - LevelReached Event Called! Result: " + n);
 }

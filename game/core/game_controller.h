@@ -27,6 +27,7 @@ public:
     static constexpr const char* kLevelKey = "levelIndex"; // the first town's; see game/core/towns.h
 
     int levelIndex = 0;
+    int levelsBefore = 0; // the expansions of the towns before this one, for analytics
     eng::Ref<eng::Object> moneyPrefab;
     eng::Ref<eng::Object> garbagePrtefab;
     eng::Ref<eng::Object> smokeParticleOn_AI_CarDestroy;

@@ -83,6 +83,7 @@ void registerCoreTypes() {
     using GC = GameController;
     r.add<GC>("GameController")
         .field("levelIndex", &GC::levelIndex)
+        .field("levelsBefore", &GC::levelsBefore)
         .field("moneyPrefab", &GC::moneyPrefab)
         .field("garbagePrtefab", &GC::garbagePrtefab)
         .field("smokeParticleOn_AI_CarDestroy", &GC::smokeParticleOn_AI_CarDestroy)

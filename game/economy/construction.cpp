@@ -70,7 +70,8 @@ void Construction::AddMoneyToConstruction(int value) {
     // The money leaves the balance and arrives in the site in one commit.
     SaveBatch together;
     const eng::Transform* parent = transform().parent();
-    PlayerController::instance->UpdateMoneyCount(-amount, MoneyReason::site(parent ? parent->object().name() : object().name()));
+    // Named as the site's paid amount is kept, so each town's payments add up apart.
+    PlayerController::instance->UpdateMoneyCount(-amount, MoneyReason::site(townKey(parent ? parent->object().name() : object().name())));
 
     const int decorations = std::min(amount, kMaxDecorativeItems);
     for (int i = 0; i < decorations; ++i) throwDecorativeMoney();

@@ -211,7 +211,7 @@ TEST_F(TownSettings, TheSettingsCardFitsTheSmallestPhone) {
                 EXPECT_TRUE(box.min.y >= other.max().y || box.max().y <= other.min.y) << "overlaps a row above it";
             rows.push_back(box);
         }
-        EXPECT_EQ(rows.size(), 9u) << "the title, six switches, the language and Resume";
+        EXPECT_EQ(rows.size(), 10u) << "the title, six switches, the language, the town row and Resume";
 #ifdef SCRAP_HAVE_OFFSCREEN
         if (view) {
             view.reset(); // one view on the engine at a time
