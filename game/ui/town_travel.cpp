@@ -5,6 +5,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
 #include "game/core/towns.h"
+#include "game/ui/settings_panel.h"
 
 namespace game {
 
@@ -30,7 +31,11 @@ void TownTravel::refresh() {
 }
 
 void TownTravel::Travel() {
-    if (const Town* to = destination()) travelTo(*to, engine());
+    const Town* to = destination();
+    if (!to) return;
+    // The settings pause the game, and a paused game loads no scene: they close first.
+    for (SettingsPanel* settings : engine().scene().findAll<SettingsPanel>()) settings->Close();
+    travelTo(*to, engine());
 }
 
 } // namespace game

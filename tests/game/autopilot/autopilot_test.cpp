@@ -58,12 +58,12 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(saveDir); }
 
-    Played play(double seconds, bool fresh, bool playOn = false) {
+    Played play(double seconds, bool fresh, bool playOn = false, int scene = 1) {
         Options o;
         o.playOn = playOn;
         o.headless = true;
         o.autopilot = true;
-        o.scene = 1;
+        o.scene = scene;
         o.seed = kSeed;
         o.seconds = seconds;
         o.fresh = fresh;
@@ -151,6 +151,33 @@ TEST_F(AutopilotRun, TheTownIsFinishedOnceAndARestartDoesNotFinishItAgain) {
     std::stringstream text;
     text << log.rdbuf();
     EXPECT_NE(text.str().find("town 1 finished after "), std::string::npos) << "the first run finished the town";
+}
+
+// From the finished first town the autopilot travels on and plays the harbour to its finish,
+// and the run ends there; quit in the harbour, the start-up screen brings it back there.
+TEST_F(AutopilotRun, PlaysOnIntoTheHarbourAndARestartThereResumesThere) {
+    const Played first = play(7200, true);
+    ASSERT_EQ(first.code, 0) << first.out;
+    const std::optional<double> one = first.at("town finished"), two = first.at("harbour: town finished");
+    ASSERT_TRUE(one && two) << first.out;
+    std::printf("[ autopilot ] first town finished after %.2f, the harbour %.2f simulated minutes later\n", *one,
+                *two - *one);
+    EXPECT_NE(first.summary().find("towns finished 2"), std::string::npos) << first.summary();
+    const std::size_t ran = first.out.find(" simulated seconds in ");
+    ASSERT_NE(ran, std::string::npos) << first.out;
+    EXPECT_LT(std::stod(first.out.substr(first.out.rfind(' ', ran - 1) + 1)), 7200) << "the run ends with the last town";
+    EXPECT_EQ(analyticsCount("TownFinished: 2"), 1) << logs();
+    EXPECT_EQ(analyticsCount("LevelReached: 1"), 1) << "the harbour's levels count on from the first town's";
+    EXPECT_EQ(analyticsCount("LevelReached: 6"), 1);
+
+    // Again, quit a few minutes into the harbour and started from the start-up screen.
+    const Played part = play(*one * 60 + 300, true);
+    ASSERT_TRUE(part.at("town finished") && !part.at("harbour: town finished")) << part.out;
+    const Played rest = play(7200, false, false, 0);
+    ASSERT_EQ(rest.code, 0) << rest.out;
+    EXPECT_FALSE(rest.at("town finished")) << "the first town is not played again";
+    EXPECT_TRUE(rest.at("harbour: town finished")) << rest.out << logs();
+    EXPECT_NE(rest.summary().find("towns finished 2"), std::string::npos) << rest.summary();
 }
 
 } // namespace
