@@ -5,7 +5,11 @@
 #include "engine/core/log.h"
 #include "engine/fx/particle_effect.h"
 #include "engine/tween/tween.h"
+#include "engine/scene/engine.h"
 #include "game/camera/cinemachine_controller.h"
+#include "game/core/save_system_manager.h"
+#include "game/core/towns.h"
+#include "game/ui/finish_panel.h"
 #include "game/truck/truck_controller.h"
 
 namespace game {
@@ -35,6 +39,7 @@ eng::Routine UbaniCleaner::CleanRoutine() {
         for (int i = 0; i < 4; ++i)
             co_await eng::EndOfFrame{};
         if (!ubanOpened) continue;
+        if (openedAt_ < 0) openedAt_ = engine().time().preciseTime;
         const bool flags[] = {oneGarbagePlace, twoGarbagePlace, threeGarbagePlace};
         for (int count = 1; count <= 3; ++count)
             if (flags[count - 1] && !cleaned)
@@ -65,8 +70,25 @@ eng::Routine UbaniCleaner::CleanUp(std::vector<eng::Ref<eng::Object>> places) {
 
     if (cleanParticle) cleanParticle->stop();
     cleaned = true;
+    noteSweep();
     if (TruckController::instance && TruckController::instance->nextUbaniIndicator)
         TruckController::instance->nextUbaniIndicator->target = nextUbani;
+}
+
+float UbaniCleaner::bestSweepSeconds() const {
+    return SaveSystemManager::LoadField(townKey(object().name() + kBestSuffix), 0.0f, 0.0f, 1e7f, 0.0f);
+}
+
+void UbaniCleaner::noteSweep() {
+    if (openedAt_ < 0) return;
+    const float took = static_cast<float>(engine().time().preciseTime - openedAt_);
+    const float best = bestSweepSeconds();
+    if (best > 0 && took >= best) return;
+    SaveSystemManager::SaveField(townKey(object().name() + kBestSuffix), took);
+    // The first sweep only sets the time to beat.
+    if (best > 0 && TruckController::instance && TruckController::instance->randTextPopUpPrefab &&
+        TruckController::instance->randTextPopUpPoint)
+        TruckController::instance->SpawnRandTextPopup(kBestTimeText + FinishPanel::formatPlayTime(took));
 }
 
 } // namespace game

@@ -2,6 +2,10 @@
 // A littered district's clean-up: once the district is open and its garbage places are
 // empty, the camera looks at it, the emptied places sink into the ground under a particle
 // effect, and the truck's district arrow moves on to the next district.
+//
+// The litter comes back at every start, so a district can be swept again and again: the
+// quickest sweep (game seconds from the district open in this session to clean) is kept in
+// the town's save, and a sweep that beats it says so over the truck ("Best time! 0:42").
 
 #include <vector>
 
@@ -34,14 +38,21 @@ public:
     bool twoGarbagePlace = false;
     bool threeGarbagePlace = false;
 
+    static constexpr const char* kBestSuffix = "bestSweepSeconds";
+    static constexpr const char* kBestTimeText = "Best time! "; // followed by the time
+
     void start() override;
     eng::Routine CleanRoutine();
+    // The quickest sweep saved for this district (0: none yet).
+    float bestSweepSeconds() const;
 
 private:
     eng::Routine CleanUp(std::vector<eng::Ref<eng::Object>> places);
     // The places a count names; a named place that is not set is reported once and left out.
     std::vector<eng::Ref<eng::Object>> placesFor(int count);
     bool missingLogged_ = false;
+    double openedAt_ = -1; // game time the district was first seen open this session
+    void noteSweep();
 };
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include "engine/fx/particle_effect.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/volume.h"
+#include "engine/ui/graphics.h"
 #include "game/traffic/garbage.h"
 #include "game/traffic/ubani_cleaner.h"
 #include "tests/game/economy/economy_scene.h"
@@ -171,6 +172,44 @@ TEST_F(GarbageScene, TwoPlacesWaitForEachOtherThenSinkTogether) {
     EXPECT_TRUE(c.cleaned);
     EXPECT_FALSE(c.cleanParticle->isPlaying());
     EXPECT_EQ(ubaniArrow->target, c.nextUbani);
+}
+
+// The litter returns at every start; the quickest sweep is kept, and only a sweep that beats
+// it says so over the truck. The first one sets the time to beat, a slower one changes nothing.
+TEST_F(GarbageScene, ASweepThatBeatsTheDistrictsBestTimeSaysSo) {
+    eng::Object& popupTemplate = scene().createTemplate("Popup");
+    make("Text", &popupTemplate).addComponent<eng::UiLabel>();
+    truck->randTextPopUpPrefab = ref(popupTemplate);
+    truck->randTextPopUpPoint = ref(make("PopUpPoint", truckObject));
+    const std::string key = std::string("District") + UbaniCleaner::kBestSuffix;
+    auto popups = [&] {
+        int n = 0;
+        for (eng::UiLabel* label : scene().findAll<eng::UiLabel>()) n += label->text.rfind("Best time! ", 0) == 0;
+        return n;
+    };
+    struct Sweep {
+        double after; // seconds of litter before the last pile goes
+        float best;   // the best time saved afterwards, about
+        int popups;   // "Best time!" shown so far
+    };
+    int session = 0;
+    // A sweep takes its litter's seconds and the four of the clean-up itself.
+    for (const Sweep sweep : {Sweep{20, 24.2f, 0}, Sweep{30, 24.2f, 0}, Sweep{8, 12.2f, 1}}) {
+        SCOPED_TRACE(session);
+        eng::Object& a = place("A" + std::to_string(session));
+        eng::Object& pile = pileIn(a);
+        UbaniCleaner& c = cleaner(&a);
+        c.ubanOpened = true;
+        seconds(sweep.after);
+        scene().destroy(pile);
+        seconds(5);
+        ASSERT_TRUE(c.cleaned);
+        EXPECT_NEAR(store.getFloat(key), sweep.best, 0.5f);
+        EXPECT_NEAR(c.bestSweepSeconds(), sweep.best, 0.5f);
+        EXPECT_EQ(popups(), sweep.popups);
+        scene().destroy(c.object());
+        ++session;
+    }
 }
 
 TEST_F(GarbageScene, AHiddenPileStillKeepsItsPlaceFromBeingEmpty) {
