@@ -281,7 +281,10 @@ void Autopilot::noteMilestones() {
     view_.districtsCleaned = cleaned;
     view_.districts = cleaners;
 
-    const bool done = step >= 8 && unpaid == 0 && cleaned == cleaners;
+    // Every site paid and every district clean; or the town's own finish, which waits only for
+    // the expansions and the districts (its card may take the autopilot on before the rest).
+    const bool done = step >= 8 && ((unpaid == 0 && cleaned == cleaners) ||
+                                     (TownFinish::instance && TownFinish::instance->finished));
     if (!done) {
         finishedSince_ = -1;
     } else if (!finished_) {

@@ -40,7 +40,8 @@ public:
     int townNumber = 1;                             // reported with the finish
     std::vector<eng::Ref<UbaniCleaner>> districts;  // every littered district of the town
     // Every expansion site: a district without litter counts once it is built, so a town
-    // whose littered districts were opened first is not finished before the others.
+    // whose littered districts were opened first is not finished before the others. A town
+    // may list other sites here too (the harbour lists every warehouse).
     std::vector<eng::Ref<Construction>> expansions;
     std::vector<eng::Ref<eng::Object>> tourViews;   // each carries a virtual camera; shown in order
     std::vector<eng::Ref<eng::Object>> fireworkPoints;
