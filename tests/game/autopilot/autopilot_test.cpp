@@ -141,16 +141,20 @@ TEST_F(AutopilotRun, QuitHalfwayResumesFromTheSaveAndStillFinishes) {
 TEST_F(AutopilotRun, TheTownIsFinishedOnceAndARestartDoesNotFinishItAgain) {
     const Played first = play(30 * 60, true);
     ASSERT_TRUE(first.at("town finished")) << first.out;
-    // The districts fill with litter again at every start; swept again, the town is as finished
-    // as before, and that is not news.
+    // Started again in the finished town (whose districts fill with litter again at every
+    // start), it is as finished as before, and that is not news: the autopilot travels on.
     const Played on = play(4 * 60, false, true);
     ASSERT_EQ(on.code, 0) << on.out;
-    ASSERT_NE(on.summary().find("cleaned 2"), std::string::npos) << on.summary();
     EXPECT_EQ(analyticsCount("TownFinished: 1"), 1) << logs();
-    std::ifstream log(saveDir / "scraptown.previous.log");
-    std::stringstream text;
-    text << log.rdbuf();
-    EXPECT_NE(text.str().find("town 1 finished after "), std::string::npos) << "the first run finished the town";
+    auto logText = [&](const char* name) {
+        std::ifstream log(saveDir / name);
+        std::stringstream text;
+        text << log.rdbuf();
+        return text.str();
+    };
+    EXPECT_NE(logText("scraptown.previous.log").find("town 1 finished after "), std::string::npos)
+        << "the first run finished the town";
+    EXPECT_EQ(logText("scraptown.log").find("town 1 finished after "), std::string::npos) << logs();
 }
 
 // From the finished first town the autopilot travels on and plays the harbour to its finish,

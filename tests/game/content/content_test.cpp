@@ -840,7 +840,7 @@ TEST_F(GameContent, TheTownsSitesStandOnGroundTheTruckReachesAndKeepTheirOwnSave
     std::map<std::string, int> prices;
     for (const Site& s : sites) prices[s.name] = s.price;
     EXPECT_EQ(prices, (std::map<std::string, int>{{"ExchangeSite", 50}, {"Expansion1Site", 850},
-                                                 {"Expansion2Site", 400}, {"Expansion3Site", 400},
+                                                 {"Expansion2Site", 330}, {"Expansion3Site", 350},
                                                  {"HouseSiteB1", 150}, {"HouseSiteB2", 250},
                                                  {"HouseSiteC1", 300}, {"HouseSiteC2", 350}}));
     // Progress is saved under names: the site's parent's (paid amount), the site's own (camera
