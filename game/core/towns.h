@@ -31,10 +31,10 @@ struct Town {
 namespace towntext {
 inline constexpr const char* kFirstTownName = "Scrap Town";
 inline constexpr const char* kHarbourName = "Harbour";
-inline constexpr const char* kNextTown = "Next town";
-inline constexpr const char* kTownRow = "Town";
-inline constexpr const char* kTravel = "Travel";
-inline constexpr const char* kTravelTo = "Go to "; // followed by the other town's name
+inline constexpr const char* kNextTown = "Next town";       // the finish card's button
+inline constexpr const char* kTownRow = "Town";             // the settings' row: "Town: Harbour"
+inline constexpr const char* kTravelTo = "Go to ";          // followed by the other town's name
+inline constexpr const char* kBestSweep = "Best time! ";    // a district swept quicker than ever, then the time
 } // namespace towntext
 
 inline constexpr const char* kCurrentTownKey = "currentTown";

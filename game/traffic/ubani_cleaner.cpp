@@ -88,7 +88,7 @@ void UbaniCleaner::noteSweep() {
     // The first sweep only sets the time to beat.
     if (best > 0 && TruckController::instance && TruckController::instance->randTextPopUpPrefab &&
         TruckController::instance->randTextPopUpPoint)
-        TruckController::instance->SpawnRandTextPopup(kBestTimeText + FinishPanel::formatPlayTime(took));
+        TruckController::instance->SpawnRandTextPopup(towntext::kBestSweep + FinishPanel::formatPlayTime(took));
 }
 
 } // namespace game

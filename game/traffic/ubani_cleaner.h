@@ -39,7 +39,6 @@ public:
     bool threeGarbagePlace = false;
 
     static constexpr const char* kBestSuffix = "bestSweepSeconds";
-    static constexpr const char* kBestTimeText = "Best time! "; // followed by the time
 
     void start() override;
     eng::Routine CleanRoutine();
