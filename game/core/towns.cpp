@@ -11,8 +11,8 @@ namespace game {
 
 namespace {
 constexpr std::array<Town, 2> kTowns{{
-    {1, 1, towntext::kFirstTownName, ""},
-    {2, 3, towntext::kHarbourName, "harbour."},
+    {1, 1, "Scrap Town", towntext::kFirstTownName, ""},
+    {2, 3, "Harbour", towntext::kHarbourName, "harbour."},
 }};
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "game/core/save_system_manager.h"
 #include "game/core/towns.h"
 #include "game/ui/finish_panel.h"
+#include "game/ui/texts.h"
 #include "game/truck/truck_controller.h"
 
 namespace game {
@@ -88,7 +89,8 @@ void UbaniCleaner::noteSweep() {
     // The first sweep only sets the time to beat.
     if (best > 0 && TruckController::instance && TruckController::instance->randTextPopUpPrefab &&
         TruckController::instance->randTextPopUpPoint)
-        TruckController::instance->SpawnRandTextPopup(towntext::kBestSweep + FinishPanel::formatPlayTime(took));
+        TruckController::instance->SpawnRandTextPopup(std::string(Texts::of(engine()).get(towntext::kBestSweep)) + " " +
+                                                      FinishPanel::formatPlayTime(took));
 }
 
 } // namespace game

@@ -7,6 +7,7 @@
 #include "engine/scene/engine.h"
 #include "game/core/town_finish.h"
 #include "game/core/towns.h"
+#include "game/ui/texts.h"
 
 namespace game {
 
@@ -14,7 +15,7 @@ void FinishPanel::awake() {
     const eng::Ref<FinishPanel> self(this);
     if (closeButton) closeButton->onClick.addListener([self] { if (self) self.get()->Close(); });
     if (nextButton) nextButton->onClick.addListener([self] { if (self) self.get()->NextTown(); });
-    if (nextLabel) nextLabel->setText(towntext::kNextTown);
+    if (nextLabel) nextLabel->setText(std::string(Texts::of(engine()).get(towntext::kNextTown)));
 }
 
 void FinishPanel::Show(const TownStats& stats) {

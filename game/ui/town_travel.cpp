@@ -6,6 +6,7 @@
 #include "engine/scene/object.h"
 #include "game/core/towns.h"
 #include "game/ui/settings_panel.h"
+#include "game/ui/texts.h"
 
 namespace game {
 
@@ -24,9 +25,11 @@ const Town* TownTravel::destination() const {
 }
 
 void TownTravel::refresh() {
-    if (townLabel) townLabel->setText(std::string(towntext::kTownRow) + ": " + currentTown().name);
+    Texts& texts = Texts::of(engine());
+    if (townLabel)
+        townLabel->setText(std::string(texts.get(towntext::kTownRow)) + ": " + std::string(texts.get(currentTown().nameKey)));
     const Town* to = destination();
-    if (travelLabel && to) travelLabel->setText(std::string(towntext::kTravelTo) + to->name);
+    if (travelLabel && to) travelLabel->setText(std::string(texts.get(towntext::kTravel)));
     if (travelButton) travelButton->object().setActive(to != nullptr);
 }
 

@@ -141,7 +141,7 @@ TEST_F(Towns, TheFinishCardTravelsOnAndTheSettingsRowTravelsBack) {
     tap(find("Gear"));
     EXPECT_EQ(row().townLabel->text, "Town: Harbour");
     ASSERT_TRUE(row().travelButton->object().activeInHierarchy());
-    EXPECT_EQ(row().travelLabel->text, "Go to Scrap Town");
+    EXPECT_EQ(row().travelLabel->text, "Travel");
     tap(row().travelButton->object());
     runner.stepFrame();
     ASSERT_EQ(engine.activeSceneIndex(), kFirstTownScene);
