@@ -419,8 +419,23 @@ std::pair<std::uint64_t, int> Loader::measureNode(const DeclNode& d,
 // ---- expansion -------------------------------------------------------------
 
 int Loader::newExpansion(const TemplateDecl& t, int parent) {
-    expansions_.push_back({&t, parent, std::vector<int>(t.nodes.size(), -1)});
+    const bool copied = parent >= 0 && expansions_[static_cast<std::size_t>(parent)].copied;
+    expansions_.push_back({&t, parent, std::vector<int>(t.nodes.size(), -1), copied});
     return static_cast<int>(expansions_.size() - 1);
+}
+
+bool Loader::copyable(TemplateDecl& t) {
+    if (t.copyable >= 0) return t.copyable == 1;
+    t.copyable = 0;
+    const int root = expansions_[static_cast<std::size_t>(t.prototype)].copyOf[static_cast<std::size_t>(t.roots[0]->local)];
+    if (root < 0 || t.size > kMaxObjects) return false;
+    for (std::uint64_t k = 0; k < t.size; ++k)
+        for (const ExpComp& c : nodes_[static_cast<std::size_t>(root) + k].comps)
+            for (const TypeInfo* type = c.type; type; type = type->base)
+                for (const FieldInfo& f : type->fields)
+                    if (!f.type->copy) return false;
+    t.copyable = 1;
+    return true;
 }
 
 void Loader::expand() {
@@ -450,8 +465,23 @@ void Loader::applyProps(ExpNode& n, const NodeProps& p) {
 int Loader::expandNode(const DeclNode& d, int parent, int context, bool isTemplate) {
     int self;
     if (d.tmpl) {
-        // The template's root stands where the instance is declared.
-        self = expandNode(*d.tmpl->roots[0], parent, newExpansion(*d.tmpl, context), isTemplate);
+        // A copy made straight in the scene gets the template's values by copying the built
+        // template, which is what the values written in the template's text make of it: its
+        // references to its own objects find the same objects in the copy, and any other
+        // reference finds the same object from either. Not so inside another template (its
+        // text could name that template's objects, which differ per unfolding), nor where
+        // an override renames objects (paths go by name).
+        const bool copy = !isTemplate && context == scene_.prototype && !renames_ && copyable(*d.tmpl);
+        const int expansion = newExpansion(*d.tmpl, context);
+        if (copy) expansions_[static_cast<std::size_t>(expansion)].copied = true;
+        const std::size_t first = nodes_.size();
+        self = expandNode(*d.tmpl->roots[0], parent, expansion, isTemplate);
+        if (copy) {
+            ExpNode& n = nodes_[static_cast<std::size_t>(self)];
+            n.copyFrom = expansions_[static_cast<std::size_t>(d.tmpl->prototype)]
+                             .copyOf[static_cast<std::size_t>(d.tmpl->roots[0]->local)];
+            n.copyCount = static_cast<int>(nodes_.size() - first);
+        }
     } else {
         self = static_cast<int>(nodes_.size());
         ExpNode& n = nodes_.emplace_back();

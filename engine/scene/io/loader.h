@@ -86,6 +86,7 @@ struct TemplateDecl {
     std::uint64_t size = 0;
     int height = 0;
     int prototype = -1; // the expansion that builds the template object itself
+    int copyable = -1;  // its objects' values can be copied from the built template: -1 not asked yet
 };
 
 // One unfolding of a template (or of the scene): which object each declaration became.
@@ -93,6 +94,9 @@ struct Expansion {
     const TemplateDecl* tmpl = nullptr;
     int parent = -1; // the expansion it was unfolded in
     std::vector<int> copyOf;
+    // Inside an unfolding whose values are copied from the built template, so the values
+    // written in the template's own text are not written again.
+    bool copied = false;
 };
 
 struct FieldSource {
@@ -118,6 +122,10 @@ struct ExpNode {
     std::vector<int> children;
     std::vector<ExpComp> comps;
     bool isTemplate = false;
+    // The root of an unfolding built as a copy of a template's finished objects: the
+    // template's root node, and how many nodes (in order) the two share in shape.
+    int copyFrom = -1;
+    int copyCount = 0;
     Object* built = nullptr;
 };
 
@@ -164,11 +172,13 @@ private:
     // overridePath: the override the fields were written in, or null for the instance's own.
     void addFieldSources(int node, const Json& fields, int context, const std::string* overridePath);
     int findPath(int from, std::string_view path) const;
+    bool copyable(TemplateDecl& t);
 
     // check and build
     std::string nodePath(int node) const;
     [[noreturn]] void fail(int node, const std::string& message) const;
     void checkSources(bool skipCopies);
+    void copyValues(int from, int to, int count);
     template <bool Apply> void setFields(int node, ExpComp& comp, const FieldSource& source);
     template <bool Apply>
     void walk(const Json& v, const FieldType& t, void* dst, const Label& label, const Where& w);

@@ -525,11 +525,45 @@ void Loader::build(Scene& scene) {
             comp.built = &c;
         }
     }
-    // Every object and component exists now, so every reference can be set.
-    for (std::size_t i = 0; i < nodes_.size(); ++i)
+    // Every object and component exists now, so every reference can be set. Templates
+    // come first in the list, so a template is finished before anything copies it.
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        if (nodes_[i].copyFrom >= 0) copyValues(nodes_[i].copyFrom, static_cast<int>(i), nodes_[i].copyCount);
         for (ExpComp& comp : nodes_[i].comps)
             for (const FieldSource& source : comp.sources)
-                setFields<true>(static_cast<int>(i), comp, source);
+                if (!expansions_[static_cast<std::size_t>(source.context)].copied)
+                    setFields<true>(static_cast<int>(i), comp, source);
+    }
+}
+
+void Loader::copyValues(int from, int to, int count) {
+    // The same handles a copy made at run time gets: the template's own objects and
+    // components become the copy's, anything else stays.
+    detail::RemapTable remap;
+    remap.reserve(static_cast<std::size_t>(count) * 2);
+    for (int k = 0; k < count; ++k) {
+        const ExpNode& src = nodes_[static_cast<std::size_t>(from + k)];
+        const ExpNode& dst = nodes_[static_cast<std::size_t>(to + k)];
+        remap.emplace(src.built->handleId().index, dst.built->handleId());
+        for (std::size_t c = 0; c < src.comps.size(); ++c)
+            remap.emplace(src.comps[c].built->handleId().index, dst.comps[c].built->handleId());
+    }
+    struct Active {
+        const detail::RemapTable* previous = detail::activeRemap;
+        ~Active() { detail::activeRemap = previous; }
+    } active;
+    detail::activeRemap = &remap;
+    for (int k = 0; k < count; ++k) {
+        const ExpNode& src = nodes_[static_cast<std::size_t>(from + k)];
+        const ExpNode& dst = nodes_[static_cast<std::size_t>(to + k)];
+        for (std::size_t c = 0; c < src.comps.size(); ++c) {
+            void* a = static_cast<void*>(dst.comps[c].built);
+            void* b = static_cast<void*>(src.comps[c].built);
+            for (const TypeInfo* type = src.comps[c].type; type; type = type->base)
+                for (const FieldInfo& f : type->fields)
+                    f.type->copy(f.access(a), f.access(b));
+        }
+    }
 }
 
 } // namespace eng::sceneio
