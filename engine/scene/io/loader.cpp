@@ -147,7 +147,7 @@ void Loader::parse(std::string_view text) {
         for (std::size_t i = 0; i < templates->size(); ++i) {
             TemplateDecl& t = templates_.emplace_back();
             DeclNode& root =
-                parseNode((*templates)[i], nullptr, t, "", "templates[" + std::to_string(i) + "]", 0);
+                parseNode((*templates)[i], nullptr, t, "", "templates", i, 0);
             if (root.id.empty()) throw Fault(at(root.path) + "a template needs an id");
             t.roots.push_back(&root);
         }
@@ -155,7 +155,7 @@ void Loader::parse(std::string_view text) {
     if (objects) {
         for (std::size_t i = 0; i < objects->size(); ++i)
             scene_.roots.push_back(
-                &parseNode((*objects)[i], nullptr, scene_, "", "objects[" + std::to_string(i) + "]", 0));
+                &parseNode((*objects)[i], nullptr, scene_, "", "objects", i, 0));
     }
     linkInstances();
 
@@ -173,11 +173,13 @@ void Loader::parse(std::string_view text) {
 }
 
 DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner,
-                            const std::string& parentPath, const std::string& slot, int depth) {
+                            const std::string& parentPath, const char* list, std::size_t index, int depth) {
+    // "children[2]", said only in a fault.
+    auto slot = [&] { return std::string(list) + "[" + std::to_string(index) + "]"; };
     if (depth >= kMaxDepth)
         throw Fault(at(parentPath) + "objects nested more than " + std::to_string(kMaxDepth) +
                     " levels deep");
-    if (!j.is_object()) throw Fault(at(parentPath) + slot + ": expected an object, got " + describeJson(j));
+    if (!j.is_object()) throw Fault(at(parentPath) + slot() + ": expected an object, got " + describeJson(j));
     DeclNode& d = decls_.emplace_back();
     d.parent = parent;
     d.owner = &owner;
@@ -192,20 +194,20 @@ DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner
     const Json* name = member("name");
     if (instance) {
         if (!instance->is_string() || instance->get_ref<const std::string&>().empty())
-            throw Fault(at(parentPath) + slot + ": instance: expected a template id, got " +
+            throw Fault(at(parentPath) + slot() + ": instance: expected a template id, got " +
                         describeJson(*instance));
         d.instanceOf = stripHash(instance->get<std::string>());
     }
     std::string shown;
     if (name) {
         if (!name->is_string())
-            throw Fault(at(parentPath) + slot + ": name: expected text, got " + describeJson(*name));
+            throw Fault(at(parentPath) + slot() + ": name: expected text, got " + describeJson(*name));
         shown = name->get<std::string>();
     } else if (instance) {
         auto it = templateNames_.find(d.instanceOf);
         shown = it != templateNames_.end() ? it->second : "[" + d.instanceOf + "]";
     } else {
-        throw Fault(at(parentPath) + slot + ": an object needs a \"name\"");
+        throw Fault(at(parentPath) + slot() + ": an object needs a \"name\"");
     }
     d.path = parentPath.empty() ? (owner.isScene ? shown : "template " + shown) : parentPath + "/" + shown;
 
@@ -234,24 +236,25 @@ DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner
                 throw Fault(at(d.path) + "overrides: expected an object of paths, got " + describeJson(v));
             for (auto o = v.begin(); o != v.end(); ++o) {
                 if (isCommentKey(o.key())) continue;
-                std::string where = d.path + ": overrides '" + o.key() + "'";
+                // Said only in a fault, so put together only for one.
+                auto where = [&] { return d.path + ": overrides '" + o.key() + "'"; };
                 if (!o.value().is_object())
-                    throw Fault(at(where) + "expected an object, got " + describeJson(o.value()));
+                    throw Fault(at(where()) + "expected an object, got " + describeJson(o.value()));
                 OverrideDecl& od = d.overrides.emplace_back();
                 od.path = o.key();
                 for (auto k = o.value().begin(); k != o.value().end(); ++k) {
                     if (isCommentKey(k.key())) continue;
-                    if (parseProp(k.key(), k.value(), od.props, where)) {
+                    if (parseProp(k.key(), k.value(), od.props, d.path, &od.path)) {
                         if (od.props.name) renames_ = true;
                         continue;
                     }
                     if (k.key() == "fields") {
                         if (!k.value().is_object())
-                            throw Fault(at(where) + "fields: expected an object of components, got " +
+                            throw Fault(at(where()) + "fields: expected an object of components, got " +
                                         describeJson(k.value()));
                         od.fields = &k.value();
                     } else {
-                        throw Fault(at(where) + "unknown key '" + k.key() + "'");
+                        throw Fault(at(where()) + "unknown key '" + k.key() + "'");
                     }
                 }
             }
@@ -274,15 +277,16 @@ DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner
     }
     if (children) {
         for (std::size_t i = 0; i < children->size(); ++i)
-            d.children.push_back(&parseNode((*children)[i], &d, owner, d.path,
-                                            "children[" + std::to_string(i) + "]", depth + 1));
+            d.children.push_back(&parseNode((*children)[i], &d, owner, d.path, "children", i, depth + 1));
     }
     return d;
 }
 
-bool Loader::parseProp(const std::string& key, const Json& v, NodeProps& props, const std::string& path) {
+bool Loader::parseProp(const std::string& key, const Json& v, NodeProps& props, const std::string& path,
+                       const std::string* overridePath) {
+    auto where = [&] { return overridePath ? at(path + ": overrides '" + *overridePath + "'") : at(path); };
     auto expect = [&](const char* what) {
-        throw Fault(at(path) + key + ": expected " + what + ", got " + describeJson(v));
+        throw Fault(where() + key + ": expected " + what + ", got " + describeJson(v));
     };
     if (key == "name") {
         if (!v.is_string()) expect("text");
@@ -290,13 +294,13 @@ bool Loader::parseProp(const std::string& key, const Json& v, NodeProps& props, 
     } else if (key == "tag") {
         if (!v.is_string()) expect("a tag name");
         const std::string& tag = v.get_ref<const std::string&>();
-        if (!settings_.hasTag(tag)) throw Fault(at(path) + "unknown tag '" + tag + "'");
+        if (!settings_.hasTag(tag)) throw Fault(where() + "unknown tag '" + tag + "'");
         props.tag = tag;
     } else if (key == "layer") {
         if (!v.is_string()) expect("a layer name");
         const std::string& layer = v.get_ref<const std::string&>();
         auto index = settings_.layers.find(layer);
-        if (!index) throw Fault(at(path) + "unknown layer '" + layer + "'");
+        if (!index) throw Fault(where() + "unknown layer '" + layer + "'");
         props.layer = *index;
     } else if (key == "active") {
         if (!v.is_boolean()) expect("bool");
@@ -312,10 +316,10 @@ bool Loader::parseProp(const std::string& key, const Json& v, NodeProps& props, 
 }
 
 void Loader::parseComponent(const Json& j, DeclNode& node, std::size_t index) {
-    std::string slot = "components[" + std::to_string(index) + "]";
-    if (!j.is_object()) throw Fault(at(node.path) + slot + ": expected an object, got " + describeJson(j));
+    auto slot = [&] { return "components[" + std::to_string(index) + "]"; };
+    if (!j.is_object()) throw Fault(at(node.path) + slot() + ": expected an object, got " + describeJson(j));
     if (!j.contains("type") || !j["type"].is_string())
-        throw Fault(at(node.path) + slot + ": a component needs a \"type\"");
+        throw Fault(at(node.path) + slot() + ": a component needs a \"type\"");
     const std::string& typeName = j["type"].get_ref<const std::string&>();
     CompDecl& c = node.components.emplace_back();
     c.node = &node;
@@ -493,6 +497,7 @@ int Loader::expandNode(const DeclNode& d, int parent, int context, bool isTempla
     {
         ExpNode& n = nodes_[static_cast<std::size_t>(self)];
         applyProps(n, d.props);
+        n.comps.reserve(n.comps.size() + d.components.size());
         for (const CompDecl& c : d.components) {
             ExpComp& ec = n.comps.emplace_back();
             ec.type = c.type;
@@ -565,7 +570,11 @@ void Loader::addFieldSources(int node, const Json& fields, int context, const st
                 if (c.origin == id->second.comp) chosen = &c;
             if (!chosen) throw Fault(at(nodePath(node)) + where() + ": that component is not on this object");
         } else {
-            const TypeInfo* type = registry().find(key);
+            // Mostly the type of one of the object's own components, found without the registry.
+            const TypeInfo* type = nullptr;
+            for (const ExpComp& c : n.comps)
+                if (c.type->name == key) type = c.type;
+            if (!type) type = registry().find(key);
             if (!type) throw Fault(at(nodePath(node)) + where() + ": unknown component type '" + key + "'");
             int count = 0;
             for (ExpComp& c : n.comps)

@@ -155,8 +155,10 @@ public:
 private:
     // parse
     DeclNode& parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner, const std::string& parentPath,
-                        const std::string& slot, int depth);
-    bool parseProp(const std::string& key, const Json& v, NodeProps& props, const std::string& path);
+                        const char* list, std::size_t index, int depth);
+    // overridePath: the override the values are written in, or null for the object's own.
+    bool parseProp(const std::string& key, const Json& v, NodeProps& props, const std::string& path,
+                   const std::string* overridePath = nullptr);
     void parseComponent(const Json& j, DeclNode& node, std::size_t index);
     void registerId(const Json& v, const DeclNode* node, const CompDecl* comp, const std::string& path,
                     std::string& out);
@@ -214,6 +216,12 @@ private:
     std::unordered_map<std::string, std::string> templateNames_; // template id -> root name, for paths
     std::vector<Expansion> expansions_;
     std::vector<ExpNode> nodes_;
+    // Per template root node: its handles, each mapped to the copy being made.
+    struct CopyPlan {
+        detail::RemapTable remap;
+        std::vector<detail::HandleId*> slots;
+    };
+    std::unordered_map<int, CopyPlan> copyPlans_;
 };
 
 } // namespace eng::sceneio

@@ -538,21 +538,28 @@ void Loader::build(Scene& scene) {
 
 void Loader::copyValues(int from, int to, int count) {
     // The same handles a copy made at run time gets: the template's own objects and
-    // components become the copy's, anything else stays.
-    detail::RemapTable remap;
-    remap.reserve(static_cast<std::size_t>(count) * 2);
+    // components become the copy's, anything else stays. The template's side of the
+    // table is the same for every copy of it, so it is made once.
+    CopyPlan& plan = copyPlans_[from];
+    if (plan.slots.empty()) {
+        for (int k = 0; k < count; ++k) {
+            const ExpNode& src = nodes_[static_cast<std::size_t>(from + k)];
+            plan.slots.push_back(&plan.remap[src.built->handleId().index]);
+            for (const ExpComp& c : src.comps) plan.slots.push_back(&plan.remap[c.built->handleId().index]);
+        }
+    }
+    std::size_t slot = 0;
     for (int k = 0; k < count; ++k) {
         const ExpNode& src = nodes_[static_cast<std::size_t>(from + k)];
         const ExpNode& dst = nodes_[static_cast<std::size_t>(to + k)];
-        remap.emplace(src.built->handleId().index, dst.built->handleId());
-        for (std::size_t c = 0; c < src.comps.size(); ++c)
-            remap.emplace(src.comps[c].built->handleId().index, dst.comps[c].built->handleId());
+        *plan.slots[slot++] = dst.built->handleId();
+        for (std::size_t c = 0; c < src.comps.size(); ++c) *plan.slots[slot++] = dst.comps[c].built->handleId();
     }
     struct Active {
         const detail::RemapTable* previous = detail::activeRemap;
         ~Active() { detail::activeRemap = previous; }
     } active;
-    detail::activeRemap = &remap;
+    detail::activeRemap = &plan.remap;
     for (int k = 0; k < count; ++k) {
         const ExpNode& src = nodes_[static_cast<std::size_t>(from + k)];
         const ExpNode& dst = nodes_[static_cast<std::size_t>(to + k)];
