@@ -49,6 +49,27 @@ struct NavMeshBuilder {
         float t0, t1; // part of the edge the portal covers, 0..1 from the edge's first corner
         NavLink link;
     };
+    struct Found {
+        int poly;
+        EdgeLink e;
+    };
+
+    // The working lists of a build, kept from one build to the next on the same thread: handing them
+    // back and asking again costs a build more than its own work (the pages come back empty).
+    struct Scratch {
+        std::vector<std::uint32_t> slotKey;
+        std::vector<int> slotFirst, nextInCell, ids;
+        std::vector<int> owner, from, to, table, stamp, candidates, firstFound, order, fill;
+        std::vector<float> edgeLen;
+        std::vector<char> shared, paired;
+        std::vector<Found> found;
+        std::vector<Segment> rim;
+        std::vector<int> rimStart, rimInCell;
+    };
+    static Scratch& scratch() {
+        thread_local Scratch s;
+        return s;
+    }
 
     static std::string fail(std::size_t index, const std::string& what) {
         return "navigation polygon " + std::to_string(index) + ": " + what;
@@ -80,9 +101,13 @@ struct NavMeshBuilder {
             slots *= 2, ++slotBits;
         // Per slot: a cell's key and its newest vertex (-1: empty slot). Keys are folded to 32 bits:
         // cells that fold alike share a chain, which costs a distance test and nothing else.
-        std::vector<std::uint32_t> slotKey(slots, 0);
-        std::vector<int> slotFirst(slots, -1);
-        std::vector<int> nextInCell;
+        Scratch& work = scratch();
+        std::vector<std::uint32_t>& slotKey = work.slotKey;
+        std::vector<int>& slotFirst = work.slotFirst;
+        std::vector<int>& nextInCell = work.nextInCell;
+        slotKey.assign(slots, 0);
+        slotFirst.assign(slots, -1);
+        nextInCell.clear();
         nextInCell.reserve(pointCount);
         auto key = [](long long cx, long long cz) {
             const std::uint64_t k = static_cast<std::uint64_t>(cx) * 0x9e3779b97f4a7c15ull ^
@@ -128,7 +153,8 @@ struct NavMeshBuilder {
 
         m.polys_.reserve(input.size());
         m.cornerIndex_.reserve(pointCount);
-        std::vector<int> ids;
+        m.verts_.reserve(pointCount);
+        std::vector<int>& ids = work.ids;
         for (std::size_t pi = 0; pi < input.size(); ++pi) {
             const NavPolygon& src = input[pi];
             if (src.points.size() < 3) {
@@ -220,11 +246,6 @@ struct NavMeshBuilder {
             m.polys_.push_back(poly);
         }
 
-        // The weld's tables are done with: give their memory back before the neighbours are searched.
-        std::vector<std::uint32_t>().swap(slotKey);
-        std::vector<int>().swap(slotFirst);
-        std::vector<int>().swap(nextInCell);
-
         if (!m.polys_.empty()) {
             m.boundsMin_ = m.polys_[0].bmin;
             m.boundsMax_ = m.polys_[0].bmax;
@@ -233,21 +254,24 @@ struct NavMeshBuilder {
                 m.boundsMax_ = glm::max(m.boundsMax_, p.bmax);
             }
             m.buildGrid(tol);
-            joinEdges(m, settings);
+            joinEdges(m, settings, work);
         }
         m.serial_ = nextSerial.fetch_add(1);
         out.mesh = std::move(m);
         return out;
     }
 
-    static void joinEdges(NavMesh& m, const NavBuildSettings& settings) {
+    static void joinEdges(NavMesh& m, const NavBuildSettings& settings, Scratch& work) {
         const float tol = settings.weldDistance;
         const int n = m.polygonCount();
 
         // Every polygon's edges with their direction and length, worked out once.
         // Edge e runs from corner `from[e]` to `to[e]` of polygon `owner[e]`.
         const std::size_t edgeCount = m.cornerIndex_.size();
-        std::vector<int> owner(edgeCount), from(edgeCount), to(edgeCount);
+        std::vector<int>&owner = work.owner, &from = work.from, &to = work.to;
+        owner.resize(edgeCount);
+        from.resize(edgeCount);
+        to.resize(edgeCount);
         for (int p = 0; p < n; ++p) {
             const auto& P = m.polys_[p];
             for (int i = 0; i < P.cornerCount; ++i) {
@@ -261,7 +285,8 @@ struct NavMeshBuilder {
             Vec3 a, b;
             float ex, ez, len;
         };
-        std::vector<float> edgeLen(edgeCount);
+        std::vector<float>& edgeLen = work.edgeLen;
+        edgeLen.resize(edgeCount);
         for (std::size_t e = 0; e < edgeCount; ++e)
             edgeLen[e] = distXZ(m.verts_[from[e]], m.verts_[to[e]]);
         auto edgeAt = [&](int e) {
@@ -269,11 +294,8 @@ struct NavMeshBuilder {
             return Edge{a, b, b.x - a.x, b.z - a.z, edgeLen[e]};
         };
 
-        struct Found {
-            int poly;
-            EdgeLink e;
-        };
-        std::vector<Found> found;
+        std::vector<Found>& found = work.found;
+        found.clear();
         found.reserve(static_cast<std::size_t>(n) * 4);
         // Most neighbours share a whole edge, corner for corner after welding: those pair up through a
         // table of directed edges. An edge used the same way by two polygons (they overlap) is left to
@@ -283,8 +305,10 @@ struct NavMeshBuilder {
         while (slots < 2 * edgeCount)
             slots *= 2, ++slotBits;
         // Each slot holds the first edge with its pair of corners; `shared` marks pairs used twice.
-        std::vector<int> table(slots, -1);
-        std::vector<char> shared(edgeCount, 0);
+        std::vector<int>& table = work.table;
+        std::vector<char>& shared = work.shared;
+        table.assign(slots, -1);
+        shared.assign(edgeCount, 0);
         // The slot of the edge from u to v, or the empty slot where it would go.
         auto slotOf = [&](int u, int v) -> int& {
             const std::uint64_t k = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(u)) << 32) |
@@ -299,7 +323,8 @@ struct NavMeshBuilder {
             if (slot >= 0) shared[slot] = 1, shared[e] = 1;
             else slot = e;
         }
-        std::vector<char> paired(edgeCount, 0);
+        std::vector<char>& paired = work.paired;
+        paired.assign(edgeCount, 0);
         for (int p = 0; p < n; ++p) {
             const auto& P = m.polys_[p];
             for (int i = 0; i < P.cornerCount; ++i) {
@@ -325,12 +350,10 @@ struct NavMeshBuilder {
             }
         }
 
-        std::vector<int>().swap(table);
-        std::vector<char>().swap(shared);
-
         // Everything else: edges that meet only in part, or whose corners did not weld together.
-        std::vector<int> stamp(n, -1);
-        std::vector<int> candidates;
+        std::vector<int>& stamp = work.stamp;
+        std::vector<int>& candidates = work.candidates;
+        stamp.assign(n, -1);
         for (int p = 0; p < n; ++p) {
             const auto& P = m.polys_[p];
             for (int i = 0; i < P.cornerCount; ++i) {
@@ -398,14 +421,17 @@ struct NavMeshBuilder {
 
         // Each polygon's links in edge order, along each edge from its first corner: grouped by polygon,
         // then each polygon's few put in order.
-        std::vector<int> firstFound(n + 1, 0);
+        std::vector<int>& firstFound = work.firstFound;
+        firstFound.assign(n + 1, 0);
         for (const Found& f : found)
             ++firstFound[f.poly + 1];
         for (int p = 0; p < n; ++p)
             firstFound[p + 1] += firstFound[p];
-        std::vector<int> order(found.size());
+        std::vector<int>& order = work.order;
+        std::vector<int>& fill = work.fill;
+        order.resize(found.size());
         {
-            std::vector<int> fill(firstFound.begin(), firstFound.end() - 1);
+            fill.assign(firstFound.begin(), firstFound.end() - 1);
             for (std::size_t k = 0; k < found.size(); ++k)
                 order[fill[found[k].poly]++] = static_cast<int>(k);
             auto before = [&](int a, int b) {
@@ -420,7 +446,8 @@ struct NavMeshBuilder {
         auto linkAt = [&](int k) -> const EdgeLink& { return found[order[k]].e; };
 
         // The rim: the parts of every edge that no portal covers.
-        std::vector<Segment> rim;
+        std::vector<Segment>& rim = work.rim;
+        rim.clear();
         for (int p = 0; p < n; ++p) {
             const auto& P = m.polys_[p];
             int k = firstFound[p];
@@ -441,7 +468,8 @@ struct NavMeshBuilder {
         // The rim pieces filed under every cell of the point grid their reach (twice the weld distance)
         // touches, so a portal end is tested only against the pieces near it.
         const std::size_t cellCount = static_cast<std::size_t>(m.gridW_) * m.gridH_;
-        std::vector<int> rimStart(cellCount + 1, 0), rimInCell;
+        std::vector<int>&rimStart = work.rimStart, &rimInCell = work.rimInCell;
+        rimStart.assign(cellCount + 1, 0);
         auto forRimCells = [&](const Segment& g, auto&& f) {
             int x0 = m.cellX(std::min(g.a.x, g.b.x) - 2 * tol), x1 = m.cellX(std::max(g.a.x, g.b.x) + 2 * tol);
             int z0 = m.cellZ(std::min(g.a.z, g.b.z) - 2 * tol), z1 = m.cellZ(std::max(g.a.z, g.b.z) + 2 * tol);
@@ -455,7 +483,7 @@ struct NavMeshBuilder {
             rimStart[c] += rimStart[c - 1];
         rimInCell.resize(rimStart[cellCount]);
         {
-            std::vector<int> fill(rimStart.begin(), rimStart.end() - 1);
+            fill.assign(rimStart.begin(), rimStart.end() - 1);
             for (std::size_t r = 0; r < rim.size(); ++r)
                 forRimCells(rim[r], [&](std::size_t c) { rimInCell[fill[c]++] = static_cast<int>(r); });
         }
