@@ -424,14 +424,23 @@ std::pair<std::uint64_t, int> Loader::measureNode(const DeclNode& d,
 
 int Loader::newExpansion(const TemplateDecl& t, int parent) {
     const bool copied = parent >= 0 && expansions_[static_cast<std::size_t>(parent)].copied;
-    expansions_.push_back({&t, parent, std::vector<int>(t.nodes.size(), -1), copied});
+    expansions_.push_back({&t, parent, static_cast<int>(copies_.size()), copied});
+    copies_.resize(copies_.size() + t.nodes.size(), -1);
     return static_cast<int>(expansions_.size() - 1);
+}
+
+void Loader::addSource(ExpComp& comp, const Json* fields, int context) {
+    const int i = static_cast<int>(sources_.size());
+    sources_.push_back({fields, context});
+    if (comp.lastSource >= 0) sources_[static_cast<std::size_t>(comp.lastSource)].next = i;
+    else comp.firstSource = i;
+    comp.lastSource = i;
 }
 
 bool Loader::copyable(TemplateDecl& t) {
     if (t.copyable >= 0) return t.copyable == 1;
     t.copyable = 0;
-    const int root = expansions_[static_cast<std::size_t>(t.prototype)].copyOf[static_cast<std::size_t>(t.roots[0]->local)];
+    const int root = copyOf(t.prototype, t.roots[0]->local);
     if (root < 0 || t.size > kMaxObjects) return false;
     for (std::uint64_t k = 0; k < t.size; ++k)
         for (const ExpComp& c : nodes_[static_cast<std::size_t>(root) + k].comps)
@@ -447,6 +456,9 @@ void Loader::expand() {
     for (const TemplateDecl& t : templates_)
         total += t.size;
     nodes_.reserve(static_cast<std::size_t>(total));
+    // A copy's root stands for the instance too, so a node fills at most two places.
+    copies_.reserve(static_cast<std::size_t>(total) * 2);
+    sources_.reserve(static_cast<std::size_t>(total));
     for (TemplateDecl& t : templates_) {
         t.prototype = newExpansion(t, -1);
         expandNode(*t.roots[0], -1, t.prototype, true);
@@ -482,8 +494,7 @@ int Loader::expandNode(const DeclNode& d, int parent, int context, bool isTempla
         self = expandNode(*d.tmpl->roots[0], parent, expansion, isTemplate);
         if (copy) {
             ExpNode& n = nodes_[static_cast<std::size_t>(self)];
-            n.copyFrom = expansions_[static_cast<std::size_t>(d.tmpl->prototype)]
-                             .copyOf[static_cast<std::size_t>(d.tmpl->roots[0]->local)];
+            n.copyFrom = copyOf(d.tmpl->prototype, d.tmpl->roots[0]->local);
             n.copyCount = static_cast<int>(nodes_.size() - first);
         }
     } else {
@@ -491,9 +502,14 @@ int Loader::expandNode(const DeclNode& d, int parent, int context, bool isTempla
         ExpNode& n = nodes_.emplace_back();
         n.parent = parent;
         n.isTemplate = isTemplate;
-        if (parent >= 0) nodes_[static_cast<std::size_t>(parent)].children.push_back(self);
+        if (parent >= 0) {
+            ExpNode& p = nodes_[static_cast<std::size_t>(parent)];
+            if (p.lastChild >= 0) nodes_[static_cast<std::size_t>(p.lastChild)].nextSibling = self;
+            else p.firstChild = self;
+            p.lastChild = self;
+        }
     }
-    expansions_[static_cast<std::size_t>(context)].copyOf[static_cast<std::size_t>(d.local)] = self;
+    copyOf(context, d.local) = self;
     {
         ExpNode& n = nodes_[static_cast<std::size_t>(self)];
         applyProps(n, d.props);
@@ -503,7 +519,7 @@ int Loader::expandNode(const DeclNode& d, int parent, int context, bool isTempla
             ec.type = c.type;
             ec.origin = &c;
             ec.enabled = c.enabled;
-            if (c.fields) ec.sources.push_back({c.fields, context});
+            if (c.fields) addSource(ec, c.fields, context);
         }
     }
     for (const DeclNode* c : d.children)
@@ -536,7 +552,8 @@ int Loader::findPath(int from, std::string_view path) const {
         std::size_t end = std::min(path.find('/', start), path.size());
         std::string_view seg = path.substr(start, end - start);
         int next = -1;
-        for (int c : nodes_[static_cast<std::size_t>(cur)].children)
+        for (int c = nodes_[static_cast<std::size_t>(cur)].firstChild; c >= 0;
+             c = nodes_[static_cast<std::size_t>(c)].nextSibling)
             if (nodes_[static_cast<std::size_t>(c)].name == seg) {
                 next = c;
                 break;
@@ -587,7 +604,7 @@ void Loader::addFieldSources(int node, const Json& fields, int context, const st
                 throw Fault(at(nodePath(node)) + where() + ": this object has " + std::to_string(count) + " " +
                             key + " components; give the one meant an id and write \"#id\"");
         }
-        chosen->sources.push_back({&it.value(), context});
+        addSource(*chosen, &it.value(), context);
     }
 }
 

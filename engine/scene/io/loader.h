@@ -93,7 +93,7 @@ struct TemplateDecl {
 struct Expansion {
     const TemplateDecl* tmpl = nullptr;
     int parent = -1; // the expansion it was unfolded in
-    std::vector<int> copyOf;
+    int copies = 0;  // where, in the loader's list, the object each declaration became begins
     // Inside an unfolding whose values are copied from the built template, so the values
     // written in the template's own text are not written again.
     bool copied = false;
@@ -102,13 +102,15 @@ struct Expansion {
 struct FieldSource {
     const Json* fields; // {field: value}
     int context;        // the expansion the values were written in; references resolve there
+    int next = -1;      // the component's next source in the loader's list
 };
 
 struct ExpComp {
     const TypeInfo* type = nullptr;
     const CompDecl* origin = nullptr;
     bool enabled = true;
-    std::vector<FieldSource> sources; // applied in order: template values, then overrides
+    // Applied in order (template values, then overrides): a chain through the loader's list.
+    int firstSource = -1, lastSource = -1;
     Component* built = nullptr;
 };
 
@@ -119,7 +121,7 @@ struct ExpNode {
     bool active = true;
     Vec3 position{0}, rotation{0}, scale{1};
     int parent = -1;
-    std::vector<int> children;
+    int firstChild = -1, lastChild = -1, nextSibling = -1;
     std::vector<ExpComp> comps;
     bool isTemplate = false;
     // The root of an unfolding built as a copy of a template's finished objects: the
@@ -174,6 +176,17 @@ private:
     // overridePath: the override the fields were written in, or null for the instance's own.
     void addFieldSources(int node, const Json& fields, int context, const std::string* overridePath);
     int findPath(int from, std::string_view path) const;
+    int& copyOf(int expansion, int local) {
+        return copies_[static_cast<std::size_t>(expansions_[static_cast<std::size_t>(expansion)].copies + local)];
+    }
+    int copyOf(int expansion, int local) const {
+        return copies_[static_cast<std::size_t>(expansions_[static_cast<std::size_t>(expansion)].copies + local)];
+    }
+    void addSource(ExpComp& comp, const Json* fields, int context);
+    template <class F> void forEachSource(const ExpComp& comp, F&& f) const {
+        for (int i = comp.firstSource; i >= 0; i = sources_[static_cast<std::size_t>(i)].next)
+            f(sources_[static_cast<std::size_t>(i)]);
+    }
     bool copyable(TemplateDecl& t);
 
     // check and build
@@ -215,7 +228,9 @@ private:
     std::unordered_map<std::string, IdEntry, TextHash, std::equal_to<>> ids_;
     std::unordered_map<std::string, std::string> templateNames_; // template id -> root name, for paths
     std::vector<Expansion> expansions_;
+    std::vector<int> copies_; // see Expansion::copies
     std::vector<ExpNode> nodes_;
+    std::vector<FieldSource> sources_; // see ExpComp::firstSource
     // Per template root node: its handles, each mapped to the copy being made.
     struct CopyPlan {
         detail::RemapTable remap;

@@ -400,10 +400,9 @@ int Loader::mapDecl(const DeclNode& d, int context) const {
     // in this unfolding of it; anything else means the original, as when cloning.
     for (int e = context; e >= 0; e = expansions_[static_cast<std::size_t>(e)].parent) {
         const Expansion& x = expansions_[static_cast<std::size_t>(e)];
-        if (x.tmpl == d.owner) return x.copyOf[static_cast<std::size_t>(d.local)];
+        if (x.tmpl == d.owner) return copies_[static_cast<std::size_t>(x.copies + d.local)];
     }
-    return expansions_[static_cast<std::size_t>(d.owner->prototype)]
-        .copyOf[static_cast<std::size_t>(d.local)];
+    return copyOf(d.owner->prototype, d.local);
 }
 
 Target Loader::locate(const RefText& written, const Label& label, const Where& w) const {
@@ -487,12 +486,12 @@ void Loader::check() {
 void Loader::checkSources(bool skipCopies) {
     for (std::size_t i = 0; i < nodes_.size(); ++i)
         for (ExpComp& comp : nodes_[i].comps)
-            for (const FieldSource& source : comp.sources) {
+            forEachSource(comp, [&](const FieldSource& source) {
                 // Values written inside a template are in the context of one of its
                 // unfoldings; any but the template's own (which has no parent) is a copy.
-                if (skipCopies && expansions_[static_cast<std::size_t>(source.context)].parent >= 0) continue;
+                if (skipCopies && expansions_[static_cast<std::size_t>(source.context)].parent >= 0) return;
                 setFields<false>(static_cast<int>(i), comp, source);
-            }
+            });
 }
 
 namespace {
@@ -530,9 +529,10 @@ void Loader::build(Scene& scene) {
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
         if (nodes_[i].copyFrom >= 0) copyValues(nodes_[i].copyFrom, static_cast<int>(i), nodes_[i].copyCount);
         for (ExpComp& comp : nodes_[i].comps)
-            for (const FieldSource& source : comp.sources)
+            forEachSource(comp, [&](const FieldSource& source) {
                 if (!expansions_[static_cast<std::size_t>(source.context)].copied)
                     setFields<true>(static_cast<int>(i), comp, source);
+            });
     }
 }
 
