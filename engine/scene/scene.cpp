@@ -158,13 +158,30 @@ Object& Scene::settleClone(Object& root) {
     return root;
 }
 
-void Scene::refreshActive(Object& object) {
+template <class F>
+void Scene::forEachChild(Object& object, F&& f) {
+    // The children as they are now: a notification may change the list. The lists of nested
+    // calls stack up above this one in one shared list.
+    const std::vector<Transform*>& children = object.transform_.children();
+    if (children.empty()) return;
+    const std::size_t base = childWalk_.size();
+    childWalk_.insert(childWalk_.end(), children.begin(), children.end());
+    const std::size_t end = childWalk_.size();
+    struct Drop {
+        std::vector<Transform*>& list;
+        std::size_t base;
+        ~Drop() { list.resize(base); }
+    } drop{childWalk_, base};
+    for (std::size_t i = base; i < end; ++i) f(*childWalk_[i]);
+}
+
+void Scene::refreshActive(Object& object, bool subtree) {
     if (object.isTemplate_ || object.destroyed_) return;
     Transform* p = object.transform_.parent_;
     bool shouldBe = object.activeSelf_ && (!p || p->object().activeInHierarchy_);
     if (shouldBe == object.activeInHierarchy_) {
         // Still the same here, but a re-parented subtree may differ below.
-        for (Transform* c : std::vector<Transform*>(object.transform_.children())) refreshActive(c->object());
+        if (subtree) forEachChild(object, [&](Transform& c) { refreshActive(c.object()); });
         return;
     }
     if (shouldBe) {
@@ -188,10 +205,9 @@ void Scene::activateTree(Object& object) {
         if (c.enabled_ && !c.live_ && !c.destroyed_) enableComponent(c);
         if (!object.activeInHierarchy_) return;
     }
-    for (Transform* child : std::vector<Transform*>(object.transform_.children())) {
-        if (child->parent_ != &object.transform_) continue;
-        activateTree(child->object());
-    }
+    forEachChild(object, [&](Transform& child) {
+        if (child.parent_ == &object.transform_) activateTree(child.object());
+    });
 }
 
 void Scene::deactivateTree(Object& object) {
@@ -202,9 +218,7 @@ void Scene::deactivateTree(Object& object) {
         if (Component& c = *object.components_[i]; c.live_) disableComponent(c);
     // By index: a listener may come or go during the call.
     for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->onObjectDeactivated(object);
-    const auto& children = object.transform_.children();
-    if (children.empty()) return;
-    for (Transform* child : std::vector<Transform*>(children)) deactivateTree(child->object());
+    forEachChild(object, [&](Transform& child) { deactivateTree(child.object()); });
 }
 
 void Scene::awakeComponent(Component& c) {
@@ -258,8 +272,10 @@ void Scene::finishLoading() {
     loading_ = false;
     auto loaded = std::move(loadedObjects_);
     loadedObjects_.clear();
+    // Every object made in the load is on the list, parents before children: each is looked
+    // at in its turn, so none needs its subtree looked at again.
     for (const Ref<Object>& r : loaded)
-        if (Object* o = r.get()) refreshActive(*o);
+        if (Object* o = r.get()) refreshActive(*o, false);
 }
 
 void Scene::finishLoadingDiscarded(const std::vector<Transform*>& keep) {

@@ -99,7 +99,10 @@ private:
     void attachComponent(Object& object, Component& component);
     void activateTree(Object& object);
     void deactivateTree(Object& object);
-    void refreshActive(Object& object);
+    // With `subtree`, also the descendants that already match their own parent.
+    void refreshActive(Object& object, bool subtree = true);
+    template <class F>
+    void forEachChild(Object& object, F&& f);
     void enableComponent(Component& c);
     void disableComponent(Component& c);
     void awakeComponent(Component& c);
@@ -150,6 +153,7 @@ private:
     std::vector<SceneListener*> listeners_;
     bool loading_ = false;
     std::vector<Ref<Object>> loadedObjects_;
+    std::vector<Transform*> childWalk_; // see forEachChild
 };
 
 } // namespace eng
