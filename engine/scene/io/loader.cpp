@@ -12,6 +12,8 @@
 
 namespace eng::sceneio {
 
+using namespace std::string_view_literals; // keys compared as views: length first, no strlen
+
 namespace {
 
 std::uint64_t addCapped(std::uint64_t a, std::uint64_t b) {
@@ -123,9 +125,9 @@ void Loader::parse(std::string_view text) {
     const Json* templates = nullptr;
     const Json* objects = nullptr;
     for (auto it = doc_.begin(); it != doc_.end(); ++it) {
-        if (it.key() == "templates") {
+        if (it.key() == "templates"sv) {
             templates = &it.value();
-        } else if (it.key() == "objects") {
+        } else if (it.key() == "objects"sv) {
             objects = &it.value();
         } else if (!isCommentKey(it.key())) {
             throw Fault(file_ + ": unknown key '" + it.key() + "'");
@@ -216,22 +218,22 @@ DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
         const Json& v = it.value();
-        if (key == "instance" || isCommentKey(key)) continue;
+        if (key == "instance"sv || isCommentKey(key)) continue;
         if (parseProp(key, v, d.props, d.path)) continue;
-        if (key == "id") {
+        if (key == "id"sv) {
             registerId(v, &d, nullptr, d.path, d.id);
-        } else if (key == "components") {
+        } else if (key == "components"sv) {
             if (!v.is_array())
                 throw Fault(at(d.path) + "components: expected a list, got " + describeJson(v));
             components = &v;
-        } else if (key == "children") {
+        } else if (key == "children"sv) {
             if (!v.is_array()) throw Fault(at(d.path) + "children: expected a list, got " + describeJson(v));
             children = &v;
-        } else if (key == "fields" && instance) {
+        } else if (key == "fields"sv && instance) {
             if (!v.is_object())
                 throw Fault(at(d.path) + "fields: expected an object of components, got " + describeJson(v));
             d.rootFields = &v;
-        } else if (key == "overrides" && instance) {
+        } else if (key == "overrides"sv && instance) {
             if (!v.is_object())
                 throw Fault(at(d.path) + "overrides: expected an object of paths, got " + describeJson(v));
             for (auto o = v.begin(); o != v.end(); ++o) {
@@ -248,7 +250,7 @@ DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner
                         if (od.props.name) renames_ = true;
                         continue;
                     }
-                    if (k.key() == "fields") {
+                    if (k.key() == "fields"sv) {
                         if (!k.value().is_object())
                             throw Fault(at(where()) + "fields: expected an object of components, got " +
                                         describeJson(k.value()));
@@ -258,7 +260,7 @@ DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner
                     }
                 }
             }
-        } else if (key == "fields" || key == "overrides") {
+        } else if (key == "fields"sv || key == "overrides"sv) {
             throw Fault(at(d.path) + "'" + key +
                         "' belongs to instances of templates (\"instance\": \"id\")");
         } else {
@@ -288,27 +290,27 @@ bool Loader::parseProp(const std::string& key, const Json& v, NodeProps& props, 
     auto expect = [&](const char* what) {
         throw Fault(where() + key + ": expected " + what + ", got " + describeJson(v));
     };
-    if (key == "name") {
+    if (key == "name"sv) {
         if (!v.is_string()) expect("text");
         props.name = v.get<std::string>();
-    } else if (key == "tag") {
+    } else if (key == "tag"sv) {
         if (!v.is_string()) expect("a tag name");
         const std::string& tag = v.get_ref<const std::string&>();
         if (!settings_.hasTag(tag)) throw Fault(where() + "unknown tag '" + tag + "'");
         props.tag = tag;
-    } else if (key == "layer") {
+    } else if (key == "layer"sv) {
         if (!v.is_string()) expect("a layer name");
         const std::string& layer = v.get_ref<const std::string&>();
         auto index = settings_.layers.find(layer);
         if (!index) throw Fault(where() + "unknown layer '" + layer + "'");
         props.layer = *index;
-    } else if (key == "active") {
+    } else if (key == "active"sv) {
         if (!v.is_boolean()) expect("bool");
         props.active = v.get<bool>();
-    } else if (key == "position" || key == "rotation" || key == "scale") {
+    } else if (key == "position"sv || key == "rotation"sv || key == "scale"sv) {
         Vec3 vec;
-        if (!readVector<3>(v, vec)) expect(key == "rotation" ? "[x, y, z] in degrees" : "[x, y, z]");
-        (key == "position" ? props.position : key == "rotation" ? props.rotation : props.scale) = vec;
+        if (!readVector<3>(v, vec)) expect(key == "rotation"sv ? "[x, y, z] in degrees" : "[x, y, z]");
+        (key == "position"sv ? props.position : key == "rotation"sv ? props.rotation : props.scale) = vec;
     } else {
         return false;
     }
@@ -329,13 +331,13 @@ void Loader::parseComponent(const Json& j, DeclNode& node, std::size_t index) {
         throw Fault(at(node.path) + "component type '" + typeName + "' cannot be made from a file");
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        if (key == "type" || key == "id" || isCommentKey(key)) continue;
-        if (key == "enabled") {
+        if (key == "type"sv || key == "id"sv || isCommentKey(key)) continue;
+        if (key == "enabled"sv) {
             if (!it.value().is_boolean())
                 throw Fault(at(node.path) + typeName + ".enabled: expected bool, got " +
                             describeJson(it.value()));
             c.enabled = it.value().get<bool>();
-        } else if (key == "fields") {
+        } else if (key == "fields"sv) {
             if (!it.value().is_object())
                 throw Fault(at(node.path) + typeName + ": fields: expected an object, got " +
                             describeJson(it.value()));

@@ -235,8 +235,16 @@ private:
     struct CopyPlan {
         detail::RemapTable remap;
         std::vector<detail::HandleId*> slots;
+        std::vector<char*> sources; // the template's components, in order
+        struct Field {
+            std::size_t comp;      // index into sources (and the copy's components)
+            std::ptrdiff_t offset; // from the component's address
+            void (*copy)(void* field, const void* from);
+        };
+        std::vector<Field> fields;
     };
     std::unordered_map<int, CopyPlan> copyPlans_;
+    std::vector<char*> copyTargets_; // the components of the copy being made
 };
 
 } // namespace eng::sceneio

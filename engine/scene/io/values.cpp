@@ -12,6 +12,8 @@
 
 namespace eng::sceneio {
 
+using namespace std::string_view_literals; // keys compared as views: length first, no strlen
+
 // "Type.field[2].price" for error texts, built only when one is needed.
 struct Label {
     const Label* parent = nullptr;
@@ -269,11 +271,11 @@ template <bool Apply> void Loader::walkEvent(const Json& v, void* dst, const Lab
         const Json* operation = nullptr;
         const Json* argument = nullptr;
         for (auto it = call.begin(); it != call.end(); ++it) {
-            if (it.key() == "target") {
+            if (it.key() == "target"sv) {
                 target = &it.value();
-            } else if (it.key() == "operation") {
+            } else if (it.key() == "operation"sv) {
                 operation = &it.value();
-            } else if (it.key() == "argument") {
+            } else if (it.key() == "argument"sv) {
                 argument = &it.value();
             } else if (!isCommentKey(it.key())) {
                 failCall("unknown key '" + it.key() + "'");
@@ -369,10 +371,10 @@ Loader::RefText Loader::parseRef(const Json& v, const Label& label, const Where&
         ref = std::string_view(v.get_ref<const std::string&>()).substr(1);
     } else if (v.is_object()) {
         for (auto it = v.begin(); it != v.end(); ++it) {
-            if (it.key() == "ref" && it.value().is_string()) {
+            if (it.key() == "ref"sv && it.value().is_string()) {
                 ref = it.value().get_ref<const std::string&>();
                 if (!ref.empty() && ref[0] == '#') ref.remove_prefix(1);
-            } else if (it.key() == "component" && it.value().is_string()) {
+            } else if (it.key() == "component"sv && it.value().is_string()) {
                 written.component = std::string_view(it.value().get_ref<const std::string&>());
             } else if (!isCommentKey(it.key())) {
                 fail(w.node, label.str() + ": a reference takes \"ref\" and \"component\" (texts), not '" +
@@ -538,39 +540,42 @@ void Loader::build(Scene& scene) {
 
 void Loader::copyValues(int from, int to, int count) {
     // The same handles a copy made at run time gets: the template's own objects and
-    // components become the copy's, anything else stays. The template's side of the
-    // table is the same for every copy of it, so it is made once.
+    // components become the copy's, anything else stays. The template's side (its
+    // handles, and where each field lies in its component) is the same for every copy.
     CopyPlan& plan = copyPlans_[from];
     if (plan.slots.empty()) {
         for (int k = 0; k < count; ++k) {
             const ExpNode& src = nodes_[static_cast<std::size_t>(from + k)];
             plan.slots.push_back(&plan.remap[src.built->handleId().index]);
-            for (const ExpComp& c : src.comps) plan.slots.push_back(&plan.remap[c.built->handleId().index]);
+            for (const ExpComp& c : src.comps) {
+                plan.slots.push_back(&plan.remap[c.built->handleId().index]);
+                char* b = reinterpret_cast<char*>(static_cast<void*>(c.built));
+                const std::size_t comp = plan.sources.size();
+                plan.sources.push_back(b);
+                for (const TypeInfo* type = c.type; type; type = type->base)
+                    for (const FieldInfo& f : type->fields)
+                        plan.fields.push_back({comp, static_cast<char*>(f.access(b)) - b, f.type->copy});
+            }
         }
     }
     std::size_t slot = 0;
+    copyTargets_.clear();
     for (int k = 0; k < count; ++k) {
         const ExpNode& src = nodes_[static_cast<std::size_t>(from + k)];
         const ExpNode& dst = nodes_[static_cast<std::size_t>(to + k)];
         *plan.slots[slot++] = dst.built->handleId();
-        for (std::size_t c = 0; c < src.comps.size(); ++c) *plan.slots[slot++] = dst.comps[c].built->handleId();
+        for (std::size_t c = 0; c < src.comps.size(); ++c) {
+            *plan.slots[slot++] = dst.comps[c].built->handleId();
+            copyTargets_.push_back(reinterpret_cast<char*>(static_cast<void*>(dst.comps[c].built)));
+        }
     }
     struct Active {
         const detail::RemapTable* previous = detail::activeRemap;
         ~Active() { detail::activeRemap = previous; }
     } active;
     detail::activeRemap = &plan.remap;
-    for (int k = 0; k < count; ++k) {
-        const ExpNode& src = nodes_[static_cast<std::size_t>(from + k)];
-        const ExpNode& dst = nodes_[static_cast<std::size_t>(to + k)];
-        for (std::size_t c = 0; c < src.comps.size(); ++c) {
-            void* a = static_cast<void*>(dst.comps[c].built);
-            void* b = static_cast<void*>(src.comps[c].built);
-            for (const TypeInfo* type = src.comps[c].type; type; type = type->base)
-                for (const FieldInfo& f : type->fields)
-                    f.type->copy(f.access(a), f.access(b));
-        }
-    }
+    for (const CopyPlan::Field& f : plan.fields)
+        f.copy(copyTargets_[f.comp] + f.offset, plan.sources[f.comp] + f.offset);
 }
 
 } // namespace eng::sceneio
