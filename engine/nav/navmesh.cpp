@@ -123,7 +123,9 @@ struct NavMeshBuilder {
         // Cells twice the weld distance wide: everything within reach of a point lies in the (at most)
         // 2 x 2 cells its reach overlaps.
         const float weldCell = 2 * tol;
-        auto cellOf = [&](float v) { return floorToInt(v / weldCell); };
+        // A multiplication, not a division: any mapping that keeps order finds every corner in reach.
+        const float perCell = 1 / weldCell;
+        auto cellOf = [&](float v) { return floorToInt(v * perCell); };
         auto weldPoint = [&](Vec3 p) {
             const long long cx = cellOf(p.x), cz = cellOf(p.z);
             // Authored polygons mostly share corners exactly. A vertex at p itself is the answer: any
@@ -188,7 +190,7 @@ struct NavMeshBuilder {
             }
             double area2 = 0;
             for (std::size_t k = 0; k < ids.size(); ++k) {
-                Vec3 a = m.verts_[ids[k]], b = m.verts_[ids[(k + 1) % ids.size()]];
+                Vec3 a = m.verts_[ids[k]], b = m.verts_[ids[k + 1 < ids.size() ? k + 1 : 0]];
                 area2 += static_cast<double>(a.x) * b.z - static_cast<double>(b.x) * a.z;
             }
             if (std::abs(area2) <= static_cast<double>(tol) * tol) {
@@ -202,8 +204,11 @@ struct NavMeshBuilder {
             // the angles added up.
             const std::size_t n = ids.size();
             bool addTurns = n > 4;
+            // Neighbouring corners without a division each.
+            auto before = [&](std::size_t k) { return k == 0 ? n - 1 : k - 1; };
+            auto after = [&](std::size_t k) { return k + 1 == n ? 0 : k + 1; };
             for (std::size_t k = 0; k < n; ++k) {
-                Vec3 a = m.verts_[ids[(k + n - 1) % n]], b = m.verts_[ids[k]], c = m.verts_[ids[(k + 1) % n]];
+                Vec3 a = m.verts_[ids[before(k)]], b = m.verts_[ids[k]], c = m.verts_[ids[after(k)]];
                 float cr = cross2(a, b, c);
                 // cr < -1e-3 |ab| |bc|, without the roots
                 const float ab2 = (b.x - a.x) * (b.x - a.x) + (b.z - a.z) * (b.z - a.z);
@@ -219,8 +224,7 @@ struct NavMeshBuilder {
             if (addTurns) {
                 double turning = 0;
                 for (std::size_t k = 0; k < n; ++k) {
-                    Vec3 a = m.verts_[ids[(k + n - 1) % n]], b = m.verts_[ids[k]],
-                         c = m.verts_[ids[(k + 1) % n]];
+                    Vec3 a = m.verts_[ids[before(k)]], b = m.verts_[ids[k]], c = m.verts_[ids[after(k)]];
                     double e1x = b.x - a.x, e1z = b.z - a.z, e2x = c.x - b.x, e2z = c.z - b.z;
                     turning += dmath::atan2(e1x * e2z - e1z * e2x, e1x * e2x + e1z * e2z);
                 }
@@ -278,7 +282,7 @@ struct NavMeshBuilder {
                 const int e = P.firstCorner + i;
                 owner[e] = p;
                 from[e] = m.cornerIndex_[e];
-                to[e] = m.cornerIndex_[P.firstCorner + (i + 1) % P.cornerCount];
+                to[e] = m.cornerIndex_[P.firstCorner + (i + 1 < P.cornerCount ? i + 1 : 0)];
             }
         }
         struct Edge {
