@@ -43,14 +43,15 @@ struct TypeInfo;
 struct FieldType {
     FieldKind kind = FieldKind::Int;
     std::type_index cppType = typeid(void);
-    // Copies a value as it stands; handles go through the active remap (see Scene::instantiate).
-    // Null for a kind that is not copied that way (an asset).
+    // Asset: copies a value as it stands, where a copy is the same as loading the file again;
+    // null where it is not.
     void (*copy)(void* field, const void* from) = nullptr;
     // Enum: the value as an int.
     int (*getEnum)(const void* field) = nullptr;
     void (*setEnum)(void* field, int value) = nullptr;
-    // ComponentRef: whether a component fits, and storing it (false when it does not).
+    // ComponentRef: whether a component fits, and storing it (false when it does not); reading it.
     bool (*setComponent)(void* field, Component* target) = nullptr;
+    Component* (*getComponent)(const void* field) = nullptr;
     std::type_index refType = typeid(void);
     // List.
     const FieldType* element = nullptr;
@@ -270,7 +271,6 @@ struct SimpleTraits {
         auto t = std::make_unique<FieldType>();
         t->kind = K;
         t->cppType = typeid(M);
-        t->copy = &copyField<M>;
         return t;
     }
 };
@@ -298,7 +298,6 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         auto t = std::make_unique<FieldType>();
         t->kind = FieldKind::Enum;
         t->cppType = typeid(E);
-        t->copy = &copyField<E>;
         t->getEnum = [](const void* f) { return static_cast<int>(*static_cast<const E*>(f)); };
         t->setEnum = [](void* f, int v) { *static_cast<E*>(f) = static_cast<E>(v); };
         return t;
@@ -312,7 +311,7 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         t->kind = FieldKind::ComponentRef;
         t->cppType = typeid(Ref<T>);
         t->refType = typeid(T);
-        t->copy = &copyField<Ref<T>>;
+        t->getComponent = [](const void* f) -> Component* { return static_cast<const Ref<T>*>(f)->get(); };
         t->setComponent = [](void* f, Component* c) {
             T* typed = c ? dynamic_cast<T*>(c) : nullptr;
             if (c && !typed) return false;
@@ -330,7 +329,6 @@ struct FieldTraits<std::vector<E>> {
         t->kind = FieldKind::List;
         t->cppType = typeid(std::vector<E>);
         t->element = fieldTypeOf<E>();
-        if (t->element->copy) t->copy = &copyField<std::vector<E>>;
         t->listSize = [](const void* l) { return static_cast<const std::vector<E>*>(l)->size(); };
         t->listResize = [](void* l, std::size_t n) { static_cast<std::vector<E>*>(l)->resize(n); };
         t->listAt = [](void* l, std::size_t i) -> void* { return &(*static_cast<std::vector<E>*>(l))[i]; };
@@ -352,7 +350,6 @@ struct FieldTraits<S, std::enable_if_t<std::is_class_v<S> && !IsRefOrList<S>::va
         auto t = std::make_unique<FieldType>();
         t->kind = FieldKind::Struct;
         t->cppType = typeid(S);
-        if constexpr (std::is_copy_assignable_v<S>) t->copy = &copyField<S>;
         return t;
     }
 };

@@ -12,7 +12,6 @@
 
 namespace eng::sceneio {
 
-using namespace std::string_view_literals; // keys compared as views: length first, no strlen
 
 namespace {
 
@@ -125,9 +124,9 @@ void Loader::parse(std::string_view text) {
     const Json* templates = nullptr;
     const Json* objects = nullptr;
     for (auto it = doc_.begin(); it != doc_.end(); ++it) {
-        if (it.key() == "templates"sv) {
+        if (is(it.key(), "templates")) {
             templates = &it.value();
-        } else if (it.key() == "objects"sv) {
+        } else if (is(it.key(), "objects")) {
             objects = &it.value();
         } else if (!isCommentKey(it.key())) {
             throw Fault(file_ + ": unknown key '" + it.key() + "'");
@@ -218,22 +217,22 @@ DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
         const Json& v = it.value();
-        if (key == "instance"sv || isCommentKey(key)) continue;
+        if (is(key, "instance") || isCommentKey(key)) continue;
         if (parseProp(key, v, d.props, d.path)) continue;
-        if (key == "id"sv) {
+        if (is(key, "id")) {
             registerId(v, &d, nullptr, d.path, d.id);
-        } else if (key == "components"sv) {
+        } else if (is(key, "components")) {
             if (!v.is_array())
                 throw Fault(at(d.path) + "components: expected a list, got " + describeJson(v));
             components = &v;
-        } else if (key == "children"sv) {
+        } else if (is(key, "children")) {
             if (!v.is_array()) throw Fault(at(d.path) + "children: expected a list, got " + describeJson(v));
             children = &v;
-        } else if (key == "fields"sv && instance) {
+        } else if (is(key, "fields") && instance) {
             if (!v.is_object())
                 throw Fault(at(d.path) + "fields: expected an object of components, got " + describeJson(v));
             d.rootFields = &v;
-        } else if (key == "overrides"sv && instance) {
+        } else if (is(key, "overrides") && instance) {
             if (!v.is_object())
                 throw Fault(at(d.path) + "overrides: expected an object of paths, got " + describeJson(v));
             for (auto o = v.begin(); o != v.end(); ++o) {
@@ -250,7 +249,7 @@ DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner
                         if (od.props.name) renames_ = true;
                         continue;
                     }
-                    if (k.key() == "fields"sv) {
+                    if (is(k.key(), "fields")) {
                         if (!k.value().is_object())
                             throw Fault(at(where()) + "fields: expected an object of components, got " +
                                         describeJson(k.value()));
@@ -260,7 +259,7 @@ DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner
                     }
                 }
             }
-        } else if (key == "fields"sv || key == "overrides"sv) {
+        } else if (is(key, "fields") || is(key, "overrides")) {
             throw Fault(at(d.path) + "'" + key +
                         "' belongs to instances of templates (\"instance\": \"id\")");
         } else {
@@ -290,27 +289,27 @@ bool Loader::parseProp(const std::string& key, const Json& v, NodeProps& props, 
     auto expect = [&](const char* what) {
         throw Fault(where() + key + ": expected " + what + ", got " + describeJson(v));
     };
-    if (key == "name"sv) {
+    if (is(key, "name")) {
         if (!v.is_string()) expect("text");
         props.name = v.get<std::string>();
-    } else if (key == "tag"sv) {
+    } else if (is(key, "tag")) {
         if (!v.is_string()) expect("a tag name");
         const std::string& tag = v.get_ref<const std::string&>();
         if (!settings_.hasTag(tag)) throw Fault(where() + "unknown tag '" + tag + "'");
         props.tag = tag;
-    } else if (key == "layer"sv) {
+    } else if (is(key, "layer")) {
         if (!v.is_string()) expect("a layer name");
         const std::string& layer = v.get_ref<const std::string&>();
         auto index = settings_.layers.find(layer);
         if (!index) throw Fault(where() + "unknown layer '" + layer + "'");
         props.layer = *index;
-    } else if (key == "active"sv) {
+    } else if (is(key, "active")) {
         if (!v.is_boolean()) expect("bool");
         props.active = v.get<bool>();
-    } else if (key == "position"sv || key == "rotation"sv || key == "scale"sv) {
+    } else if (is(key, "position") || is(key, "rotation") || is(key, "scale")) {
         Vec3 vec;
-        if (!readVector<3>(v, vec)) expect(key == "rotation"sv ? "[x, y, z] in degrees" : "[x, y, z]");
-        (key == "position"sv ? props.position : key == "rotation"sv ? props.rotation : props.scale) = vec;
+        if (!readVector<3>(v, vec)) expect(is(key, "rotation") ? "[x, y, z] in degrees" : "[x, y, z]");
+        (is(key, "position") ? props.position : is(key, "rotation") ? props.rotation : props.scale) = vec;
     } else {
         return false;
     }
@@ -331,13 +330,13 @@ void Loader::parseComponent(const Json& j, DeclNode& node, std::size_t index) {
         throw Fault(at(node.path) + "component type '" + typeName + "' cannot be made from a file");
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        if (key == "type"sv || key == "id"sv || isCommentKey(key)) continue;
-        if (key == "enabled"sv) {
+        if (is(key, "type") || is(key, "id") || isCommentKey(key)) continue;
+        if (is(key, "enabled")) {
             if (!it.value().is_boolean())
                 throw Fault(at(node.path) + typeName + ".enabled: expected bool, got " +
                             describeJson(it.value()));
             c.enabled = it.value().get<bool>();
-        } else if (key == "fields"sv) {
+        } else if (is(key, "fields")) {
             if (!it.value().is_object())
                 throw Fault(at(node.path) + typeName + ": fields: expected an object, got " +
                             describeJson(it.value()));
@@ -448,9 +447,32 @@ bool Loader::copyable(TemplateDecl& t) {
         for (const ExpComp& c : nodes_[static_cast<std::size_t>(root) + k].comps)
             for (const TypeInfo* type = c.type; type; type = type->base)
                 for (const FieldInfo& f : type->fields)
-                    if (!f.type->copy) return false;
+                    if (!canCopy(*f.type, 0)) return false;
     t.copyable = 1;
     return true;
+}
+
+bool Loader::canCopy(const FieldType& t, int depth) {
+    if (depth > kMaxValueDepth) return false;
+    switch (t.kind) {
+    case FieldKind::Asset:
+        return t.copy != nullptr;
+    case FieldKind::ComponentRef:
+        return t.getComponent && t.setComponent;
+    case FieldKind::List:
+        return t.element && canCopy(*t.element, depth + 1);
+    case FieldKind::Struct: {
+        const StructInfo* s = t.structInfo();
+        if (!s) return false;
+        for (const FieldInfo& f : s->fields)
+            if (!canCopy(*f.type, depth + 1)) return false;
+        return true;
+    }
+    case FieldKind::Enum:
+        return t.getEnum && t.setEnum;
+    default:
+        return true;
+    }
 }
 
 void Loader::expand() {
@@ -461,6 +483,7 @@ void Loader::expand() {
     // A copy's root stands for the instance too, so a node fills at most two places.
     copies_.reserve(static_cast<std::size_t>(total) * 2);
     sources_.reserve(static_cast<std::size_t>(total));
+    copyPlans_.reserve(templates_.size()); // never moved: their slots point into their tables
     for (TemplateDecl& t : templates_) {
         t.prototype = newExpansion(t, -1);
         expandNode(*t.roots[0], -1, t.prototype, true);
@@ -498,6 +521,7 @@ int Loader::expandNode(const DeclNode& d, int parent, int context, bool isTempla
             ExpNode& n = nodes_[static_cast<std::size_t>(self)];
             n.copyFrom = copyOf(d.tmpl->prototype, d.tmpl->roots[0]->local);
             n.copyCount = static_cast<int>(nodes_.size() - first);
+            n.copyOfTemplate = d.tmpl;
         }
     } else {
         self = static_cast<int>(nodes_.size());

@@ -87,6 +87,7 @@ struct TemplateDecl {
     int height = 0;
     int prototype = -1; // the expansion that builds the template object itself
     int copyable = -1;  // its objects' values can be copied from the built template: -1 not asked yet
+    int copyPlan = -1;  // the loader's plan for those copies, once one is made
 };
 
 // One unfolding of a template (or of the scene): which object each declaration became.
@@ -128,6 +129,7 @@ struct ExpNode {
     // template's root node, and how many nodes (in order) the two share in shape.
     int copyFrom = -1;
     int copyCount = 0;
+    TemplateDecl* copyOfTemplate = nullptr;
     Object* built = nullptr;
 };
 
@@ -188,12 +190,16 @@ private:
             f(sources_[static_cast<std::size_t>(i)]);
     }
     bool copyable(TemplateDecl& t);
+    // Whether copyValue copies every value of this type.
+    static bool canCopy(const FieldType& t, int depth);
 
     // check and build
     std::string nodePath(int node) const;
     [[noreturn]] void fail(int node, const std::string& message) const;
     void checkSources(bool skipCopies);
-    void copyValues(int from, int to, int count);
+    void copyValues(TemplateDecl& t, int from, int to, int count);
+    // Handles go through the active remap, as in a copy made at run time.
+    static void copyValue(const FieldType& t, void* dst, const void* src);
     template <bool Apply> void setFields(int node, ExpComp& comp, const FieldSource& source);
     template <bool Apply>
     void walk(const Json& v, const FieldType& t, void* dst, const Label& label, const Where& w);
@@ -239,11 +245,11 @@ private:
         struct Field {
             std::size_t comp;      // index into sources (and the copy's components)
             std::ptrdiff_t offset; // from the component's address
-            void (*copy)(void* field, const void* from);
+            const FieldType* type;
         };
         std::vector<Field> fields;
     };
-    std::unordered_map<int, CopyPlan> copyPlans_;
+    std::vector<CopyPlan> copyPlans_; // see TemplateDecl::copyPlan
     std::vector<char*> copyTargets_; // the components of the copy being made
 };
 
