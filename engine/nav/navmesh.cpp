@@ -435,7 +435,8 @@ struct NavMeshBuilder {
         std::vector<int>& fill = work.fill;
         order.resize(found.size());
         {
-            fill.assign(firstFound.begin(), firstFound.end() - 1);
+            fill.resize(static_cast<std::size_t>(n));
+            std::copy(firstFound.begin(), firstFound.end() - 1, fill.begin());
             for (std::size_t k = 0; k < found.size(); ++k)
                 order[fill[found[k].poly]++] = static_cast<int>(k);
             auto before = [&](int a, int b) {
@@ -487,7 +488,8 @@ struct NavMeshBuilder {
             rimStart[c] += rimStart[c - 1];
         rimInCell.resize(rimStart[cellCount]);
         {
-            fill.assign(rimStart.begin(), rimStart.end() - 1);
+            fill.resize(cellCount);
+            std::copy(rimStart.begin(), rimStart.end() - 1, fill.begin());
             for (std::size_t r = 0; r < rim.size(); ++r)
                 forRimCells(rim[r], [&](std::size_t c) { rimInCell[fill[c]++] = static_cast<int>(r); });
         }

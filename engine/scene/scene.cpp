@@ -158,21 +158,11 @@ Object& Scene::settleClone(Object& root) {
     return root;
 }
 
-template <class F>
-void Scene::forEachChild(Object& object, F&& f) {
-    // The children as they are now: a notification may change the list. The lists of nested
-    // calls stack up above this one in one shared list.
-    const std::vector<Transform*>& children = object.transform_.children();
-    if (children.empty()) return;
+std::size_t Scene::keepChildren(const Object& object) {
     const std::size_t base = childWalk_.size();
-    childWalk_.insert(childWalk_.end(), children.begin(), children.end());
-    const std::size_t end = childWalk_.size();
-    struct Drop {
-        std::vector<Transform*>& list;
-        std::size_t base;
-        ~Drop() { list.resize(base); }
-    } drop{childWalk_, base};
-    for (std::size_t i = base; i < end; ++i) f(*childWalk_[i]);
+    const std::vector<Transform*>& children = object.transform_.children();
+    for (Transform* child : children) childWalk_.push_back(child);
+    return base;
 }
 
 void Scene::refreshActive(Object& object, bool subtree) {
@@ -181,7 +171,10 @@ void Scene::refreshActive(Object& object, bool subtree) {
     bool shouldBe = object.activeSelf_ && (!p || p->object().activeInHierarchy_);
     if (shouldBe == object.activeInHierarchy_) {
         // Still the same here, but a re-parented subtree may differ below.
-        if (subtree) forEachChild(object, [&](Transform& c) { refreshActive(c.object()); });
+        if (!subtree) return;
+        const std::size_t base = keepChildren(object), end = childWalk_.size();
+        for (std::size_t i = base; i < end; ++i) refreshActive(childWalk_[i]->object());
+        childWalk_.resize(base);
         return;
     }
     if (shouldBe) {
@@ -205,9 +198,10 @@ void Scene::activateTree(Object& object) {
         if (c.enabled_ && !c.live_ && !c.destroyed_) enableComponent(c);
         if (!object.activeInHierarchy_) return;
     }
-    forEachChild(object, [&](Transform& child) {
-        if (child.parent_ == &object.transform_) activateTree(child.object());
-    });
+    const std::size_t base = keepChildren(object), end = childWalk_.size();
+    for (std::size_t i = base; i < end; ++i)
+        if (childWalk_[i]->parent_ == &object.transform_) activateTree(childWalk_[i]->object());
+    childWalk_.resize(base);
 }
 
 void Scene::deactivateTree(Object& object) {
@@ -218,7 +212,9 @@ void Scene::deactivateTree(Object& object) {
         if (Component& c = *object.components_[i]; c.live_) disableComponent(c);
     // By index: a listener may come or go during the call.
     for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->onObjectDeactivated(object);
-    forEachChild(object, [&](Transform& child) { deactivateTree(child.object()); });
+    const std::size_t base = keepChildren(object), end = childWalk_.size();
+    for (std::size_t i = base; i < end; ++i) deactivateTree(childWalk_[i]->object());
+    childWalk_.resize(base);
 }
 
 void Scene::awakeComponent(Component& c) {
