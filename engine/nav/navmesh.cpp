@@ -49,6 +49,27 @@ struct NavMeshBuilder {
         float t0, t1; // part of the edge the portal covers, 0..1 from the edge's first corner
         NavLink link;
     };
+    struct Found {
+        int poly;
+        EdgeLink e;
+    };
+
+    // The working lists of a build, kept from one build to the next on the same thread: handing them
+    // back and asking again costs a build more than its own work (the pages come back empty).
+    struct Scratch {
+        std::vector<std::uint32_t> slotKey;
+        std::vector<int> slotFirst, nextInCell, ids;
+        std::vector<int> owner, from, to, table, stamp, candidates, firstFound, order, fill;
+        std::vector<float> edgeLen;
+        std::vector<char> shared, paired;
+        std::vector<Found> found;
+        std::vector<Segment> rim;
+        std::vector<int> rimStart, rimInCell;
+    };
+    static Scratch& scratch() {
+        thread_local Scratch s;
+        return s;
+    }
 
     static std::string fail(std::size_t index, const std::string& what) {
         return "navigation polygon " + std::to_string(index) + ": " + what;
@@ -80,9 +101,13 @@ struct NavMeshBuilder {
             slots *= 2, ++slotBits;
         // Per slot: a cell's key and its newest vertex (-1: empty slot). Keys are folded to 32 bits:
         // cells that fold alike share a chain, which costs a distance test and nothing else.
-        std::vector<std::uint32_t> slotKey(slots, 0);
-        std::vector<int> slotFirst(slots, -1);
-        std::vector<int> nextInCell;
+        Scratch& work = scratch();
+        std::vector<std::uint32_t>& slotKey = work.slotKey;
+        std::vector<int>& slotFirst = work.slotFirst;
+        std::vector<int>& nextInCell = work.nextInCell;
+        slotKey.assign(slots, 0);
+        slotFirst.assign(slots, -1);
+        nextInCell.clear();
         nextInCell.reserve(pointCount);
         auto key = [](long long cx, long long cz) {
             const std::uint64_t k = static_cast<std::uint64_t>(cx) * 0x9e3779b97f4a7c15ull ^
@@ -98,7 +123,9 @@ struct NavMeshBuilder {
         // Cells twice the weld distance wide: everything within reach of a point lies in the (at most)
         // 2 x 2 cells its reach overlaps.
         const float weldCell = 2 * tol;
-        auto cellOf = [&](float v) { return floorToInt(v / weldCell); };
+        // A multiplication, not a division: any mapping that keeps order finds every corner in reach.
+        const float perCell = 1 / weldCell;
+        auto cellOf = [&](float v) { return floorToInt(v * perCell); };
         auto weldPoint = [&](Vec3 p) {
             const long long cx = cellOf(p.x), cz = cellOf(p.z);
             // Authored polygons mostly share corners exactly. A vertex at p itself is the answer: any
@@ -128,7 +155,8 @@ struct NavMeshBuilder {
 
         m.polys_.reserve(input.size());
         m.cornerIndex_.reserve(pointCount);
-        std::vector<int> ids;
+        m.verts_.reserve(pointCount);
+        std::vector<int>& ids = work.ids;
         for (std::size_t pi = 0; pi < input.size(); ++pi) {
             const NavPolygon& src = input[pi];
             if (src.points.size() < 3) {
@@ -162,7 +190,7 @@ struct NavMeshBuilder {
             }
             double area2 = 0;
             for (std::size_t k = 0; k < ids.size(); ++k) {
-                Vec3 a = m.verts_[ids[k]], b = m.verts_[ids[(k + 1) % ids.size()]];
+                Vec3 a = m.verts_[ids[k]], b = m.verts_[ids[k + 1 < ids.size() ? k + 1 : 0]];
                 area2 += static_cast<double>(a.x) * b.z - static_cast<double>(b.x) * a.z;
             }
             if (std::abs(area2) <= static_cast<double>(tol) * tol) {
@@ -176,8 +204,11 @@ struct NavMeshBuilder {
             // the angles added up.
             const std::size_t n = ids.size();
             bool addTurns = n > 4;
+            // Neighbouring corners without a division each.
+            auto before = [&](std::size_t k) { return k == 0 ? n - 1 : k - 1; };
+            auto after = [&](std::size_t k) { return k + 1 == n ? 0 : k + 1; };
             for (std::size_t k = 0; k < n; ++k) {
-                Vec3 a = m.verts_[ids[(k + n - 1) % n]], b = m.verts_[ids[k]], c = m.verts_[ids[(k + 1) % n]];
+                Vec3 a = m.verts_[ids[before(k)]], b = m.verts_[ids[k]], c = m.verts_[ids[after(k)]];
                 float cr = cross2(a, b, c);
                 // cr < -1e-3 |ab| |bc|, without the roots
                 const float ab2 = (b.x - a.x) * (b.x - a.x) + (b.z - a.z) * (b.z - a.z);
@@ -193,8 +224,7 @@ struct NavMeshBuilder {
             if (addTurns) {
                 double turning = 0;
                 for (std::size_t k = 0; k < n; ++k) {
-                    Vec3 a = m.verts_[ids[(k + n - 1) % n]], b = m.verts_[ids[k]],
-                         c = m.verts_[ids[(k + 1) % n]];
+                    Vec3 a = m.verts_[ids[before(k)]], b = m.verts_[ids[k]], c = m.verts_[ids[after(k)]];
                     double e1x = b.x - a.x, e1z = b.z - a.z, e2x = c.x - b.x, e2z = c.z - b.z;
                     turning += dmath::atan2(e1x * e2z - e1z * e2x, e1x * e2x + e1z * e2z);
                 }
@@ -220,11 +250,6 @@ struct NavMeshBuilder {
             m.polys_.push_back(poly);
         }
 
-        // The weld's tables are done with: give their memory back before the neighbours are searched.
-        std::vector<std::uint32_t>().swap(slotKey);
-        std::vector<int>().swap(slotFirst);
-        std::vector<int>().swap(nextInCell);
-
         if (!m.polys_.empty()) {
             m.boundsMin_ = m.polys_[0].bmin;
             m.boundsMax_ = m.polys_[0].bmax;
@@ -233,35 +258,39 @@ struct NavMeshBuilder {
                 m.boundsMax_ = glm::max(m.boundsMax_, p.bmax);
             }
             m.buildGrid(tol);
-            joinEdges(m, settings);
+            joinEdges(m, settings, work);
         }
         m.serial_ = nextSerial.fetch_add(1);
         out.mesh = std::move(m);
         return out;
     }
 
-    static void joinEdges(NavMesh& m, const NavBuildSettings& settings) {
+    static void joinEdges(NavMesh& m, const NavBuildSettings& settings, Scratch& work) {
         const float tol = settings.weldDistance;
         const int n = m.polygonCount();
 
         // Every polygon's edges with their direction and length, worked out once.
         // Edge e runs from corner `from[e]` to `to[e]` of polygon `owner[e]`.
         const std::size_t edgeCount = m.cornerIndex_.size();
-        std::vector<int> owner(edgeCount), from(edgeCount), to(edgeCount);
+        std::vector<int>&owner = work.owner, &from = work.from, &to = work.to;
+        owner.resize(edgeCount);
+        from.resize(edgeCount);
+        to.resize(edgeCount);
         for (int p = 0; p < n; ++p) {
             const auto& P = m.polys_[p];
             for (int i = 0; i < P.cornerCount; ++i) {
                 const int e = P.firstCorner + i;
                 owner[e] = p;
                 from[e] = m.cornerIndex_[e];
-                to[e] = m.cornerIndex_[P.firstCorner + (i + 1) % P.cornerCount];
+                to[e] = m.cornerIndex_[P.firstCorner + (i + 1 < P.cornerCount ? i + 1 : 0)];
             }
         }
         struct Edge {
             Vec3 a, b;
             float ex, ez, len;
         };
-        std::vector<float> edgeLen(edgeCount);
+        std::vector<float>& edgeLen = work.edgeLen;
+        edgeLen.resize(edgeCount);
         for (std::size_t e = 0; e < edgeCount; ++e)
             edgeLen[e] = distXZ(m.verts_[from[e]], m.verts_[to[e]]);
         auto edgeAt = [&](int e) {
@@ -269,11 +298,8 @@ struct NavMeshBuilder {
             return Edge{a, b, b.x - a.x, b.z - a.z, edgeLen[e]};
         };
 
-        struct Found {
-            int poly;
-            EdgeLink e;
-        };
-        std::vector<Found> found;
+        std::vector<Found>& found = work.found;
+        found.clear();
         found.reserve(static_cast<std::size_t>(n) * 4);
         // Most neighbours share a whole edge, corner for corner after welding: those pair up through a
         // table of directed edges. An edge used the same way by two polygons (they overlap) is left to
@@ -283,8 +309,10 @@ struct NavMeshBuilder {
         while (slots < 2 * edgeCount)
             slots *= 2, ++slotBits;
         // Each slot holds the first edge with its pair of corners; `shared` marks pairs used twice.
-        std::vector<int> table(slots, -1);
-        std::vector<char> shared(edgeCount, 0);
+        std::vector<int>& table = work.table;
+        std::vector<char>& shared = work.shared;
+        table.assign(slots, -1);
+        shared.assign(edgeCount, 0);
         // The slot of the edge from u to v, or the empty slot where it would go.
         auto slotOf = [&](int u, int v) -> int& {
             const std::uint64_t k = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(u)) << 32) |
@@ -299,7 +327,8 @@ struct NavMeshBuilder {
             if (slot >= 0) shared[slot] = 1, shared[e] = 1;
             else slot = e;
         }
-        std::vector<char> paired(edgeCount, 0);
+        std::vector<char>& paired = work.paired;
+        paired.assign(edgeCount, 0);
         for (int p = 0; p < n; ++p) {
             const auto& P = m.polys_[p];
             for (int i = 0; i < P.cornerCount; ++i) {
@@ -325,12 +354,10 @@ struct NavMeshBuilder {
             }
         }
 
-        std::vector<int>().swap(table);
-        std::vector<char>().swap(shared);
-
         // Everything else: edges that meet only in part, or whose corners did not weld together.
-        std::vector<int> stamp(n, -1);
-        std::vector<int> candidates;
+        std::vector<int>& stamp = work.stamp;
+        std::vector<int>& candidates = work.candidates;
+        stamp.assign(n, -1);
         for (int p = 0; p < n; ++p) {
             const auto& P = m.polys_[p];
             for (int i = 0; i < P.cornerCount; ++i) {
@@ -398,14 +425,18 @@ struct NavMeshBuilder {
 
         // Each polygon's links in edge order, along each edge from its first corner: grouped by polygon,
         // then each polygon's few put in order.
-        std::vector<int> firstFound(n + 1, 0);
+        std::vector<int>& firstFound = work.firstFound;
+        firstFound.assign(n + 1, 0);
         for (const Found& f : found)
             ++firstFound[f.poly + 1];
         for (int p = 0; p < n; ++p)
             firstFound[p + 1] += firstFound[p];
-        std::vector<int> order(found.size());
+        std::vector<int>& order = work.order;
+        std::vector<int>& fill = work.fill;
+        order.resize(found.size());
         {
-            std::vector<int> fill(firstFound.begin(), firstFound.end() - 1);
+            fill.resize(static_cast<std::size_t>(n));
+            std::copy(firstFound.begin(), firstFound.end() - 1, fill.begin());
             for (std::size_t k = 0; k < found.size(); ++k)
                 order[fill[found[k].poly]++] = static_cast<int>(k);
             auto before = [&](int a, int b) {
@@ -420,7 +451,8 @@ struct NavMeshBuilder {
         auto linkAt = [&](int k) -> const EdgeLink& { return found[order[k]].e; };
 
         // The rim: the parts of every edge that no portal covers.
-        std::vector<Segment> rim;
+        std::vector<Segment>& rim = work.rim;
+        rim.clear();
         for (int p = 0; p < n; ++p) {
             const auto& P = m.polys_[p];
             int k = firstFound[p];
@@ -441,7 +473,8 @@ struct NavMeshBuilder {
         // The rim pieces filed under every cell of the point grid their reach (twice the weld distance)
         // touches, so a portal end is tested only against the pieces near it.
         const std::size_t cellCount = static_cast<std::size_t>(m.gridW_) * m.gridH_;
-        std::vector<int> rimStart(cellCount + 1, 0), rimInCell;
+        std::vector<int>&rimStart = work.rimStart, &rimInCell = work.rimInCell;
+        rimStart.assign(cellCount + 1, 0);
         auto forRimCells = [&](const Segment& g, auto&& f) {
             int x0 = m.cellX(std::min(g.a.x, g.b.x) - 2 * tol), x1 = m.cellX(std::max(g.a.x, g.b.x) + 2 * tol);
             int z0 = m.cellZ(std::min(g.a.z, g.b.z) - 2 * tol), z1 = m.cellZ(std::max(g.a.z, g.b.z) + 2 * tol);
@@ -455,7 +488,8 @@ struct NavMeshBuilder {
             rimStart[c] += rimStart[c - 1];
         rimInCell.resize(rimStart[cellCount]);
         {
-            std::vector<int> fill(rimStart.begin(), rimStart.end() - 1);
+            fill.resize(cellCount);
+            std::copy(rimStart.begin(), rimStart.end() - 1, fill.begin());
             for (std::size_t r = 0; r < rim.size(); ++r)
                 forRimCells(rim[r], [&](std::size_t c) { rimInCell[fill[c]++] = static_cast<int>(r); });
         }

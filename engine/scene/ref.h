@@ -89,6 +89,13 @@ public:
     Ref(const T* target) : id_(target ? target->handleId() : detail::HandleId{}) {}
     Ref(const T& target) : id_(target.handleId()) {}
     Ref(const Ref& other) : id_(detail::remapped(other.id_)) {}
+    // A move is the same handle changing places (a list growing), never a copy of a
+    // template's value, so it is not remapped.
+    Ref(Ref&& other) noexcept : id_(other.id_) {}
+    Ref& operator=(Ref&& other) noexcept {
+        id_ = other.id_;
+        return *this;
+    }
     template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
     Ref(const Ref<U>& other) : id_(detail::remapped(other.rawId())) {}
     Ref& operator=(const Ref& other) {

@@ -43,11 +43,15 @@ struct TypeInfo;
 struct FieldType {
     FieldKind kind = FieldKind::Int;
     std::type_index cppType = typeid(void);
+    // Asset: copies a value as it stands, where a copy is the same as loading the file again;
+    // null where it is not.
+    void (*copy)(void* field, const void* from) = nullptr;
     // Enum: the value as an int.
     int (*getEnum)(const void* field) = nullptr;
     void (*setEnum)(void* field, int value) = nullptr;
-    // ComponentRef: whether a component fits, and storing it (false when it does not).
+    // ComponentRef: whether a component fits, and storing it (false when it does not); reading it.
     bool (*setComponent)(void* field, Component* target) = nullptr;
+    Component* (*getComponent)(const void* field) = nullptr;
     std::type_index refType = typeid(void);
     // List.
     const FieldType* element = nullptr;
@@ -255,6 +259,11 @@ bool invokeOperation(Component& target, std::string_view operation, const OpArg&
 
 namespace detail {
 
+template <class M>
+void copyField(void* field, const void* from) {
+    *static_cast<M*>(field) = *static_cast<const M*>(from);
+}
+
 template <FieldKind K>
 struct SimpleTraits {
     template <class M>
@@ -302,6 +311,7 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         t->kind = FieldKind::ComponentRef;
         t->cppType = typeid(Ref<T>);
         t->refType = typeid(T);
+        t->getComponent = [](const void* f) -> Component* { return static_cast<const Ref<T>*>(f)->get(); };
         t->setComponent = [](void* f, Component* c) {
             T* typed = c ? dynamic_cast<T*>(c) : nullptr;
             if (c && !typed) return false;

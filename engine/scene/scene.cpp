@@ -158,13 +158,23 @@ Object& Scene::settleClone(Object& root) {
     return root;
 }
 
-void Scene::refreshActive(Object& object) {
+std::size_t Scene::keepChildren(const Object& object) {
+    const std::size_t base = childWalk_.size();
+    const std::vector<Transform*>& children = object.transform_.children();
+    for (Transform* child : children) childWalk_.push_back(child);
+    return base;
+}
+
+void Scene::refreshActive(Object& object, bool subtree) {
     if (object.isTemplate_ || object.destroyed_) return;
     Transform* p = object.transform_.parent_;
     bool shouldBe = object.activeSelf_ && (!p || p->object().activeInHierarchy_);
     if (shouldBe == object.activeInHierarchy_) {
         // Still the same here, but a re-parented subtree may differ below.
-        for (Transform* c : std::vector<Transform*>(object.transform_.children())) refreshActive(c->object());
+        if (!subtree) return;
+        const std::size_t base = keepChildren(object), end = childWalk_.size();
+        for (std::size_t i = base; i < end; ++i) refreshActive(childWalk_[i]->object());
+        childWalk_.resize(base);
         return;
     }
     if (shouldBe) {
@@ -188,10 +198,10 @@ void Scene::activateTree(Object& object) {
         if (c.enabled_ && !c.live_ && !c.destroyed_) enableComponent(c);
         if (!object.activeInHierarchy_) return;
     }
-    for (Transform* child : std::vector<Transform*>(object.transform_.children())) {
-        if (child->parent_ != &object.transform_) continue;
-        activateTree(child->object());
-    }
+    const std::size_t base = keepChildren(object), end = childWalk_.size();
+    for (std::size_t i = base; i < end; ++i)
+        if (childWalk_[i]->parent_ == &object.transform_) activateTree(childWalk_[i]->object());
+    childWalk_.resize(base);
 }
 
 void Scene::deactivateTree(Object& object) {
@@ -202,9 +212,9 @@ void Scene::deactivateTree(Object& object) {
         if (Component& c = *object.components_[i]; c.live_) disableComponent(c);
     // By index: a listener may come or go during the call.
     for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->onObjectDeactivated(object);
-    const auto& children = object.transform_.children();
-    if (children.empty()) return;
-    for (Transform* child : std::vector<Transform*>(children)) deactivateTree(child->object());
+    const std::size_t base = keepChildren(object), end = childWalk_.size();
+    for (std::size_t i = base; i < end; ++i) deactivateTree(childWalk_[i]->object());
+    childWalk_.resize(base);
 }
 
 void Scene::awakeComponent(Component& c) {
@@ -258,8 +268,10 @@ void Scene::finishLoading() {
     loading_ = false;
     auto loaded = std::move(loadedObjects_);
     loadedObjects_.clear();
+    // Every object made in the load is on the list, parents before children: each is looked
+    // at in its turn, so none needs its subtree looked at again.
     for (const Ref<Object>& r : loaded)
-        if (Object* o = r.get()) refreshActive(*o);
+        if (Object* o = r.get()) refreshActive(*o, false);
 }
 
 void Scene::finishLoadingDiscarded(const std::vector<Transform*>& keep) {

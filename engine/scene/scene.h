@@ -99,7 +99,12 @@ private:
     void attachComponent(Object& object, Component& component);
     void activateTree(Object& object);
     void deactivateTree(Object& object);
-    void refreshActive(Object& object);
+    // With `subtree`, also the descendants that already match their own parent.
+    void refreshActive(Object& object, bool subtree = true);
+    // Puts the object's children, as they are now, on top of childWalk_ and says where they
+    // begin: a notification may change the list while they are walked, and the walks of
+    // nested calls stack up above. The walker drops them again (resize to the start).
+    std::size_t keepChildren(const Object& object);
     void enableComponent(Component& c);
     void disableComponent(Component& c);
     void awakeComponent(Component& c);
@@ -150,6 +155,7 @@ private:
     std::vector<SceneListener*> listeners_;
     bool loading_ = false;
     std::vector<Ref<Object>> loadedObjects_;
+    std::vector<Transform*> childWalk_; // see keepChildren
 };
 
 } // namespace eng

@@ -123,6 +123,7 @@ std::unique_ptr<FieldType> FieldTraits<AudioClipId>::make() {
         return std::nullopt;
     };
     t->clearAsset = [](void* field) { *static_cast<AudioClipId*>(field) = {}; };
+    t->copy = &copyField<AudioClipId>; // the same file gives the same clip
     return t;
 }
 

@@ -71,6 +71,10 @@ std::optional<float> readFloat(const nlohmann::json& v) {
     return static_cast<float>(d);
 }
 
+bool is(const std::string& key, std::string_view word) {
+    return key.size() == word.size() && std::char_traits<char>::compare(key.data(), word.data(), word.size()) == 0;
+}
+
 bool isCommentKey(const std::string& key) {
     return key.size() >= 2 && key[0] == '/' && key[1] == '/';
 }

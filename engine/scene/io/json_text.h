@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +20,9 @@ std::optional<float> readFloat(const nlohmann::json& v);
 
 // Keys starting with "//" are comments wherever an object takes keys.
 bool isCommentKey(const std::string& key);
+
+// A key is this word: length first, with no strlen (the loader asks it of every key it reads).
+bool is(const std::string& key, std::string_view word);
 
 // [x, y] or [x, y, z] of numbers that fit finite floats.
 template <int N>

@@ -12,6 +12,7 @@
 
 namespace eng::sceneio {
 
+
 namespace {
 
 std::uint64_t addCapped(std::uint64_t a, std::uint64_t b) {
@@ -123,9 +124,9 @@ void Loader::parse(std::string_view text) {
     const Json* templates = nullptr;
     const Json* objects = nullptr;
     for (auto it = doc_.begin(); it != doc_.end(); ++it) {
-        if (it.key() == "templates") {
+        if (is(it.key(), "templates")) {
             templates = &it.value();
-        } else if (it.key() == "objects") {
+        } else if (is(it.key(), "objects")) {
             objects = &it.value();
         } else if (!isCommentKey(it.key())) {
             throw Fault(file_ + ": unknown key '" + it.key() + "'");
@@ -147,7 +148,7 @@ void Loader::parse(std::string_view text) {
         for (std::size_t i = 0; i < templates->size(); ++i) {
             TemplateDecl& t = templates_.emplace_back();
             DeclNode& root =
-                parseNode((*templates)[i], nullptr, t, "", "templates[" + std::to_string(i) + "]", 0);
+                parseNode((*templates)[i], nullptr, t, "", "templates", i, 0);
             if (root.id.empty()) throw Fault(at(root.path) + "a template needs an id");
             t.roots.push_back(&root);
         }
@@ -155,7 +156,7 @@ void Loader::parse(std::string_view text) {
     if (objects) {
         for (std::size_t i = 0; i < objects->size(); ++i)
             scene_.roots.push_back(
-                &parseNode((*objects)[i], nullptr, scene_, "", "objects[" + std::to_string(i) + "]", 0));
+                &parseNode((*objects)[i], nullptr, scene_, "", "objects", i, 0));
     }
     linkInstances();
 
@@ -173,11 +174,13 @@ void Loader::parse(std::string_view text) {
 }
 
 DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner,
-                            const std::string& parentPath, const std::string& slot, int depth) {
+                            const std::string& parentPath, const char* list, std::size_t index, int depth) {
+    // "children[2]", said only in a fault.
+    auto slot = [&] { return std::string(list) + "[" + std::to_string(index) + "]"; };
     if (depth >= kMaxDepth)
         throw Fault(at(parentPath) + "objects nested more than " + std::to_string(kMaxDepth) +
                     " levels deep");
-    if (!j.is_object()) throw Fault(at(parentPath) + slot + ": expected an object, got " + describeJson(j));
+    if (!j.is_object()) throw Fault(at(parentPath) + slot() + ": expected an object, got " + describeJson(j));
     DeclNode& d = decls_.emplace_back();
     d.parent = parent;
     d.owner = &owner;
@@ -192,20 +195,20 @@ DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner
     const Json* name = member("name");
     if (instance) {
         if (!instance->is_string() || instance->get_ref<const std::string&>().empty())
-            throw Fault(at(parentPath) + slot + ": instance: expected a template id, got " +
+            throw Fault(at(parentPath) + slot() + ": instance: expected a template id, got " +
                         describeJson(*instance));
         d.instanceOf = stripHash(instance->get<std::string>());
     }
     std::string shown;
     if (name) {
         if (!name->is_string())
-            throw Fault(at(parentPath) + slot + ": name: expected text, got " + describeJson(*name));
+            throw Fault(at(parentPath) + slot() + ": name: expected text, got " + describeJson(*name));
         shown = name->get<std::string>();
     } else if (instance) {
         auto it = templateNames_.find(d.instanceOf);
         shown = it != templateNames_.end() ? it->second : "[" + d.instanceOf + "]";
     } else {
-        throw Fault(at(parentPath) + slot + ": an object needs a \"name\"");
+        throw Fault(at(parentPath) + slot() + ": an object needs a \"name\"");
     }
     d.path = parentPath.empty() ? (owner.isScene ? shown : "template " + shown) : parentPath + "/" + shown;
 
@@ -214,48 +217,49 @@ DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
         const Json& v = it.value();
-        if (key == "instance" || isCommentKey(key)) continue;
+        if (is(key, "instance") || isCommentKey(key)) continue;
         if (parseProp(key, v, d.props, d.path)) continue;
-        if (key == "id") {
+        if (is(key, "id")) {
             registerId(v, &d, nullptr, d.path, d.id);
-        } else if (key == "components") {
+        } else if (is(key, "components")) {
             if (!v.is_array())
                 throw Fault(at(d.path) + "components: expected a list, got " + describeJson(v));
             components = &v;
-        } else if (key == "children") {
+        } else if (is(key, "children")) {
             if (!v.is_array()) throw Fault(at(d.path) + "children: expected a list, got " + describeJson(v));
             children = &v;
-        } else if (key == "fields" && instance) {
+        } else if (is(key, "fields") && instance) {
             if (!v.is_object())
                 throw Fault(at(d.path) + "fields: expected an object of components, got " + describeJson(v));
             d.rootFields = &v;
-        } else if (key == "overrides" && instance) {
+        } else if (is(key, "overrides") && instance) {
             if (!v.is_object())
                 throw Fault(at(d.path) + "overrides: expected an object of paths, got " + describeJson(v));
             for (auto o = v.begin(); o != v.end(); ++o) {
                 if (isCommentKey(o.key())) continue;
-                std::string where = d.path + ": overrides '" + o.key() + "'";
+                // Said only in a fault, so put together only for one.
+                auto where = [&] { return d.path + ": overrides '" + o.key() + "'"; };
                 if (!o.value().is_object())
-                    throw Fault(at(where) + "expected an object, got " + describeJson(o.value()));
+                    throw Fault(at(where()) + "expected an object, got " + describeJson(o.value()));
                 OverrideDecl& od = d.overrides.emplace_back();
                 od.path = o.key();
                 for (auto k = o.value().begin(); k != o.value().end(); ++k) {
                     if (isCommentKey(k.key())) continue;
-                    if (parseProp(k.key(), k.value(), od.props, where)) {
+                    if (parseProp(k.key(), k.value(), od.props, d.path, &od.path)) {
                         if (od.props.name) renames_ = true;
                         continue;
                     }
-                    if (k.key() == "fields") {
+                    if (is(k.key(), "fields")) {
                         if (!k.value().is_object())
-                            throw Fault(at(where) + "fields: expected an object of components, got " +
+                            throw Fault(at(where()) + "fields: expected an object of components, got " +
                                         describeJson(k.value()));
                         od.fields = &k.value();
                     } else {
-                        throw Fault(at(where) + "unknown key '" + k.key() + "'");
+                        throw Fault(at(where()) + "unknown key '" + k.key() + "'");
                     }
                 }
             }
-        } else if (key == "fields" || key == "overrides") {
+        } else if (is(key, "fields") || is(key, "overrides")) {
             throw Fault(at(d.path) + "'" + key +
                         "' belongs to instances of templates (\"instance\": \"id\")");
         } else {
@@ -274,37 +278,38 @@ DeclNode& Loader::parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner
     }
     if (children) {
         for (std::size_t i = 0; i < children->size(); ++i)
-            d.children.push_back(&parseNode((*children)[i], &d, owner, d.path,
-                                            "children[" + std::to_string(i) + "]", depth + 1));
+            d.children.push_back(&parseNode((*children)[i], &d, owner, d.path, "children", i, depth + 1));
     }
     return d;
 }
 
-bool Loader::parseProp(const std::string& key, const Json& v, NodeProps& props, const std::string& path) {
+bool Loader::parseProp(const std::string& key, const Json& v, NodeProps& props, const std::string& path,
+                       const std::string* overridePath) {
+    auto where = [&] { return overridePath ? at(path + ": overrides '" + *overridePath + "'") : at(path); };
     auto expect = [&](const char* what) {
-        throw Fault(at(path) + key + ": expected " + what + ", got " + describeJson(v));
+        throw Fault(where() + key + ": expected " + what + ", got " + describeJson(v));
     };
-    if (key == "name") {
+    if (is(key, "name")) {
         if (!v.is_string()) expect("text");
         props.name = v.get<std::string>();
-    } else if (key == "tag") {
+    } else if (is(key, "tag")) {
         if (!v.is_string()) expect("a tag name");
         const std::string& tag = v.get_ref<const std::string&>();
-        if (!settings_.hasTag(tag)) throw Fault(at(path) + "unknown tag '" + tag + "'");
+        if (!settings_.hasTag(tag)) throw Fault(where() + "unknown tag '" + tag + "'");
         props.tag = tag;
-    } else if (key == "layer") {
+    } else if (is(key, "layer")) {
         if (!v.is_string()) expect("a layer name");
         const std::string& layer = v.get_ref<const std::string&>();
         auto index = settings_.layers.find(layer);
-        if (!index) throw Fault(at(path) + "unknown layer '" + layer + "'");
+        if (!index) throw Fault(where() + "unknown layer '" + layer + "'");
         props.layer = *index;
-    } else if (key == "active") {
+    } else if (is(key, "active")) {
         if (!v.is_boolean()) expect("bool");
         props.active = v.get<bool>();
-    } else if (key == "position" || key == "rotation" || key == "scale") {
+    } else if (is(key, "position") || is(key, "rotation") || is(key, "scale")) {
         Vec3 vec;
-        if (!readVector<3>(v, vec)) expect(key == "rotation" ? "[x, y, z] in degrees" : "[x, y, z]");
-        (key == "position" ? props.position : key == "rotation" ? props.rotation : props.scale) = vec;
+        if (!readVector<3>(v, vec)) expect(is(key, "rotation") ? "[x, y, z] in degrees" : "[x, y, z]");
+        (is(key, "position") ? props.position : is(key, "rotation") ? props.rotation : props.scale) = vec;
     } else {
         return false;
     }
@@ -312,10 +317,10 @@ bool Loader::parseProp(const std::string& key, const Json& v, NodeProps& props, 
 }
 
 void Loader::parseComponent(const Json& j, DeclNode& node, std::size_t index) {
-    std::string slot = "components[" + std::to_string(index) + "]";
-    if (!j.is_object()) throw Fault(at(node.path) + slot + ": expected an object, got " + describeJson(j));
+    auto slot = [&] { return "components[" + std::to_string(index) + "]"; };
+    if (!j.is_object()) throw Fault(at(node.path) + slot() + ": expected an object, got " + describeJson(j));
     if (!j.contains("type") || !j["type"].is_string())
-        throw Fault(at(node.path) + slot + ": a component needs a \"type\"");
+        throw Fault(at(node.path) + slot() + ": a component needs a \"type\"");
     const std::string& typeName = j["type"].get_ref<const std::string&>();
     CompDecl& c = node.components.emplace_back();
     c.node = &node;
@@ -325,13 +330,13 @@ void Loader::parseComponent(const Json& j, DeclNode& node, std::size_t index) {
         throw Fault(at(node.path) + "component type '" + typeName + "' cannot be made from a file");
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        if (key == "type" || key == "id" || isCommentKey(key)) continue;
-        if (key == "enabled") {
+        if (is(key, "type") || is(key, "id") || isCommentKey(key)) continue;
+        if (is(key, "enabled")) {
             if (!it.value().is_boolean())
                 throw Fault(at(node.path) + typeName + ".enabled: expected bool, got " +
                             describeJson(it.value()));
             c.enabled = it.value().get<bool>();
-        } else if (key == "fields") {
+        } else if (is(key, "fields")) {
             if (!it.value().is_object())
                 throw Fault(at(node.path) + typeName + ": fields: expected an object, got " +
                             describeJson(it.value()));
@@ -419,8 +424,55 @@ std::pair<std::uint64_t, int> Loader::measureNode(const DeclNode& d,
 // ---- expansion -------------------------------------------------------------
 
 int Loader::newExpansion(const TemplateDecl& t, int parent) {
-    expansions_.push_back({&t, parent, std::vector<int>(t.nodes.size(), -1)});
+    const bool copied = parent >= 0 && expansions_[static_cast<std::size_t>(parent)].copied;
+    expansions_.push_back({&t, parent, static_cast<int>(copies_.size()), copied});
+    copies_.resize(copies_.size() + t.nodes.size(), -1);
     return static_cast<int>(expansions_.size() - 1);
+}
+
+void Loader::addSource(ExpComp& comp, const Json* fields, int context) {
+    const int i = static_cast<int>(sources_.size());
+    sources_.push_back({fields, context});
+    if (comp.lastSource >= 0) sources_[static_cast<std::size_t>(comp.lastSource)].next = i;
+    else comp.firstSource = i;
+    comp.lastSource = i;
+}
+
+bool Loader::copyable(TemplateDecl& t) {
+    if (t.copyable >= 0) return t.copyable == 1;
+    t.copyable = 0;
+    const int root = copyOf(t.prototype, t.roots[0]->local);
+    if (root < 0 || t.size > kMaxObjects) return false;
+    for (std::uint64_t k = 0; k < t.size; ++k)
+        for (const ExpComp& c : nodes_[static_cast<std::size_t>(root) + k].comps)
+            for (const TypeInfo* type = c.type; type; type = type->base)
+                for (const FieldInfo& f : type->fields)
+                    if (!canCopy(*f.type, 0)) return false;
+    t.copyable = 1;
+    return true;
+}
+
+bool Loader::canCopy(const FieldType& t, int depth) {
+    if (depth > kMaxValueDepth) return false;
+    switch (t.kind) {
+    case FieldKind::Asset:
+        return t.copy != nullptr;
+    case FieldKind::ComponentRef:
+        return t.getComponent && t.setComponent;
+    case FieldKind::List:
+        return t.element && canCopy(*t.element, depth + 1);
+    case FieldKind::Struct: {
+        const StructInfo* s = t.structInfo();
+        if (!s) return false;
+        for (const FieldInfo& f : s->fields)
+            if (!canCopy(*f.type, depth + 1)) return false;
+        return true;
+    }
+    case FieldKind::Enum:
+        return t.getEnum && t.setEnum;
+    default:
+        return true;
+    }
 }
 
 void Loader::expand() {
@@ -428,6 +480,10 @@ void Loader::expand() {
     for (const TemplateDecl& t : templates_)
         total += t.size;
     nodes_.reserve(static_cast<std::size_t>(total));
+    // A copy's root stands for the instance too, so a node fills at most two places.
+    copies_.reserve(static_cast<std::size_t>(total) * 2);
+    sources_.reserve(static_cast<std::size_t>(total));
+    copyPlans_.reserve(templates_.size()); // never moved: their slots point into their tables
     for (TemplateDecl& t : templates_) {
         t.prototype = newExpansion(t, -1);
         expandNode(*t.roots[0], -1, t.prototype, true);
@@ -450,25 +506,46 @@ void Loader::applyProps(ExpNode& n, const NodeProps& p) {
 int Loader::expandNode(const DeclNode& d, int parent, int context, bool isTemplate) {
     int self;
     if (d.tmpl) {
-        // The template's root stands where the instance is declared.
-        self = expandNode(*d.tmpl->roots[0], parent, newExpansion(*d.tmpl, context), isTemplate);
+        // A copy made straight in the scene gets the template's values by copying the built
+        // template, which is what the values written in the template's text make of it: its
+        // references to its own objects find the same objects in the copy, and any other
+        // reference finds the same object from either. Not so inside another template (its
+        // text could name that template's objects, which differ per unfolding), nor where
+        // an override renames objects (paths go by name).
+        const bool copy = !isTemplate && context == scene_.prototype && !renames_ && copyable(*d.tmpl);
+        const int expansion = newExpansion(*d.tmpl, context);
+        if (copy) expansions_[static_cast<std::size_t>(expansion)].copied = true;
+        const std::size_t first = nodes_.size();
+        self = expandNode(*d.tmpl->roots[0], parent, expansion, isTemplate);
+        if (copy) {
+            ExpNode& n = nodes_[static_cast<std::size_t>(self)];
+            n.copyFrom = copyOf(d.tmpl->prototype, d.tmpl->roots[0]->local);
+            n.copyCount = static_cast<int>(nodes_.size() - first);
+            n.copyOfTemplate = d.tmpl;
+        }
     } else {
         self = static_cast<int>(nodes_.size());
         ExpNode& n = nodes_.emplace_back();
         n.parent = parent;
         n.isTemplate = isTemplate;
-        if (parent >= 0) nodes_[static_cast<std::size_t>(parent)].children.push_back(self);
+        if (parent >= 0) {
+            ExpNode& p = nodes_[static_cast<std::size_t>(parent)];
+            if (p.lastChild >= 0) nodes_[static_cast<std::size_t>(p.lastChild)].nextSibling = self;
+            else p.firstChild = self;
+            p.lastChild = self;
+        }
     }
-    expansions_[static_cast<std::size_t>(context)].copyOf[static_cast<std::size_t>(d.local)] = self;
+    copyOf(context, d.local) = self;
     {
         ExpNode& n = nodes_[static_cast<std::size_t>(self)];
         applyProps(n, d.props);
+        n.comps.reserve(n.comps.size() + d.components.size());
         for (const CompDecl& c : d.components) {
             ExpComp& ec = n.comps.emplace_back();
             ec.type = c.type;
             ec.origin = &c;
             ec.enabled = c.enabled;
-            if (c.fields) ec.sources.push_back({c.fields, context});
+            if (c.fields) addSource(ec, c.fields, context);
         }
     }
     for (const DeclNode* c : d.children)
@@ -501,7 +578,8 @@ int Loader::findPath(int from, std::string_view path) const {
         std::size_t end = std::min(path.find('/', start), path.size());
         std::string_view seg = path.substr(start, end - start);
         int next = -1;
-        for (int c : nodes_[static_cast<std::size_t>(cur)].children)
+        for (int c = nodes_[static_cast<std::size_t>(cur)].firstChild; c >= 0;
+             c = nodes_[static_cast<std::size_t>(c)].nextSibling)
             if (nodes_[static_cast<std::size_t>(c)].name == seg) {
                 next = c;
                 break;
@@ -535,7 +613,11 @@ void Loader::addFieldSources(int node, const Json& fields, int context, const st
                 if (c.origin == id->second.comp) chosen = &c;
             if (!chosen) throw Fault(at(nodePath(node)) + where() + ": that component is not on this object");
         } else {
-            const TypeInfo* type = registry().find(key);
+            // Mostly the type of one of the object's own components, found without the registry.
+            const TypeInfo* type = nullptr;
+            for (const ExpComp& c : n.comps)
+                if (c.type->name == key) type = c.type;
+            if (!type) type = registry().find(key);
             if (!type) throw Fault(at(nodePath(node)) + where() + ": unknown component type '" + key + "'");
             int count = 0;
             for (ExpComp& c : n.comps)
@@ -548,7 +630,7 @@ void Loader::addFieldSources(int node, const Json& fields, int context, const st
                 throw Fault(at(nodePath(node)) + where() + ": this object has " + std::to_string(count) + " " +
                             key + " components; give the one meant an id and write \"#id\"");
         }
-        chosen->sources.push_back({&it.value(), context});
+        addSource(*chosen, &it.value(), context);
     }
 }
 

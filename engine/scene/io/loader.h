@@ -86,25 +86,32 @@ struct TemplateDecl {
     std::uint64_t size = 0;
     int height = 0;
     int prototype = -1; // the expansion that builds the template object itself
+    int copyable = -1;  // its objects' values can be copied from the built template: -1 not asked yet
+    int copyPlan = -1;  // the loader's plan for those copies, once one is made
 };
 
 // One unfolding of a template (or of the scene): which object each declaration became.
 struct Expansion {
     const TemplateDecl* tmpl = nullptr;
     int parent = -1; // the expansion it was unfolded in
-    std::vector<int> copyOf;
+    int copies = 0;  // where, in the loader's list, the object each declaration became begins
+    // Inside an unfolding whose values are copied from the built template, so the values
+    // written in the template's own text are not written again.
+    bool copied = false;
 };
 
 struct FieldSource {
     const Json* fields; // {field: value}
     int context;        // the expansion the values were written in; references resolve there
+    int next = -1;      // the component's next source in the loader's list
 };
 
 struct ExpComp {
     const TypeInfo* type = nullptr;
     const CompDecl* origin = nullptr;
     bool enabled = true;
-    std::vector<FieldSource> sources; // applied in order: template values, then overrides
+    // Applied in order (template values, then overrides): a chain through the loader's list.
+    int firstSource = -1, lastSource = -1;
     Component* built = nullptr;
 };
 
@@ -115,9 +122,14 @@ struct ExpNode {
     bool active = true;
     Vec3 position{0}, rotation{0}, scale{1};
     int parent = -1;
-    std::vector<int> children;
+    int firstChild = -1, lastChild = -1, nextSibling = -1;
     std::vector<ExpComp> comps;
     bool isTemplate = false;
+    // The root of an unfolding built as a copy of a template's finished objects: the
+    // template's root node, and how many nodes (in order) the two share in shape.
+    int copyFrom = -1;
+    int copyCount = 0;
+    TemplateDecl* copyOfTemplate = nullptr;
     Object* built = nullptr;
 };
 
@@ -147,8 +159,10 @@ public:
 private:
     // parse
     DeclNode& parseNode(const Json& j, DeclNode* parent, TemplateDecl& owner, const std::string& parentPath,
-                        const std::string& slot, int depth);
-    bool parseProp(const std::string& key, const Json& v, NodeProps& props, const std::string& path);
+                        const char* list, std::size_t index, int depth);
+    // overridePath: the override the values are written in, or null for the object's own.
+    bool parseProp(const std::string& key, const Json& v, NodeProps& props, const std::string& path,
+                   const std::string* overridePath = nullptr);
     void parseComponent(const Json& j, DeclNode& node, std::size_t index);
     void registerId(const Json& v, const DeclNode* node, const CompDecl* comp, const std::string& path,
                     std::string& out);
@@ -164,11 +178,28 @@ private:
     // overridePath: the override the fields were written in, or null for the instance's own.
     void addFieldSources(int node, const Json& fields, int context, const std::string* overridePath);
     int findPath(int from, std::string_view path) const;
+    int& copyOf(int expansion, int local) {
+        return copies_[static_cast<std::size_t>(expansions_[static_cast<std::size_t>(expansion)].copies + local)];
+    }
+    int copyOf(int expansion, int local) const {
+        return copies_[static_cast<std::size_t>(expansions_[static_cast<std::size_t>(expansion)].copies + local)];
+    }
+    void addSource(ExpComp& comp, const Json* fields, int context);
+    template <class F> void forEachSource(const ExpComp& comp, F&& f) const {
+        for (int i = comp.firstSource; i >= 0; i = sources_[static_cast<std::size_t>(i)].next)
+            f(sources_[static_cast<std::size_t>(i)]);
+    }
+    bool copyable(TemplateDecl& t);
+    // Whether copyValue copies every value of this type.
+    static bool canCopy(const FieldType& t, int depth);
 
     // check and build
     std::string nodePath(int node) const;
     [[noreturn]] void fail(int node, const std::string& message) const;
     void checkSources(bool skipCopies);
+    void copyValues(TemplateDecl& t, int from, int to, int count);
+    // Handles go through the active remap, as in a copy made at run time.
+    static void copyValue(const FieldType& t, void* dst, const void* src);
     template <bool Apply> void setFields(int node, ExpComp& comp, const FieldSource& source);
     template <bool Apply>
     void walk(const Json& v, const FieldType& t, void* dst, const Label& label, const Where& w);
@@ -203,7 +234,23 @@ private:
     std::unordered_map<std::string, IdEntry, TextHash, std::equal_to<>> ids_;
     std::unordered_map<std::string, std::string> templateNames_; // template id -> root name, for paths
     std::vector<Expansion> expansions_;
+    std::vector<int> copies_; // see Expansion::copies
     std::vector<ExpNode> nodes_;
+    std::vector<FieldSource> sources_; // see ExpComp::firstSource
+    // Per template root node: its handles, each mapped to the copy being made.
+    struct CopyPlan {
+        detail::RemapTable remap;
+        std::vector<detail::HandleId*> slots;
+        std::vector<char*> sources; // the template's components, in order
+        struct Field {
+            std::size_t comp;      // index into sources (and the copy's components)
+            std::ptrdiff_t offset; // from the component's address
+            const FieldType* type;
+        };
+        std::vector<Field> fields;
+    };
+    std::vector<CopyPlan> copyPlans_; // see TemplateDecl::copyPlan
+    std::vector<char*> copyTargets_; // the components of the copy being made
 };
 
 } // namespace eng::sceneio

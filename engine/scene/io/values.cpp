@@ -12,6 +12,7 @@
 
 namespace eng::sceneio {
 
+
 // "Type.field[2].price" for error texts, built only when one is needed.
 struct Label {
     const Label* parent = nullptr;
@@ -269,11 +270,11 @@ template <bool Apply> void Loader::walkEvent(const Json& v, void* dst, const Lab
         const Json* operation = nullptr;
         const Json* argument = nullptr;
         for (auto it = call.begin(); it != call.end(); ++it) {
-            if (it.key() == "target") {
+            if (is(it.key(), "target")) {
                 target = &it.value();
-            } else if (it.key() == "operation") {
+            } else if (is(it.key(), "operation")) {
                 operation = &it.value();
-            } else if (it.key() == "argument") {
+            } else if (is(it.key(), "argument")) {
                 argument = &it.value();
             } else if (!isCommentKey(it.key())) {
                 failCall("unknown key '" + it.key() + "'");
@@ -369,10 +370,10 @@ Loader::RefText Loader::parseRef(const Json& v, const Label& label, const Where&
         ref = std::string_view(v.get_ref<const std::string&>()).substr(1);
     } else if (v.is_object()) {
         for (auto it = v.begin(); it != v.end(); ++it) {
-            if (it.key() == "ref" && it.value().is_string()) {
+            if (is(it.key(), "ref") && it.value().is_string()) {
                 ref = it.value().get_ref<const std::string&>();
                 if (!ref.empty() && ref[0] == '#') ref.remove_prefix(1);
-            } else if (it.key() == "component" && it.value().is_string()) {
+            } else if (is(it.key(), "component") && it.value().is_string()) {
                 written.component = std::string_view(it.value().get_ref<const std::string&>());
             } else if (!isCommentKey(it.key())) {
                 fail(w.node, label.str() + ": a reference takes \"ref\" and \"component\" (texts), not '" +
@@ -400,10 +401,9 @@ int Loader::mapDecl(const DeclNode& d, int context) const {
     // in this unfolding of it; anything else means the original, as when cloning.
     for (int e = context; e >= 0; e = expansions_[static_cast<std::size_t>(e)].parent) {
         const Expansion& x = expansions_[static_cast<std::size_t>(e)];
-        if (x.tmpl == d.owner) return x.copyOf[static_cast<std::size_t>(d.local)];
+        if (x.tmpl == d.owner) return copies_[static_cast<std::size_t>(x.copies + d.local)];
     }
-    return expansions_[static_cast<std::size_t>(d.owner->prototype)]
-        .copyOf[static_cast<std::size_t>(d.local)];
+    return copyOf(d.owner->prototype, d.local);
 }
 
 Target Loader::locate(const RefText& written, const Label& label, const Where& w) const {
@@ -487,12 +487,12 @@ void Loader::check() {
 void Loader::checkSources(bool skipCopies) {
     for (std::size_t i = 0; i < nodes_.size(); ++i)
         for (ExpComp& comp : nodes_[i].comps)
-            for (const FieldSource& source : comp.sources) {
+            forEachSource(comp, [&](const FieldSource& source) {
                 // Values written inside a template are in the context of one of its
                 // unfoldings; any but the template's own (which has no parent) is a copy.
-                if (skipCopies && expansions_[static_cast<std::size_t>(source.context)].parent >= 0) continue;
+                if (skipCopies && expansions_[static_cast<std::size_t>(source.context)].parent >= 0) return;
                 setFields<false>(static_cast<int>(i), comp, source);
-            }
+            });
 }
 
 namespace {
@@ -525,11 +525,100 @@ void Loader::build(Scene& scene) {
             comp.built = &c;
         }
     }
-    // Every object and component exists now, so every reference can be set.
-    for (std::size_t i = 0; i < nodes_.size(); ++i)
+    // Every object and component exists now, so every reference can be set. Templates
+    // come first in the list, so a template is finished before anything copies it.
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        if (nodes_[i].copyFrom >= 0)
+            copyValues(*nodes_[i].copyOfTemplate, nodes_[i].copyFrom, static_cast<int>(i), nodes_[i].copyCount);
         for (ExpComp& comp : nodes_[i].comps)
-            for (const FieldSource& source : comp.sources)
-                setFields<true>(static_cast<int>(i), comp, source);
+            forEachSource(comp, [&](const FieldSource& source) {
+                if (!expansions_[static_cast<std::size_t>(source.context)].copied)
+                    setFields<true>(static_cast<int>(i), comp, source);
+            });
+    }
+}
+
+void Loader::copyValues(TemplateDecl& t, int from, int to, int count) {
+    // The same handles a copy made at run time gets: the template's own objects and
+    // components become the copy's, anything else stays. The template's side (its
+    // handles, and where each field lies in its component) is the same for every copy.
+    if (t.copyPlan < 0) {
+        t.copyPlan = static_cast<int>(copyPlans_.size());
+        copyPlans_.emplace_back();
+    }
+    CopyPlan& plan = copyPlans_[static_cast<std::size_t>(t.copyPlan)];
+    if (plan.slots.empty()) {
+        for (int k = 0; k < count; ++k) {
+            const ExpNode& src = nodes_[static_cast<std::size_t>(from + k)];
+            plan.slots.push_back(&plan.remap[src.built->handleId().index]);
+            for (const ExpComp& c : src.comps) {
+                plan.slots.push_back(&plan.remap[c.built->handleId().index]);
+                char* b = reinterpret_cast<char*>(static_cast<void*>(c.built));
+                const std::size_t comp = plan.sources.size();
+                plan.sources.push_back(b);
+                for (const TypeInfo* type = c.type; type; type = type->base)
+                    for (const FieldInfo& f : type->fields)
+                        plan.fields.push_back({comp, static_cast<char*>(f.access(b)) - b, f.type});
+            }
+        }
+    }
+    std::size_t slot = 0;
+    copyTargets_.clear();
+    for (int k = 0; k < count; ++k) {
+        const ExpNode& src = nodes_[static_cast<std::size_t>(from + k)];
+        const ExpNode& dst = nodes_[static_cast<std::size_t>(to + k)];
+        *plan.slots[slot++] = dst.built->handleId();
+        for (std::size_t c = 0; c < src.comps.size(); ++c) {
+            *plan.slots[slot++] = dst.comps[c].built->handleId();
+            copyTargets_.push_back(reinterpret_cast<char*>(static_cast<void*>(dst.comps[c].built)));
+        }
+    }
+    struct Active {
+        const detail::RemapTable* previous = detail::activeRemap;
+        ~Active() { detail::activeRemap = previous; }
+    } active;
+    detail::activeRemap = &plan.remap;
+    for (const CopyPlan::Field& f : plan.fields)
+        copyValue(*f.type, copyTargets_[f.comp] + f.offset, plan.sources[f.comp] + f.offset);
+}
+
+void Loader::copyValue(const FieldType& t, void* dst, const void* src) {
+    auto copy = [&]<class T>(T*) { as<T>(dst) = *static_cast<const T*>(src); };
+    switch (t.kind) {
+    case FieldKind::Bool: copy(static_cast<bool*>(nullptr)); break;
+    case FieldKind::Int: copy(static_cast<int*>(nullptr)); break;
+    case FieldKind::Float: copy(static_cast<float*>(nullptr)); break;
+    case FieldKind::String: copy(static_cast<std::string*>(nullptr)); break;
+    case FieldKind::Vec2: copy(static_cast<Vec2*>(nullptr)); break;
+    case FieldKind::Vec3: copy(static_cast<Vec3*>(nullptr)); break;
+    case FieldKind::Color: copy(static_cast<Color*>(nullptr)); break;
+    case FieldKind::Rotation: copy(static_cast<Quat*>(nullptr)); break;
+    case FieldKind::LayerMask: copy(static_cast<LayerMask*>(nullptr)); break;
+    case FieldKind::ObjectRef: copy(static_cast<Ref<Object>*>(nullptr)); break;
+    case FieldKind::Event: copy(static_cast<SceneEvent*>(nullptr)); break;
+    case FieldKind::Enum: t.setEnum(dst, t.getEnum(src)); break;
+    case FieldKind::ComponentRef: {
+        // Copying the handle is what remaps it.
+        const Ref<Component> original(t.getComponent(src));
+        const Ref<Component> copied = original;
+        t.setComponent(dst, copied.get());
+        break;
+    }
+    case FieldKind::List: {
+        void* from = const_cast<void*>(src);
+        const std::size_t n = t.listSize(src);
+        t.listResize(dst, 0);
+        t.listResize(dst, n);
+        for (std::size_t i = 0; i < n; ++i)
+            copyValue(*t.element, t.listAt(dst, i), t.listAt(from, i));
+        break;
+    }
+    case FieldKind::Struct:
+        for (const FieldInfo& f : t.structInfo()->fields)
+            copyValue(*f.type, f.access(dst), f.access(const_cast<void*>(src)));
+        break;
+    case FieldKind::Asset: t.copy(dst, src); break;
+    }
 }
 
 } // namespace eng::sceneio

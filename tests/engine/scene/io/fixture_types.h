@@ -37,6 +37,7 @@ struct FieldTraits<fixture::Sticker> {
             return std::nullopt;
         };
         t->clearAsset = [](void* field) { *static_cast<fixture::Sticker*>(field) = {}; };
+        t->copy = &copyField<fixture::Sticker>;
         return t;
     }
 };

@@ -1,5 +1,7 @@
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -179,6 +181,60 @@ TEST_F(SceneFileTest, TemplatesUnfoldWithOverridesAndReferences) {
     EXPECT_EQ(gc.target.get(), &cloneBody->object());
     EXPECT_EQ(gc.peer.get(), &sg);
     EXPECT_EQ(clone.transform().find("Front")->object().getComponent<Wheel>()->owner.get(), &gc);
+}
+
+TEST_F(SceneFileTest, CopiesMadeInTheSceneMatchTheirTemplatesText) {
+    // With no override renaming anything, a copy made straight in the scene takes the built
+    // template's values instead of reading the template's text again; it must come out the
+    // same: references into the copy, others kept, each level's overrides on top.
+    std::ifstream in(fixturePath("templates.json"));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string rename = R"("name": "Rear", )";
+    ASSERT_NE(text.find(rename), std::string::npos);
+    text.erase(text.find(rename), rename.size());
+    auto err = loadScene(engine.scene(), text, settings, "templates.json");
+    ASSERT_FALSE(err) << *err;
+    Scene& s = engine.scene();
+    Gadget& sg = *at(s, "Spawner").getComponent<Gadget>();
+    Object& hubTemplate = at(s, "Wheel/Hub");
+
+    for (const char* car : {"Spawner/Car 1", "Spawner/Car 2"}) {
+        SCOPED_TRACE(car);
+        const std::string at1 = car;
+        Gadget& g = *at(s, car).getComponent<Gadget>();
+        EXPECT_EQ(g.awoken, 1);
+        EXPECT_EQ(g.target.get(), &at(s, at1 + "/Body"));
+        EXPECT_EQ(g.peer.get(), &sg);
+        ASSERT_EQ(g.points.size(), 3u);
+        EXPECT_EQ(g.points[0].get(), &at(s, at1 + "/Front/Hub"));
+        EXPECT_EQ(g.points[1].get(), &at(s, at1 + "/Body"));
+        EXPECT_EQ(g.points[2].get(), &hubTemplate);
+        Wheel& front = *at(s, at1 + "/Front").getComponent<Wheel>();
+        Wheel& back = *at(s, at1 + "/Back").getComponent<Wheel>();
+        EXPECT_EQ(front.owner.get(), &g);
+        EXPECT_EQ(back.owner.get(), &g);
+        EXPECT_EQ(front.hub.get(), &at(s, at1 + "/Front/Hub"));
+        EXPECT_EQ(back.hub.get(), &at(s, at1 + "/Back/Hub"));
+        EXPECT_TRUE(approxEqual(back.hub->transform().localScale(), Vec3(2, 2, 2)));
+        g.onFire.invoke();
+        EXPECT_EQ(front.spun, 2.0f);
+    }
+    Gadget& g1 = *at(s, "Spawner/Car 1").getComponent<Gadget>();
+    EXPECT_EQ(g1.count, 1);
+    EXPECT_EQ(g1.main.value, 2.0f);
+    EXPECT_EQ(at(s, "Spawner/Car 1/Back").getComponent<Wheel>()->radius, 0.8f);
+    Gadget& g2 = *at(s, "Spawner/Car 2").getComponent<Gadget>();
+    EXPECT_EQ(g2.count, 2);
+    EXPECT_EQ(g2.main.price, 10);
+    EXPECT_EQ(g2.main.value, 5.0f);
+    EXPECT_EQ(g2.label, "second");
+    EXPECT_EQ(at(s, "Spawner/Car 2/Back").getComponent<Wheel>()->radius, 1.5f);
+    EXPECT_FALSE(at(s, "Spawner/Car 2/Front/Hub").activeSelf());
+    EXPECT_EQ(at(s, "Spawner/Car 2").transform().child(3).object().name(), "Trailer");
+    // The templates keep their own values.
+    EXPECT_EQ(at(s, "Big Car").getComponent<Gadget>()->label, "");
+    EXPECT_EQ(at(s, "Big Car/Back").getComponent<Wheel>()->radius, 1.2f);
+    EXPECT_EQ(at(s, "Car").getComponent<Gadget>()->target.get(), &at(s, "Car/Body"));
 }
 
 TEST_F(SceneFileTest, LoadsIntoASceneThatIsNotLoading) {
