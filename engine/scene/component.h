@@ -64,6 +64,11 @@ public:
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Volume& /*other*/) {}
     virtual void onTriggerExit(Volume& /*other*/) {}
+    // The object's world pose, its parent or its layer may have changed (heard only after
+    // watchObject(true)). A transform tells once between two readings of its pose, however
+    // often it is set, so someone who keeps a copy of the pose hears every change that
+    // matters to it without looking every step.
+    virtual void onObjectChanged() {}
 
     // A copy of this component for a clone of its object; see Cloneable.
     virtual std::unique_ptr<Component> cloneComponent() const = 0;
@@ -71,6 +76,9 @@ public:
     virtual const ComponentType& componentType() const;
     // Cached on attach, so the scene and finders read it without a virtual call.
     const ComponentType& cachedType() const { return type_ ? *type_ : componentType(); }
+
+protected:
+    void watchObject(bool watch);
 
 private:
     friend class Scene;
@@ -84,6 +92,7 @@ private:
     bool live_ = false; // between onEnable and onDisable
     bool destroyed_ = false;
     bool startQueued_ = false;
+    bool watches_ = false; // hears onObjectChanged
 };
 
 namespace detail {
