@@ -32,6 +32,7 @@ Object& Scene::newObject(std::string name) {
     Object& o = *obj;
     o.handle_ = detail::HandleTable::instance().allocate(&o);
     objects_.push_back(std::move(obj));
+    reshaped();
     return o;
 }
 
@@ -179,6 +180,7 @@ void Scene::activateTree(Object& object) {
     Transform* p = object.transform_.parent_;
     if (p && !p->object().activeInHierarchy_) return;
     object.activeInHierarchy_ = true;
+    reshaped();
     // Components added while waking others are handled when they attach.
     for (size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
@@ -197,6 +199,7 @@ void Scene::activateTree(Object& object) {
 void Scene::deactivateTree(Object& object) {
     if (!object.activeInHierarchy_) return;
     object.activeInHierarchy_ = false;
+    reshaped();
     // By index: a notification may add components to the object.
     for (size_t i = 0; i < object.components_.size(); ++i)
         if (Component& c = *object.components_[i]; c.live_) disableComponent(c);
@@ -351,6 +354,7 @@ void Scene::destroyComponentNow(Component& c) {
     if (c.destroyed_) return;
     if (c.live_) disableComponent(c);
     c.destroyed_ = true;
+    reshaped();
     if (c.awoken_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
     for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->onComponentDestroyed(c);
 }
@@ -370,6 +374,7 @@ void Scene::destroyNow(Object& object) {
         for (size_t i = 0; i < o->components_.size(); ++i) destroyComponentNow(*o->components_[i]);
     }
     object.transform_.detachDestroyed();
+    reshaped();
     for (size_t k = base; k < end; ++k) {
         Object* o = doomed_[k];
         for (auto& c : o->components_) detail::HandleTable::instance().release(c->handle_);
@@ -393,6 +398,7 @@ void Scene::sweep() {
     staleChildLists_.clear();
     if (staleRoots_) dropDestroyedRoots();
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyed_; });
+    reshaped();
 }
 
 void Scene::processDestroys(double gameTime) {
@@ -418,6 +424,7 @@ void Scene::processDestroys(double gameTime) {
             Object& owner = c->object();
             detail::HandleTable::instance().release(c->handle_);
             std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            reshaped();
         }
         auto objs = std::move(destroyQueue_);
         destroyQueue_.clear();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/inline_fn.h"
@@ -14,6 +15,11 @@
 namespace eng {
 
 class Engine;
+
+namespace detail {
+template <class T>
+inline constexpr char findKey = 0; // its address names T in Scene::findAll's answers
+} // namespace detail
 
 // Told about changes that services (routines, tweens, physics) must react to at once.
 class SceneListener {
@@ -46,13 +52,23 @@ public:
     void destroy(Object& object, float delaySeconds = 0);
     void destroy(Component& component);
 
+    // Every component of the kind on an active object, in scene order. The game asks for the
+    // same kinds every frame while the scene's shape seldom changes, so the answer is kept
+    // until an object or component comes, goes, (de)activates or moves in the hierarchy.
     template <class T>
     std::vector<T*> findAll() const {
+        Found& f = found_[&detail::findKey<T>];
+        if (f.shape != shape_) {
+            f.items.clear();
+            forEachActive([&](Object& o) {
+                for (auto& c : o.components())
+                    if (auto* t = componentCast<T>(c.get()); t && !c->destroyed()) f.items.push_back(t);
+            });
+            f.shape = shape_;
+        }
         std::vector<T*> out;
-        forEachActive([&](Object& o) {
-            for (auto& c : o.components())
-                if (auto* t = componentCast<T>(c.get()); t && !c->destroyed()) out.push_back(t);
-        });
+        out.reserve(f.items.size());
+        for (void* t : f.items) out.push_back(static_cast<T*>(t));
         return out;
     }
     template <class T>
@@ -150,6 +166,14 @@ private:
     std::vector<SceneListener*> listeners_;
     bool loading_ = false;
     std::vector<Ref<Object>> loadedObjects_;
+    // Goes up whenever what findAll answers may change; `reshaped` is the one way to do it.
+    mutable std::uint64_t shape_ = 1;
+    void reshaped() const { ++shape_; }
+    struct Found {
+        std::uint64_t shape = 0;
+        std::vector<void*> items; // T*, for the kind this entry belongs to
+    };
+    mutable std::unordered_map<const void*, Found> found_;
 };
 
 } // namespace eng
