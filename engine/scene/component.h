@@ -28,6 +28,9 @@ inline constexpr int kWalkCount = 3;
 // it in at compile time; a type that is not made through Cloneable joins every walk.
 struct ComponentType {
     std::uint8_t walks = 0xff; // bit i: joins FrameWalk i
+    // Goes up whenever a component of the type may have come, gone or moved in the scene
+    // order of some scene, so that Scene::findAll can keep its answer for the type.
+    mutable std::uint64_t shape = 0;
     bool joins(FrameWalk w) const { return (walks >> static_cast<int>(w)) & 1u; }
 };
 

@@ -165,7 +165,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     detachFromParent();
     parent_ = parent;
     (parent ? parent->children_ : owner_->scene().roots_).push_back(this);
-    owner_->scene().reshaped();
+    owner_->scene().reshapedTree(*owner_);
     if (keepWorldPose && parent) {
         localPosition_ = parent->inverseTransformPoint(pos);
         localRotation_ = glm::normalize(glm::inverse(parent->rotation()) * rot);
@@ -193,7 +193,7 @@ void Transform::setSiblingIndex(int index) {
     std::erase(siblings, this);
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
-    owner_->scene().reshaped();
+    owner_->scene().reshapedTree(*owner_);
 }
 
 Transform* Transform::find(std::string_view path) const {
@@ -263,7 +263,7 @@ Component& Object::attach(std::unique_ptr<Component> component) {
     c.object_ = this;
     c.type_ = &c.componentType();
     components_.push_back(std::move(component));
-    scene_->reshaped();
+    scene_->reshaped(c);
     scene_->attachComponent(*this, c);
     return c;
 }

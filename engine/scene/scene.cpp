@@ -180,7 +180,7 @@ void Scene::activateTree(Object& object) {
     Transform* p = object.transform_.parent_;
     if (p && !p->object().activeInHierarchy_) return;
     object.activeInHierarchy_ = true;
-    reshaped();
+    reshaped(object);
     // Components added while waking others are handled when they attach.
     for (size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
@@ -199,7 +199,7 @@ void Scene::activateTree(Object& object) {
 void Scene::deactivateTree(Object& object) {
     if (!object.activeInHierarchy_) return;
     object.activeInHierarchy_ = false;
-    reshaped();
+    reshaped(object);
     // By index: a notification may add components to the object.
     for (size_t i = 0; i < object.components_.size(); ++i)
         if (Component& c = *object.components_[i]; c.live_) disableComponent(c);
@@ -354,7 +354,7 @@ void Scene::destroyComponentNow(Component& c) {
     if (c.destroyed_) return;
     if (c.live_) disableComponent(c);
     c.destroyed_ = true;
-    reshaped();
+    reshaped(c);
     if (c.awoken_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
     for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->onComponentDestroyed(c);
 }
@@ -453,6 +453,16 @@ Object* Scene::find(std::string_view name) const {
         if (!found && o.name() == name) found = &o;
     });
     return found;
+}
+
+void Scene::reshaped(const Object& o) const {
+    ++shape_;
+    for (const auto& c : o.components_) ++c->cachedType().shape;
+}
+
+void Scene::reshapedTree(const Object& o) const {
+    reshaped(o);
+    for (const Transform* c : o.transform_.children()) reshapedTree(c->object());
 }
 
 void Scene::forEachActive(FnRef<void(Object&)> fn) const {

@@ -57,14 +57,19 @@ public:
     // until an object or component comes, goes, (de)activates or moves in the hierarchy.
     template <class T>
     std::vector<T*> findAll() const {
+        // A kind made through Cloneable counts its own changes; any other follows every change.
+        std::uint64_t shape = shape_;
+        if constexpr (std::is_final_v<T> && requires { requires std::is_same_v<typename T::ClonedType, T>; })
+            shape = detail::componentTypeOf<T>.shape;
         Found& f = found_[&detail::findKey<T>];
-        if (f.shape != shape_) {
+        if (!f.known || f.shape != shape) {
             f.items.clear();
             forEachActive([&](Object& o) {
                 for (auto& c : o.components())
                     if (auto* t = componentCast<T>(c.get()); t && !c->destroyed()) f.items.push_back(t);
             });
-            f.shape = shape_;
+            f.shape = shape;
+            f.known = true;
         }
         std::vector<T*> out;
         out.reserve(f.items.size());
@@ -166,10 +171,19 @@ private:
     std::vector<SceneListener*> listeners_;
     bool loading_ = false;
     std::vector<Ref<Object>> loadedObjects_;
-    // Goes up whenever what findAll answers may change; `reshaped` is the one way to do it.
-    mutable std::uint64_t shape_ = 1;
+    // Goes up whenever what findAll answers may change, and so do the counts of the kinds
+    // concerned (ComponentType::shape).
+    mutable std::uint64_t shape_ = 0;
     void reshaped() const { ++shape_; }
+    void reshaped(const Component& c) const {
+        ++shape_;
+        ++c.cachedType().shape;
+    }
+    // The object's own components, or those of its whole tree.
+    void reshaped(const Object& o) const;
+    void reshapedTree(const Object& o) const;
     struct Found {
+        bool known = false;
         std::uint64_t shape = 0;
         std::vector<void*> items; // T*, for the kind this entry belongs to
     };

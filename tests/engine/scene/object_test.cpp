@@ -325,7 +325,7 @@ TEST(Destroy, UnloadingABigSceneDestroysEveryObjectOnce) {
 }
 
 namespace {
-struct Tagged : Cloneable<Tagged, Behaviour> {
+struct Tagged final : Cloneable<Tagged, Behaviour> {
     int value = 0;
 };
 } // namespace
@@ -355,6 +355,7 @@ TEST(Scene, FindAllSeesEveryChangeOfTheScenesShape) {
         std::vector<int> expected;
     };
     Object* d = nullptr;
+    Object* bare = nullptr;
     const std::vector<Case> cases{
         {"a second one on an object", [&] { tagged(a, 4); }, {1, 4, 2, 3}},
         {"a component destroyed", [&] { s.destroy(*a.getComponents<Tagged>()[1]); s.processDestroys(0); }, {1, 2, 3}},
@@ -366,6 +367,9 @@ TEST(Scene, FindAllSeesEveryChangeOfTheScenesShape) {
         {"a new object", [&] { d = &s.createObject("d"); tagged(*d, 5); }, {3, 2, 1, 5}},
         {"a copy of one", [&] { s.instantiate(*d); }, {3, 2, 1, 5, 5}},
         {"an object destroyed", [&] { s.destroy(b); s.processDestroys(0); }, {3, 5, 5}},
+        {"one under a bare parent", [&] { bare = &s.createObject("bare"); tagged(s.createObject("e", &bare->transform()), 6); }, {3, 5, 5, 6}},
+        {"the bare parent put first", [&] { bare->transform().setSiblingIndex(0); }, {6, 3, 5, 5}},
+        {"the bare parent switched off", [&] { bare->setActive(false); }, {3, 5, 5}},
     };
     for (const Case& k : cases) {
         k.change();
