@@ -160,6 +160,22 @@ void BroadphaseGrid::query(const Aabb& box, std::vector<std::uint32_t>& out) {
         stampValue_ = 1;
     }
     Range r = rangeOf(box);
+    if (r.x0 == r.x1 && r.z0 == r.z1) {
+        // One cell (most queries): its bucket is the answer as it stands, in order and each
+        // item once, and a large item is never in a bucket. A pile of money in one cell made
+        // this the busiest loop of the physics step when every item was checked off.
+        if (const std::vector<std::uint32_t>* b = findBucket(r.x0, r.z0)) out.assign(b->begin(), b->end());
+        if (large_.empty()) return;
+        const std::size_t before = out.size();
+        out.insert(out.end(), large_.begin(), large_.end());
+        std::sort(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
+        if (before == 0) return;
+        merged_.resize(out.size());
+        std::merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(before),
+                   out.begin() + static_cast<std::ptrdiff_t>(before), out.end(), merged_.begin());
+        out.swap(merged_);
+        return;
+    }
     std::int64_t cells = (std::int64_t(r.x1) - r.x0 + 1) * (std::int64_t(r.z1) - r.z0 + 1);
     if (cells > std::int64_t(tableUsed_) * 2 + 64) {
         // A query larger than the populated grid: walk the buckets instead of the cells.
