@@ -35,7 +35,6 @@ private:
         Range range;
         bool present = false;
         bool large = false;
-        std::uint32_t largeIndex = 0;
     };
     struct Slot {
         std::uint64_t key = 0;
@@ -49,12 +48,14 @@ private:
     void addToCells(std::uint32_t item, const Range& r);
     void removeFromCells(std::uint32_t item, const Range& r);
     void grow();
+    // Merges the two ascending runs of `out` that meet at `second`.
+    void mergeRuns(std::vector<std::uint32_t>& out, std::size_t second);
 
     float cellSize_;
     float inverseCell_;
     int maxCells_;
     std::vector<Entry> entries_;
-    std::vector<std::uint32_t> large_;
+    std::vector<std::uint32_t> large_; // ascending
     std::vector<Slot> table_;
     std::uint32_t tableUsed_ = 0;
     std::vector<std::vector<std::uint32_t>> buckets_;
