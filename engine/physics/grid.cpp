@@ -156,6 +156,32 @@ void BroadphaseGrid::mergeRuns(std::vector<std::uint32_t>& out, std::size_t seco
     out.swap(merged_);
 }
 
+void BroadphaseGrid::queryAny(const Aabb& box, std::vector<std::uint32_t>& out) {
+    out.clear();
+    const Range r = rangeOf(box);
+    const std::int64_t cells = (std::int64_t(r.x1) - r.x0 + 1) * (std::int64_t(r.z1) - r.z0 + 1);
+    if (r.x0 == r.x1 && r.z0 == r.z1) {
+        if (const std::vector<std::uint32_t>* b = findBucket(r.x0, r.z0)) out.assign(b->begin(), b->end());
+    } else if (cells > std::int64_t(tableUsed_) * 2 + 64) {
+        query(box, out);
+        return;
+    } else {
+        if (++stampValue_ == 0) {
+            std::fill(stamp_.begin(), stamp_.end(), 0);
+            stampValue_ = 1;
+        }
+        for (std::int32_t x = r.x0; x <= r.x1; ++x)
+            for (std::int32_t z = r.z0; z <= r.z1; ++z)
+                if (const std::vector<std::uint32_t>* b = findBucket(x, z))
+                    for (std::uint32_t item : *b)
+                        if (stamp_[item] != stampValue_) {
+                            stamp_[item] = stampValue_;
+                            out.push_back(item);
+                        }
+    }
+    out.insert(out.end(), large_.begin(), large_.end()); // in no bucket
+}
+
 void BroadphaseGrid::query(const Aabb& box, std::vector<std::uint32_t>& out) {
     out.clear();
     if (++stampValue_ == 0) {

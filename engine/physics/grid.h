@@ -23,6 +23,9 @@ public:
     // Every item whose cells meet `box`, each once, in ascending order. Bounds are not
     // compared; the caller does that with its own boxes.
     void query(const Aabb& box, std::vector<std::uint32_t>& out);
+    // The same items in no set order, for a caller whose answer does not hang on the order:
+    // putting them in order was much of a query.
+    void queryAny(const Aabb& box, std::vector<std::uint32_t>& out);
 
     float cellSize() const { return cellSize_; }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -12,7 +13,7 @@ namespace eng {
 namespace {
 
 // The grid against the plain answer worked out from each item's box: every item in a cell
-// the query meets (and every large item), each once, ascending. Items come, move and go
+// the query meets (and every large item), each once, ascending (or in any order, asked so). Items come, move and go
 // between queries of one cell, a few cells and more cells than the grid has.
 TEST(BroadphaseGrid, AnswersAsThePlainSearchDoes) {
     const float cell = 4;
@@ -59,6 +60,9 @@ TEST(BroadphaseGrid, AnswersAsThePlainSearchDoes) {
             const Aabb q = randomBox(reach);
             grid.query(q, got);
             ASSERT_EQ(got, expected(q)) << "round " << round << ", a query of reach " << reach;
+            grid.queryAny(q, got);
+            std::sort(got.begin(), got.end());
+            ASSERT_EQ(got, expected(q)) << "in any order: round " << round << ", a query of reach " << reach;
         }
     }
 }
