@@ -455,6 +455,21 @@ Object* Scene::find(std::string_view name) const {
     return found;
 }
 
+const std::vector<void*>& Scene::found(const void* key, const std::uint64_t* kindShape,
+                                       void* (*cast)(Component*)) const {
+    const std::uint64_t shape = kindShape ? *kindShape : shape_;
+    Found& f = found_[key];
+    if (f.known && f.shape == shape) return f.items;
+    f.items.clear();
+    forEachActive([&](Object& o) {
+        for (auto& c : o.components())
+            if (void* t = cast(c.get()); t && !c->destroyed()) f.items.push_back(t);
+    });
+    f.shape = shape;
+    f.known = true;
+    return f.items;
+}
+
 void Scene::reshaped(const Object& o) const {
     ++shape_;
     for (const auto& c : o.components_) ++c->cachedType().shape;

@@ -58,22 +58,15 @@ public:
     template <class T>
     std::vector<T*> findAll() const {
         // A kind made through Cloneable counts its own changes; any other follows every change.
-        std::uint64_t shape = shape_;
+        const std::uint64_t* kindShape = nullptr;
         if constexpr (std::is_final_v<T> && requires { requires std::is_same_v<typename T::ClonedType, T>; })
-            shape = detail::componentTypeOf<T>.shape;
-        Found& f = found_[&detail::findKey<T>];
-        if (!f.known || f.shape != shape) {
-            f.items.clear();
-            forEachActive([&](Object& o) {
-                for (auto& c : o.components())
-                    if (auto* t = componentCast<T>(c.get()); t && !c->destroyed()) f.items.push_back(t);
-            });
-            f.shape = shape;
-            f.known = true;
-        }
+            kindShape = &detail::componentTypeOf<T>.shape;
+        const std::vector<void*>& items = found(&detail::findKey<T>, kindShape, [](Component* c) -> void* {
+            return componentCast<T>(c);
+        });
         std::vector<T*> out;
-        out.reserve(f.items.size());
-        for (void* t : f.items) out.push_back(static_cast<T*>(t));
+        out.reserve(items.size());
+        for (void* t : items) out.push_back(static_cast<T*>(t));
         return out;
     }
     template <class T>
@@ -135,6 +128,11 @@ private:
     void destroyComponentNow(Component& c);
     void collectTree(Object& object, std::vector<Object*>& out) const;
     void forEachActive(FnRef<void(Object&)> fn) const;
+    // findAll's kept answer for the kind `key`, as `cast` picks it out (the component as a
+    // pointer to the kind, or null), worked out again when the kind's shape count (or the
+    // scene's, without one) has moved since.
+    const std::vector<void*>& found(const void* key, const std::uint64_t* kindShape,
+                                    void* (*cast)(Component*)) const;
     Object& newObject(std::string name);
     Object& cloneTree(const Object& original, Transform* parent);
     // A fresh copy becomes part of a template, waits for the load, or wakes up now.
