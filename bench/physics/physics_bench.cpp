@@ -167,17 +167,17 @@ void BM_EngineFrameTown(benchmark::State& state) {
         return o;
     };
     Object& ground = place({0, -0.5f, 0}, Quat(1, 0, 0, 0));
-    ground.addComponent<BoxVolume>().size = {220, 1, 220};
+    ground.addComponent<BoxVolume>().setSize({220, 1, 220});
     for (int i = 0; i < 1199; ++i) {
         Object& o = place({rng.range(-100.0f, 100.0f), 0.5f, rng.range(-100.0f, 100.0f)},
                           angleAxis(rng.range(0.0f, 90.0f), kUp));
-        o.addComponent<BoxVolume>().size = {rng.range(0.5f, 4.0f), rng.range(0.5f, 3.0f), rng.range(0.5f, 4.0f)};
+        o.addComponent<BoxVolume>().setSize({rng.range(0.5f, 4.0f), rng.range(0.5f, 3.0f), rng.range(0.5f, 4.0f)});
     }
     for (int i = 0; i < 600; ++i) {
         Object& o = place({rng.range(-100.0f, 100.0f), 0.5f, rng.range(-100.0f, 100.0f)}, Quat(1, 0, 0, 0));
         BoxVolume& b = o.addComponent<BoxVolume>();
-        b.size = {rng.range(1.0f, 5.0f), 2.0f, rng.range(1.0f, 5.0f)};
-        b.isTrigger = true;
+        b.setSize({rng.range(1.0f, 5.0f), 2.0f, rng.range(1.0f, 5.0f)});
+        b.setTrigger(true);
         o.addComponent<Counter>().count = &heard;
     }
     for (int i = 0; i < 200; ++i) {
@@ -188,10 +188,10 @@ void BM_EngineFrameTown(benchmark::State& state) {
         c.phase = rng.range(0.0f, 6.28f);
         if (i % 2) {
             SphereVolume& s = o.addComponent<SphereVolume>();
-            s.radius = 0.7f;
-            s.isTrigger = true;
+            s.setRadius(0.7f);
+            s.setTrigger(true);
         } else {
-            o.addComponent<BoxVolume>().size = {1.5f, 1.0f, 2.5f};
+            o.addComponent<BoxVolume>().setSize({1.5f, 1.0f, 2.5f});
         }
     }
     for (int i = 0; i < 5; ++i) {

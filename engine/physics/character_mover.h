@@ -11,11 +11,13 @@ namespace eng {
 class CharacterMover final : public Cloneable<CharacterMover, Volume> {
 public:
     // Scene-set.
-    float radius = 0.5f;
-    float height = 2.0f;
+    float radius() const { return radius_; }
+    void setRadius(float radius) { set(radius_, radius); }
+    float height() const { return height_; }
+    void setHeight(float height) { set(height_, height); }
     float slopeLimit = 45.0f; // degrees; steeper surfaces act as walls
 
-    CharacterMover() { center = Vec3(0, 1, 0); }
+    CharacterMover() { setCenter(Vec3(0, 1, 0)); }
 
     // Moves the object (not while disabled). Returns where it ended up and what it touched.
     MoveResult move(Vec3 displacement);
@@ -32,6 +34,9 @@ protected:
     void describeShape(VolumeDesc& d) const override;
 
 private:
+    friend void registerPhysicsTypes();
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
     MoveResult last_;
     Vec3 velocity_{0};
 };

@@ -113,8 +113,7 @@ void BroadphaseGrid::insert(std::uint32_t item, const Aabb& box) {
     e.range = r;
     e.large = cells > maxCells_;
     if (e.large) {
-        e.largeIndex = static_cast<std::uint32_t>(large_.size());
-        large_.push_back(item);
+        large_.insert(std::lower_bound(large_.begin(), large_.end(), item), item);
     } else {
         addToCells(item, r);
     }
@@ -143,14 +142,44 @@ void BroadphaseGrid::remove(std::uint32_t item) {
     if (!contains(item)) return;
     Entry& e = entries_[item];
     if (e.large) {
-        std::uint32_t moved = large_.back();
-        large_[e.largeIndex] = moved;
-        entries_[moved].largeIndex = e.largeIndex;
-        large_.pop_back();
+        large_.erase(std::lower_bound(large_.begin(), large_.end(), item));
     } else {
         removeFromCells(item, e.range);
     }
     e.present = false;
+}
+
+void BroadphaseGrid::mergeRuns(std::vector<std::uint32_t>& out, std::size_t second) {
+    merged_.resize(out.size());
+    std::merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(second),
+               out.begin() + static_cast<std::ptrdiff_t>(second), out.end(), merged_.begin());
+    out.swap(merged_);
+}
+
+void BroadphaseGrid::queryAny(const Aabb& box, std::vector<std::uint32_t>& out) {
+    out.clear();
+    const Range r = rangeOf(box);
+    const std::int64_t cells = (std::int64_t(r.x1) - r.x0 + 1) * (std::int64_t(r.z1) - r.z0 + 1);
+    if (r.x0 == r.x1 && r.z0 == r.z1) {
+        if (const std::vector<std::uint32_t>* b = findBucket(r.x0, r.z0)) out.assign(b->begin(), b->end());
+    } else if (cells > std::int64_t(tableUsed_) * 2 + 64) {
+        query(box, out);
+        return;
+    } else {
+        if (++stampValue_ == 0) {
+            std::fill(stamp_.begin(), stamp_.end(), 0);
+            stampValue_ = 1;
+        }
+        for (std::int32_t x = r.x0; x <= r.x1; ++x)
+            for (std::int32_t z = r.z0; z <= r.z1; ++z)
+                if (const std::vector<std::uint32_t>* b = findBucket(x, z))
+                    for (std::uint32_t item : *b)
+                        if (stamp_[item] != stampValue_) {
+                            stamp_[item] = stampValue_;
+                            out.push_back(item);
+                        }
+    }
+    out.insert(out.end(), large_.begin(), large_.end()); // in no bucket
 }
 
 void BroadphaseGrid::query(const Aabb& box, std::vector<std::uint32_t>& out) {
@@ -160,6 +189,16 @@ void BroadphaseGrid::query(const Aabb& box, std::vector<std::uint32_t>& out) {
         stampValue_ = 1;
     }
     Range r = rangeOf(box);
+    if (r.x0 == r.x1 && r.z0 == r.z1) {
+        // One cell: its bucket is the answer as it stands, in order and each item once, and a
+        // large item is never in a bucket.
+        if (const std::vector<std::uint32_t>* b = findBucket(r.x0, r.z0)) out.assign(b->begin(), b->end());
+        if (large_.empty()) return;
+        const std::size_t before = out.size();
+        out.insert(out.end(), large_.begin(), large_.end());
+        if (before != 0) mergeRuns(out, before);
+        return;
+    }
     std::int64_t cells = (std::int64_t(r.x1) - r.x0 + 1) * (std::int64_t(r.z1) - r.z0 + 1);
     if (cells > std::int64_t(tableUsed_) * 2 + 64) {
         // A query larger than the populated grid: walk the buckets instead of the cells.
@@ -175,8 +214,8 @@ void BroadphaseGrid::query(const Aabb& box, std::vector<std::uint32_t>& out) {
                 }
         }
     } else {
-        // Each bucket adds an ascending run; with one run the answer is in order already, two
-        // are merged, more are sorted.
+        // Each bucket adds an ascending run; one run is in order already, two are merged, more
+        // are sorted. The large items come last as one more run.
         std::size_t runs = 0, second = 0;
         for (std::int32_t x = r.x0; x <= r.x1; ++x)
             for (std::int32_t z = r.z0; z <= r.z1; ++z) {
@@ -191,24 +230,14 @@ void BroadphaseGrid::query(const Aabb& box, std::vector<std::uint32_t>& out) {
                 if (out.size() == before) continue;
                 if (++runs == 2) second = before;
             }
-        const std::size_t before = out.size();
-        for (std::uint32_t item : large_)
-            if (stamp_[item] != stampValue_) {
-                stamp_[item] = stampValue_;
-                out.push_back(item);
-            }
-        if (out.size() != before) {
-            std::sort(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
-            if (++runs == 2) second = before;
-        }
-        if (runs == 2) {
-            merged_.resize(out.size());
-            std::merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(second),
-                       out.begin() + static_cast<std::ptrdiff_t>(second), out.end(), merged_.begin());
-            out.swap(merged_);
-        } else if (runs > 2) {
+        if (runs == 2)
+            mergeRuns(out, second);
+        else if (runs > 2)
             std::sort(out.begin(), out.end());
-        }
+        // Large items are in no bucket, and their list is in order: a run as it stands.
+        const std::size_t cellItems = out.size();
+        out.insert(out.end(), large_.begin(), large_.end());
+        if (cellItems != 0 && out.size() != cellItems) mergeRuns(out, cellItems);
         return;
     }
     for (std::uint32_t item : large_)

@@ -23,6 +23,9 @@ public:
     // Every item whose cells meet `box`, each once, in ascending order. Bounds are not
     // compared; the caller does that with its own boxes.
     void query(const Aabb& box, std::vector<std::uint32_t>& out);
+    // The same items in no set order, for a caller whose answer does not hang on the order:
+    // putting them in order was much of a query.
+    void queryAny(const Aabb& box, std::vector<std::uint32_t>& out);
 
     float cellSize() const { return cellSize_; }
 
@@ -35,7 +38,6 @@ private:
         Range range;
         bool present = false;
         bool large = false;
-        std::uint32_t largeIndex = 0;
     };
     struct Slot {
         std::uint64_t key = 0;
@@ -49,12 +51,14 @@ private:
     void addToCells(std::uint32_t item, const Range& r);
     void removeFromCells(std::uint32_t item, const Range& r);
     void grow();
+    // Merges the two ascending runs of `out` that meet at `second`.
+    void mergeRuns(std::vector<std::uint32_t>& out, std::size_t second);
 
     float cellSize_;
     float inverseCell_;
     int maxCells_;
     std::vector<Entry> entries_;
-    std::vector<std::uint32_t> large_;
+    std::vector<std::uint32_t> large_; // ascending
     std::vector<Slot> table_;
     std::uint32_t tableUsed_ = 0;
     std::vector<std::vector<std::uint32_t>> buckets_;

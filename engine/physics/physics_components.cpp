@@ -22,6 +22,8 @@ Aabb Volume::bounds() const {
     return s && link_.id ? s->world().bounds(link_.id) : Aabb{};
 }
 
+void Volume::queue() { link_.service->queueVolume(*this); }
+
 void Volume::onEnable() {
     PhysicsService& s = engine().service<PhysicsService>();
     if (link_.id)
@@ -40,27 +42,27 @@ void Volume::onDestroy() {
 
 void BoxVolume::describeShape(VolumeDesc& d) const {
     d.shape = ShapeKind::Box;
-    d.size = size;
+    d.size = size_;
 }
 
 void SphereVolume::describeShape(VolumeDesc& d) const {
     d.shape = ShapeKind::Sphere;
-    d.radius = radius;
+    d.radius = radius_;
 }
 
 void CapsuleVolume::describeShape(VolumeDesc& d) const {
     d.shape = ShapeKind::Capsule;
-    d.radius = radius;
-    d.height = height;
-    d.direction = direction;
+    d.radius = radius_;
+    d.height = height_;
+    d.direction = direction_;
 }
 
 // ---------------------------------------------------------------- the mover
 
 void CharacterMover::describeShape(VolumeDesc& d) const {
     d.shape = ShapeKind::Capsule;
-    d.radius = radius;
-    d.height = height;
+    d.radius = radius_;
+    d.height = height_;
     d.direction = 1;
     d.trigger = false;
 }
@@ -160,21 +162,21 @@ void registerPhysicsTypes() {
     done = true;
     registry()
         .add<Volume>("Volume")
-        .field("isTrigger", &Volume::isTrigger)
-        .field("center", &Volume::center)
-        .field("friction", &Volume::friction)
-        .field("restitution", &Volume::restitution);
-    registry().add<BoxVolume, Volume>("BoxVolume").field("size", &BoxVolume::size);
-    registry().add<SphereVolume, Volume>("SphereVolume").field("radius", &SphereVolume::radius);
+        .field("isTrigger", &Volume::isTrigger_)
+        .field("center", &Volume::center_)
+        .field("friction", &Volume::friction_)
+        .field("restitution", &Volume::restitution_);
+    registry().add<BoxVolume, Volume>("BoxVolume").field("size", &BoxVolume::size_);
+    registry().add<SphereVolume, Volume>("SphereVolume").field("radius", &SphereVolume::radius_);
     registry()
         .add<CapsuleVolume, Volume>("CapsuleVolume")
-        .field("radius", &CapsuleVolume::radius)
-        .field("height", &CapsuleVolume::height)
-        .field("direction", &CapsuleVolume::direction);
+        .field("radius", &CapsuleVolume::radius_)
+        .field("height", &CapsuleVolume::height_)
+        .field("direction", &CapsuleVolume::direction_);
     registry()
         .add<CharacterMover, Volume>("CharacterMover")
-        .field("radius", &CharacterMover::radius)
-        .field("height", &CharacterMover::height)
+        .field("radius", &CharacterMover::radius_)
+        .field("height", &CharacterMover::height_)
         .field("slopeLimit", &CharacterMover::slopeLimit);
     registry()
         .add<RigidBody>("RigidBody")

@@ -32,23 +32,23 @@ bool sameDesc(const VolumeDesc& a, const VolumeDesc& b) {
 const VolumeDesc kUnset{}; // what a shape leaves alone stays as a fresh description has it
 
 bool describedAs(const Volume& v, std::uint32_t group, std::uint64_t user, const VolumeDesc& d) {
-    if (!d.enabled || v.center != d.center || v.friction != d.friction || v.restitution != d.restitution ||
+    if (!d.enabled || v.center() != d.center || v.friction() != d.friction || v.restitution() != d.restitution ||
         v.object().layer() != d.layer || group != d.group || user != d.user)
         return false;
     if (const auto* box = componentCast<BoxVolume>(&v))
-        return d.shape == ShapeKind::Box && v.isTrigger == d.trigger && box->size == d.size &&
+        return d.shape == ShapeKind::Box && v.isTrigger() == d.trigger && box->size() == d.size &&
                d.radius == kUnset.radius && d.height == kUnset.height &&
                d.direction == kUnset.direction;
     if (const auto* sphere = componentCast<SphereVolume>(&v))
-        return d.shape == ShapeKind::Sphere && v.isTrigger == d.trigger && sphere->radius == d.radius &&
+        return d.shape == ShapeKind::Sphere && v.isTrigger() == d.trigger && sphere->radius() == d.radius &&
                d.size == kUnset.size && d.height == kUnset.height &&
                d.direction == kUnset.direction;
     if (const auto* capsule = componentCast<CapsuleVolume>(&v))
-        return d.shape == ShapeKind::Capsule && v.isTrigger == d.trigger && capsule->radius == d.radius &&
-               capsule->height == d.height && capsule->direction == d.direction && d.size == kUnset.size;
+        return d.shape == ShapeKind::Capsule && v.isTrigger() == d.trigger && capsule->radius() == d.radius &&
+               capsule->height() == d.height && capsule->direction() == d.direction && d.size == kUnset.size;
     if (const auto* mover = componentCast<CharacterMover>(&v))
-        return d.shape == ShapeKind::Capsule && !d.trigger && mover->radius == d.radius &&
-               mover->height == d.height && d.direction == 1 && d.size == kUnset.size;
+        return d.shape == ShapeKind::Capsule && !d.trigger && mover->radius() == d.radius &&
+               mover->height() == d.height && d.direction == 1 && d.size == kUnset.size;
     return false;
 }
 
@@ -67,7 +67,11 @@ PhysicsService::PhysicsService(Engine& engine) : engine_(engine) {}
 
 PhysicsService::~PhysicsService() {
     // The engine empties the scene first; anything left only loses its link.
-    for (Volume* v : volumes_) v->link_.id = {};
+    for (Volume* v : volumes_) {
+        v->link_.id = {};
+        v->link_.service = nullptr;
+        v->link_.queued = false;
+    }
     for (RigidBody* b : bodies_) b->link_.id = {};
 }
 
@@ -82,6 +86,8 @@ void PhysicsService::addVolume(Volume& v) {
     L.pushed = poseOf(v.transform());
     L.pushedChanges = v.transform().changeCount();
     L.id = world_.addVolume(L.desc, L.pushed);
+    L.service = this;
+    v.watchObject(true);
     if (RigidBody* b = L.body.get()) world_.attachVolume(L.id, b->link_.id);
 }
 
@@ -104,6 +110,12 @@ void PhysicsService::removeVolume(Volume& v) {
     std::vector<TriggerEvent> flushed;
     world_.removeVolume(L.id, &flushed);
     L.id = {};
+    L.service = nullptr;
+    if (L.queued) {
+        std::erase(queued_, &v);
+        L.queued = false;
+    }
+    v.watchObject(false);
     std::uint32_t slot = L.slot;
     eraseSlot(volumes_, slot);
     if (slot < volumes_.size()) volumes_[slot]->link_.slot = slot;
@@ -152,7 +164,10 @@ void PhysicsService::removeBody(RigidBody& b) {
 }
 
 void PhysicsService::ownersChanged(Object& object) {
-    for (Volume* v : object.getComponentsInChildren<Volume>(true)) v->link_.ownerStale = true;
+    for (Volume* v : object.getComponentsInChildren<Volume>(true)) {
+        v->link_.ownerStale = true;
+        if (!v->link_.queued && v->link_.service) queueVolume(*v);
+    }
 }
 
 void PhysicsService::refreshOwner(Volume& v) {
@@ -184,13 +199,13 @@ void PhysicsService::refreshOwner(Volume& v) {
 
 VolumeDesc PhysicsService::describe(const Volume& v) const {
     VolumeDesc d;
-    d.center = v.center;
-    d.trigger = v.isTrigger;
+    d.center = v.center();
+    d.trigger = v.isTrigger();
     d.enabled = v.isActiveAndEnabled();
     d.layer = v.object().layer();
     d.group = v.link_.group;
-    d.friction = v.friction;
-    d.restitution = v.restitution;
+    d.friction = v.friction();
+    d.restitution = v.restitution();
     d.user = pack(v.handleId());
     v.describeShape(d); // last, so a shape may insist on its own flags
     return d;
@@ -255,9 +270,27 @@ void PhysicsService::pushBody(RigidBody& b) {
 
 // ---------------------------------------------------------------- the step
 
+void PhysicsService::queueVolume(Volume& v) {
+    v.link_.queued = true;
+    queued_.push_back(&v);
+}
+
 void PhysicsService::syncTransforms() {
     for (std::size_t i = 0; i < bodies_.size(); ++i) pushBody(*bodies_[i]);
     for (std::size_t i = 0; i < volumes_.size(); ++i) pushVolume(*volumes_[i]);
+    for (Volume* v : queued_) v->link_.queued = false;
+    queued_.clear();
+}
+
+void PhysicsService::pushChanged() {
+    for (std::size_t i = 0; i < bodies_.size(); ++i) pushBody(*bodies_[i]);
+    // Only what was changed since the last push: most of a town stands still.
+    for (std::size_t i = 0; i < queued_.size(); ++i) {
+        Volume& v = *queued_[i];
+        v.link_.queued = false;
+        pushVolume(v);
+    }
+    queued_.clear();
 }
 
 void PhysicsService::writeBack() {
@@ -280,7 +313,7 @@ void PhysicsService::writeBack() {
 
 void PhysicsService::onStage(Stage stage) {
     if (stage == Stage::PhysicsSimulate) {
-        syncTransforms();
+        pushChanged();
         world_.step(engine_.time().fixedDeltaTime);
         writeBack();
     } else if (stage == Stage::PhysicsTriggers) {

@@ -62,10 +62,13 @@ public:
     void removeBody(RigidBody& b);
     void pushBody(RigidBody& b);
     void pushVolume(Volume& v);
+    // The next step pushes `v` (not queued yet).
+    void queueVolume(Volume& v);
     // Volumes below `object` look again for the body and mover they belong to.
     void ownersChanged(Object& object);
 
 private:
+    void pushChanged();
     void writeBack();
     void deliverAll();
     void deliver(const TriggerEvent& e);
@@ -77,6 +80,7 @@ private:
     PhysicsWorld world_;
     std::vector<Volume*> volumes_;
     std::vector<RigidBody*> bodies_;
+    std::vector<Volume*> queued_; // changed since the last push, each once
     // The receiving components of a trigger delivery, one list per nesting level (a handler that
     // switches a volume off delivers its exits from inside), kept so delivering allocates nothing.
     std::vector<std::unique_ptr<std::vector<Ref<Component>>>> deliverScratch_;

@@ -17,6 +17,10 @@ namespace detail {
 struct VolumeLink {
     VolumeId id;
     std::uint32_t slot = ~0u; // in the service's list
+    PhysicsService* service = nullptr;
+    // In the service's list of volumes the next step pushes: set by whatever changes what the
+    // world has of the volume (its fields, its object's pose or layer, its owners).
+    bool queued = false;
     ObjectPose pushed;
     // The transform's change count when `pushed` was taken: while it holds, the pose is
     // not worked out again.
@@ -34,11 +38,15 @@ struct VolumeLink {
 
 class Volume : public Component {
 public:
-    // Scene-set.
-    bool isTrigger = false;
-    Vec3 center{0}; // in the object's own frame
-    float friction = 0.6f;
-    float restitution = 0.0f;
+    // Scene-set. Set through these, so the physics step pushes only the volumes that changed.
+    bool isTrigger() const { return isTrigger_; }
+    void setTrigger(bool trigger) { set(isTrigger_, trigger); }
+    Vec3 center() const { return center_; } // in the object's own frame
+    void setCenter(Vec3 center) { set(center_, center); }
+    float friction() const { return friction_; }
+    void setFriction(float friction) { set(friction_, friction); }
+    float restitution() const { return restitution_; }
+    void setRestitution(float restitution) { set(restitution_, restitution); }
 
     virtual ShapeKind shape() const = 0;
     // The rigid body that carries the volume: on its object or the nearest ancestor.
@@ -51,45 +59,81 @@ public:
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
+    void onObjectChanged() override { changed(); }
 
 protected:
     Volume() = default;
     Volume(const Volume&) = default;
     // The shape's own fields.
     virtual void describeShape(VolumeDesc& d) const = 0;
+    // The world's copy is out of date: the next step pushes this volume.
+    void changed() {
+        if (!link_.queued && link_.service) queue();
+    }
+    template <class T>
+    void set(T& field, T value) {
+        if (field == value) return;
+        field = value;
+        changed();
+    }
 
 private:
     friend class PhysicsService;
+    friend void registerPhysicsTypes();
+    void queue();
+    bool isTrigger_ = false;
+    Vec3 center_{0};
+    float friction_ = 0.6f;
+    float restitution_ = 0.0f;
     detail::VolumeLink link_;
 };
 
 class BoxVolume final : public Cloneable<BoxVolume, Volume> {
 public:
-    Vec3 size{1}; // full edge lengths, in the object's frame
+    Vec3 size() const { return size_; } // full edge lengths, in the object's frame
+    void setSize(Vec3 size) { set(size_, size); }
     ShapeKind shape() const override { return ShapeKind::Box; }
 
 protected:
     void describeShape(VolumeDesc& d) const override;
+
+private:
+    friend void registerPhysicsTypes();
+    Vec3 size_{1};
 };
 
 class SphereVolume final : public Cloneable<SphereVolume, Volume> {
 public:
-    float radius = 0.5f;
+    float radius() const { return radius_; }
+    void setRadius(float radius) { set(radius_, radius); }
     ShapeKind shape() const override { return ShapeKind::Sphere; }
 
 protected:
     void describeShape(VolumeDesc& d) const override;
+
+private:
+    friend void registerPhysicsTypes();
+    float radius_ = 0.5f;
 };
 
 class CapsuleVolume final : public Cloneable<CapsuleVolume, Volume> {
 public:
-    float radius = 0.5f;
-    float height = 2.0f; // end to end, caps included
-    int direction = 1;   // axis in the object's frame: 0 x, 1 y, 2 z
+    float radius() const { return radius_; }
+    void setRadius(float radius) { set(radius_, radius); }
+    float height() const { return height_; } // end to end, caps included
+    void setHeight(float height) { set(height_, height); }
+    int direction() const { return direction_; } // axis in the object's frame: 0 x, 1 y, 2 z
+    void setDirection(int direction) { set(direction_, direction); }
     ShapeKind shape() const override { return ShapeKind::Capsule; }
 
 protected:
     void describeShape(VolumeDesc& d) const override;
+
+private:
+    friend void registerPhysicsTypes();
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    int direction_ = 1;
 };
 
 // Adds the physics components to the type registry (safe to call more than once).

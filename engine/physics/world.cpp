@@ -142,7 +142,7 @@ void PhysicsWorld::Impl::updateTriggers() {
         VolumeSlot& v = volumes[slot];
         v.dirty = false;
         if (!volumes.taken(slot) || !v.desc.enabled) continue;
-        grid.query(v.aabb, scratch);
+        grid.queryAny(v.aabb, scratch);
         current.clear();
         for (std::uint32_t c : scratch) {
             if (c == slot) continue;
@@ -150,6 +150,7 @@ void PhysicsWorld::Impl::updateTriggers() {
             if (triggerPairAllowed(v, o) && v.aabb.overlaps(o.aabb) && overlaps(v.shape, o.shape))
                 current.push_back(c);
         }
+        std::sort(current.begin(), current.end()); // a few at most: cheaper than a query in order
         const std::vector<std::uint32_t>& old = v.partners;
         std::size_t i = 0, j = 0;
         while (i < old.size() || j < current.size()) {
@@ -402,13 +403,16 @@ std::size_t PhysicsWorld::pendingTriggerEvents() const { return impl_->pending.s
 
 namespace {
 
-// Hands `found` each volume the shape overlaps, in slot order, until it returns true;
-// whether one did.
+// Hands `found` each volume the shape overlaps, in slot order (or any order, for a caller
+// that only asks whether there is one), until it returns true; whether one did.
 template <class F>
 bool findOverlaps(const PhysicsWorld::Impl& m, const WorldShape& shape, std::uint32_t mask,
-                  QueryTriggers triggers, F&& found) {
+                  QueryTriggers triggers, F&& found, bool inOrder = true) {
     Aabb box = eng::bounds(shape);
-    m.grid.query(box, m.scratch);
+    if (inOrder)
+        m.grid.query(box, m.scratch);
+    else
+        m.grid.queryAny(box, m.scratch);
     for (std::uint32_t c : m.scratch) {
         const VolumeSlot& v = m.volumes[c];
         if (!((mask >> v.desc.layer) & 1u)) continue;
@@ -430,7 +434,8 @@ void PhysicsWorld::overlapShape(const WorldShape& shape, std::uint32_t mask, std
 }
 
 bool PhysicsWorld::checkShape(const WorldShape& shape, std::uint32_t mask, QueryTriggers triggers) const {
-    return findOverlaps(*impl_, shape, mask, triggers, [](std::uint32_t) { return true; });
+    // Whether any does: the same in any order.
+    return findOverlaps(*impl_, shape, mask, triggers, [](std::uint32_t) { return true; }, false);
 }
 
 bool PhysicsWorld::checkBox(Vec3 center, Vec3 half, std::uint32_t mask, QueryTriggers t) const {

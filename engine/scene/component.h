@@ -28,6 +28,9 @@ inline constexpr int kWalkCount = 3;
 // it in at compile time; a type that is not made through Cloneable joins every walk.
 struct ComponentType {
     std::uint8_t walks = 0xff; // bit i: joins FrameWalk i
+    // Goes up whenever a component of the type may have come, gone or moved in the scene
+    // order of some scene, so that Scene::findAll can keep its answer for the type.
+    mutable std::uint64_t shape = 0;
     bool joins(FrameWalk w) const { return (walks >> static_cast<int>(w)) & 1u; }
 };
 
@@ -64,6 +67,11 @@ public:
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Volume& /*other*/) {}
     virtual void onTriggerExit(Volume& /*other*/) {}
+    // The object's world pose, its parent or its layer may have changed (heard only after
+    // watchObject(true)). A transform tells once between two readings of its pose, however
+    // often it is set, so someone who keeps a copy of the pose hears every change that
+    // matters to it without looking every step.
+    virtual void onObjectChanged() {}
 
     // A copy of this component for a clone of its object; see Cloneable.
     virtual std::unique_ptr<Component> cloneComponent() const = 0;
@@ -71,6 +79,9 @@ public:
     virtual const ComponentType& componentType() const;
     // Cached on attach, so the scene and finders read it without a virtual call.
     const ComponentType& cachedType() const { return type_ ? *type_ : componentType(); }
+
+protected:
+    void watchObject(bool watch);
 
 private:
     friend class Scene;
@@ -84,6 +95,7 @@ private:
     bool live_ = false; // between onEnable and onDisable
     bool destroyed_ = false;
     bool startQueued_ = false;
+    bool watches_ = false; // hears onObjectChanged
 };
 
 namespace detail {

@@ -16,6 +16,7 @@ void Transform::markDirty() {
     if (dirty_) return;
     dirty_ = true;
     ++changes_;
+    if (owner_->watchers_) owner_->changed();
     for (Transform* c : children()) c->markDirty();
 }
 
@@ -164,6 +165,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     detachFromParent();
     parent_ = parent;
     (parent ? parent->children_ : owner_->scene().roots_).push_back(this);
+    owner_->scene().reshapedTree(*owner_);
     if (keepWorldPose && parent) {
         localPosition_ = parent->inverseTransformPoint(pos);
         localRotation_ = glm::normalize(glm::inverse(parent->rotation()) * rot);
@@ -191,6 +193,7 @@ void Transform::setSiblingIndex(int index) {
     std::erase(siblings, this);
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
+    owner_->scene().reshapedTree(*owner_);
 }
 
 Transform* Transform::find(std::string_view path) const {
@@ -238,7 +241,15 @@ void Object::setLayer(int layer) {
         log::error("setLayer: layer " + std::to_string(layer) + " of '" + name_ + "' is outside 0..31");
         return;
     }
+    if (layer == layer_) return;
     layer_ = layer;
+    if (watchers_) changed();
+}
+
+void Object::changed() {
+    // By index: a watcher may add a component (the list may grow, never shrink, here).
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        if (Component* c = components_[i].get(); c->watches_ && !c->destroyed_) c->onObjectChanged();
 }
 
 void Object::setActive(bool active) {
@@ -252,6 +263,7 @@ Component& Object::attach(std::unique_ptr<Component> component) {
     c.object_ = this;
     c.type_ = &c.componentType();
     components_.push_back(std::move(component));
+    scene_->reshaped(c);
     scene_->attachComponent(*this, c);
     return c;
 }
@@ -267,6 +279,15 @@ const ComponentType& Component::componentType() const {
 Scene& Component::scene() const { return object_->scene(); }
 Engine& Component::engine() const { return object_->engine(); }
 const Time& Component::time() const { return object_->engine().time(); }
+
+void Component::watchObject(bool watch) {
+    if (watch == watches_ || !object_) return;
+    watches_ = watch;
+    if (watch)
+        ++object_->watchers_;
+    else
+        --object_->watchers_;
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled || destroyed_) return;

@@ -75,6 +75,7 @@ public:
 private:
     friend class Object;
     friend class Scene;
+    friend class Component;
     void markDirty();
     void refresh() const;
     std::vector<Transform*>& siblingList() const;
@@ -178,7 +179,9 @@ public:
 private:
     friend class Scene;
     friend class Transform;
+    friend class Component;
     Object(Scene& scene, std::string name);
+    void changed(); // tells the watching components
     Component& attach(std::unique_ptr<Component> component);
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -198,6 +201,7 @@ private:
     bool keepOnLoad_ = false;
     bool destroyed_ = false;
     bool destroyQueued_ = false;
+    std::uint16_t watchers_ = 0; // components that hear onObjectChanged
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

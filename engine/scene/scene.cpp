@@ -32,6 +32,7 @@ Object& Scene::newObject(std::string name) {
     Object& o = *obj;
     o.handle_ = detail::HandleTable::instance().allocate(&o);
     objects_.push_back(std::move(obj));
+    reshaped();
     return o;
 }
 
@@ -189,6 +190,7 @@ void Scene::activateTree(Object& object) {
     Transform* p = object.transform_.parent_;
     if (p && !p->object().activeInHierarchy_) return;
     object.activeInHierarchy_ = true;
+    reshaped(object);
     // Components added while waking others are handled when they attach.
     for (size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
@@ -207,6 +209,7 @@ void Scene::activateTree(Object& object) {
 void Scene::deactivateTree(Object& object) {
     if (!object.activeInHierarchy_) return;
     object.activeInHierarchy_ = false;
+    reshaped(object);
     // By index: a notification may add components to the object.
     for (size_t i = 0; i < object.components_.size(); ++i)
         if (Component& c = *object.components_[i]; c.live_) disableComponent(c);
@@ -363,6 +366,7 @@ void Scene::destroyComponentNow(Component& c) {
     if (c.destroyed_) return;
     if (c.live_) disableComponent(c);
     c.destroyed_ = true;
+    reshaped(c);
     if (c.awoken_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
     for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->onComponentDestroyed(c);
 }
@@ -382,6 +386,7 @@ void Scene::destroyNow(Object& object) {
         for (size_t i = 0; i < o->components_.size(); ++i) destroyComponentNow(*o->components_[i]);
     }
     object.transform_.detachDestroyed();
+    reshaped();
     for (size_t k = base; k < end; ++k) {
         Object* o = doomed_[k];
         for (auto& c : o->components_) detail::HandleTable::instance().release(c->handle_);
@@ -405,6 +410,7 @@ void Scene::sweep() {
     staleChildLists_.clear();
     if (staleRoots_) dropDestroyedRoots();
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyed_; });
+    reshaped();
 }
 
 void Scene::processDestroys(double gameTime) {
@@ -430,6 +436,7 @@ void Scene::processDestroys(double gameTime) {
             Object& owner = c->object();
             detail::HandleTable::instance().release(c->handle_);
             std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            reshaped();
         }
         auto objs = std::move(destroyQueue_);
         destroyQueue_.clear();
@@ -458,6 +465,31 @@ Object* Scene::find(std::string_view name) const {
         if (!found && o.name() == name) found = &o;
     });
     return found;
+}
+
+const std::vector<void*>& Scene::found(const void* key, const std::uint64_t* kindShape,
+                                       void* (*cast)(Component*)) const {
+    const std::uint64_t shape = kindShape ? *kindShape : shape_;
+    Found& f = found_[key];
+    if (f.known && f.shape == shape) return f.items;
+    f.items.clear();
+    forEachActive([&](Object& o) {
+        for (auto& c : o.components())
+            if (void* t = cast(c.get()); t && !c->destroyed()) f.items.push_back(t);
+    });
+    f.shape = shape;
+    f.known = true;
+    return f.items;
+}
+
+void Scene::reshaped(const Object& o) const {
+    ++shape_;
+    for (const auto& c : o.components_) ++c->cachedType().shape;
+}
+
+void Scene::reshapedTree(const Object& o) const {
+    reshaped(o);
+    for (const Transform* c : o.transform_.children()) reshapedTree(c->object());
 }
 
 void Scene::forEachActive(FnRef<void(Object&)> fn) const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/inline_fn.h"
@@ -14,6 +15,11 @@
 namespace eng {
 
 class Engine;
+
+namespace detail {
+template <class T>
+inline constexpr char findKey = 0; // its address names T in Scene::findAll's answers
+} // namespace detail
 
 // Told about changes that services (routines, tweens, physics) must react to at once.
 class SceneListener {
@@ -46,13 +52,21 @@ public:
     void destroy(Object& object, float delaySeconds = 0);
     void destroy(Component& component);
 
+    // Every component of the kind on an active object, in scene order. The game asks for the
+    // same kinds every frame while the scene's shape seldom changes, so the answer is kept
+    // until an object or component comes, goes, (de)activates or moves in the hierarchy.
     template <class T>
     std::vector<T*> findAll() const {
-        std::vector<T*> out;
-        forEachActive([&](Object& o) {
-            for (auto& c : o.components())
-                if (auto* t = componentCast<T>(c.get()); t && !c->destroyed()) out.push_back(t);
+        // A kind made through Cloneable counts its own changes; any other follows every change.
+        const std::uint64_t* kindShape = nullptr;
+        if constexpr (std::is_final_v<T> && requires { requires std::is_same_v<typename T::ClonedType, T>; })
+            kindShape = &detail::componentTypeOf<T>.shape;
+        const std::vector<void*>& items = found(&detail::findKey<T>, kindShape, [](Component* c) -> void* {
+            return componentCast<T>(c);
         });
+        std::vector<T*> out;
+        out.reserve(items.size());
+        for (void* t : items) out.push_back(static_cast<T*>(t));
         return out;
     }
     template <class T>
@@ -119,6 +133,11 @@ private:
     void destroyComponentNow(Component& c);
     void collectTree(Object& object, std::vector<Object*>& out) const;
     void forEachActive(FnRef<void(Object&)> fn) const;
+    // findAll's kept answer for the kind `key`, as `cast` picks it out (the component as a
+    // pointer to the kind, or null), worked out again when the kind's shape count (or the
+    // scene's, without one) has moved since.
+    const std::vector<void*>& found(const void* key, const std::uint64_t* kindShape,
+                                    void* (*cast)(Component*)) const;
     Object& newObject(std::string name);
     Object& cloneTree(const Object& original, Transform* parent);
     // A fresh copy becomes part of a template, waits for the load, or wakes up now.
@@ -156,6 +175,23 @@ private:
     bool loading_ = false;
     std::vector<Ref<Object>> loadedObjects_;
     std::vector<Transform*> childWalk_; // see keepChildren
+    // Goes up whenever what findAll answers may change, and so do the counts of the kinds
+    // concerned (ComponentType::shape).
+    mutable std::uint64_t shape_ = 0;
+    void reshaped() const { ++shape_; }
+    void reshaped(const Component& c) const {
+        ++shape_;
+        ++c.cachedType().shape;
+    }
+    // The object's own components, or those of its whole tree.
+    void reshaped(const Object& o) const;
+    void reshapedTree(const Object& o) const;
+    struct Found {
+        bool known = false;
+        std::uint64_t shape = 0;
+        std::vector<void*> items; // T*, for the kind this entry belongs to
+    };
+    mutable std::unordered_map<const void*, Found> found_;
 };
 
 } // namespace eng

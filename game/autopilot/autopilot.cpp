@@ -158,7 +158,7 @@ void Autopilot::takeCensus() {
         // Round the ramp's trigger, where the jump starts.
         eng::Vec3 c = ramp->transform().position();
         if (const eng::BoxVolume* box = ramp->object().getComponent<eng::BoxVolume>())
-            c = ramp->transform().transformPoint(box->center);
+            c = ramp->transform().transformPoint(box->center());
         ramps.push_back(flat(c));
     }
     route_.setAvoid(std::move(ramps), rampRadius());

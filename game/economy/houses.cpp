@@ -31,10 +31,10 @@ eng::Vec3 flat(eng::Vec3 v) { return eng::Vec3(v.x, 0, v.z); }
 // little above where it stands, so the ground it stands on does not count.
 bool standsFree(const eng::PhysicsService& physics, const eng::CharacterMover& mover, eng::Vec3 shift) {
     const eng::Transform& t = mover.transform();
-    const eng::Vec3 middle = t.position() + shift + t.rotation() * mover.center + eng::Vec3(0, 0.1f, 0);
-    const float reach = std::max(mover.height / 2 - mover.radius, 0.0f);
+    const eng::Vec3 middle = t.position() + shift + t.rotation() * mover.center() + eng::Vec3(0, 0.1f, 0);
+    const float reach = std::max(mover.height() / 2 - mover.radius(), 0.0f);
     const eng::WorldShape capsule = eng::WorldShape::capsule(middle - eng::Vec3(0, reach, 0),
-                                                             middle + eng::Vec3(0, reach, 0), mover.radius);
+                                                             middle + eng::Vec3(0, reach, 0), mover.radius());
     std::vector<eng::VolumeId> hits;
     physics.world().overlapShape(capsule, ~0u, hits, eng::QueryTriggers::Ignore);
     for (eng::VolumeId id : hits) {
@@ -50,15 +50,15 @@ bool standsFree(const eng::PhysicsService& physics, const eng::CharacterMover& m
 bool stepOut(const eng::PhysicsService& physics, eng::CharacterMover& mover, const eng::BoxVolume& wall) {
     const eng::Transform& w = wall.transform();
     const eng::Vec3 scale = w.lossyScale();
-    const eng::Vec3 c = w.transformPoint(wall.center);
+    const eng::Vec3 c = w.transformPoint(wall.center());
     eng::Vec3 across = flat(w.rotation() * eng::Vec3(1, 0, 0));
     across = glm::length(across) > 1e-4f ? glm::normalize(across) : eng::Vec3(1, 0, 0);
     const eng::Vec3 along(-across.z, 0, across.x);
     eng::Transform& t = mover.transform();
-    const eng::Vec3 d = flat(t.position() + t.rotation() * mover.center - c);
+    const eng::Vec3 d = flat(t.position() + t.rotation() * mover.center() - c);
     const float x = glm::dot(d, across), z = glm::dot(d, along);
-    const float reachX = std::abs(wall.size.x * scale.x) / 2 * kRiseOvershoot + mover.radius + kClearance;
-    const float reachZ = std::abs(wall.size.z * scale.z) / 2 * kRiseOvershoot + mover.radius + kClearance;
+    const float reachX = std::abs(wall.size().x * scale.x) / 2 * kRiseOvershoot + mover.radius() + kClearance;
+    const float reachZ = std::abs(wall.size().z * scale.z) / 2 * kRiseOvershoot + mover.radius() + kClearance;
     if (std::abs(x) >= reachX || std::abs(z) >= reachZ) return false;
     std::array<eng::Vec3, 4> ways = {across * (reachX - x), across * (-reachX - x), along * (reachZ - z),
                                      along * (-reachZ - z)};
@@ -106,7 +106,7 @@ void HouseRandomizer::start() {
 void HouseRandomizer::ClearFootprint(const eng::Object& look) {
     std::vector<const eng::BoxVolume*> walls;
     for (const eng::BoxVolume* b : look.getComponentsInChildren<eng::BoxVolume>())
-        if (!b->isTrigger && b->enabled()) walls.push_back(b);
+        if (!b->isTrigger() && b->enabled()) walls.push_back(b);
     if (walls.empty()) return;
     const eng::PhysicsService& physics = engine().service<eng::PhysicsService>();
     for (eng::CharacterMover* mover : scene().findAll<eng::CharacterMover>())

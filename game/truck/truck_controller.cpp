@@ -43,7 +43,7 @@ void TruckController::update() {
         const eng::Vec3 angles = t.localEulerAngles();
         t.setLocalEulerAngles(eng::Vec3(angles.x, steer * kWheelSteerDegrees, angles.z));
     }
-    magnet->radius = GameManager::instance->magnetRange;
+    magnet->setRadius(GameManager::instance->magnetRange);
     if (controllingByPlayer) sweepGarbageAround(object(), kTruckSweepRadius, sweepScratch_);
 }
 

@@ -237,7 +237,7 @@ TEST_F(CameraTest, APhysicsStepBrainShowsWhatTheStepsTriggersDid) {
     cam("truck", {0, 0, 0}, 1);
     auto& gate = cam("gate", {5, 0, 0}, 0);
     Object& zone = engine.scene().createObject("zone");
-    zone.addComponent<BoxVolume>().isTrigger = true;
+    zone.addComponent<BoxVolume>().setTrigger(true);
     zone.addComponent<SwitchOnEnter>().camera = &gate;
     engine.scene().createObject("car").addComponent<SphereVolume>();
     frame(0.02);

@@ -34,14 +34,14 @@ struct ContactCounterTest : ::test::EngineTest {
 TEST_F(ContactCounterTest, AnObjectWithTwoVolumesHearsOneEnterAndOneExit) {
     Object& zone = engine.scene().createObject("zone");
     BoxVolume& area = zone.addComponent<BoxVolume>();
-    area.isTrigger = true;
-    area.size = Vec3(4);
+    area.setTrigger(true);
+    area.setSize(Vec3(4));
 
     Object& truck = engine.scene().createObject("truck");
     truck.transform().setPosition(Vec3(20, 0, 0));
     CharacterMover& mover = truck.addComponent<CharacterMover>();
     BoxVolume& own = truck.addComponent<BoxVolume>();
-    own.isTrigger = true;
+    own.setTrigger(true);
     Counted& heard = truck.addComponent<Counted>();
     frame();
 

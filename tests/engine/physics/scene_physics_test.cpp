@@ -61,21 +61,21 @@ struct ScenePhysics : ::testing::Test, ScenePhysicsListeners, ::test::EngineFixt
     BoxVolume& zone(const std::string& name, Vec3 at, Vec3 size = {2, 2, 2}) {
         Object& o = object(name, at);
         BoxVolume& b = o.addComponent<BoxVolume>();
-        b.size = size;
-        b.isTrigger = true;
+        b.setSize(size);
+        b.setTrigger(true);
         listen(o);
         return b;
     }
     SphereVolume& ball(const std::string& name, Vec3 at, float r = 0.5f) {
         Object& o = object(name, at);
         SphereVolume& s = o.addComponent<SphereVolume>();
-        s.radius = r;
+        s.setRadius(r);
         listen(o);
         return s;
     }
     Object& ground() {
         Object& g = object("ground", {0, -1, 0});
-        g.addComponent<BoxVolume>().size = {100, 2, 100};
+        g.addComponent<BoxVolume>().setSize({100, 2, 100});
         return g;
     }
 };
@@ -144,7 +144,7 @@ TEST_F(ScenePhysics, ExitsDeliveredFromInsideAHandlerLeaveTheOuterDeliveryWhole)
     take();
     // The arriving ball's switcher comes before its recorder: the recorder must still hear it.
     Object& arriving = object("arriving", {-4, 0, 0});
-    arriving.addComponent<SphereVolume>().radius = 0.5f;
+    arriving.addComponent<SphereVolume>().setRadius(0.5f);
     arriving.addComponent<Switcher>().victim = &resting;
     listen(arriving);
     frames(1);
@@ -206,12 +206,12 @@ TEST_F(ScenePhysics, BodyFallsOntoTheGroundAndWritesItsObjectBack) {
 TEST_F(ScenePhysics, ChildVolumesRideTheirBodyAndItsObjectHearsThem) {
     zone("pad", {0, 0.5f, 5}, {3, 1, 3});
     Object& car = object("car", {0, 0.6f, 0});
-    car.addComponent<BoxVolume>().size = {1, 1, 2};
+    car.addComponent<BoxVolume>().setSize({1, 1, 2});
     RigidBody& rb = car.addComponent<RigidBody>();
     rb.useGravity = false;
     listen(car);
     Object& side = object("side", {0, 0.6f, 1.2f}, &car.transform());
-    side.addComponent<BoxVolume>().size = {0.5f, 0.5f, 0.4f};
+    side.addComponent<BoxVolume>().setSize({0.5f, 0.5f, 0.4f});
     frames(20);
     take();
     EXPECT_EQ(side.getComponent<BoxVolume>()->attachedRigidBody(), &rb);
@@ -227,7 +227,7 @@ TEST_F(ScenePhysics, ChildVolumesRideTheirBodyAndItsObjectHearsThem) {
 TEST_F(ScenePhysics, KinematicBodyFollowsItsObjectIntoTriggers) {
     zone("zone", {5, 0, 0});
     Object& money = object("money", {0, 0, 0});
-    money.addComponent<BoxVolume>().size = {0.3f, 0.1f, 0.2f};
+    money.addComponent<BoxVolume>().setSize({0.3f, 0.1f, 0.2f});
     RigidBody& rb = money.addComponent<RigidBody>();
     rb.isKinematic = true;
     listen(money);
@@ -242,14 +242,14 @@ TEST_F(ScenePhysics, KinematicBodyFollowsItsObjectIntoTriggers) {
 TEST_F(ScenePhysics, MoverSlidesAlongWallsAndMeetsTriggers) {
     ground();
     Object& wall = object("wall", {0, 1, 2.5f});
-    wall.addComponent<BoxVolume>().size = {40, 2, 1};
+    wall.addComponent<BoxVolume>().setSize({40, 2, 1});
     zone("pad", {4, 1, 1});
     Object& truck = object("truck", {0, 0, 0});
     CharacterMover& mover = truck.addComponent<CharacterMover>();
     listen(truck);
     // The truck's own trigger and a child with a body of its own never stop it.
     Object& trig = object("truckTrigger", {0, 1, 0}, &truck.transform());
-    trig.addComponent<BoxVolume>().isTrigger = true;
+    trig.addComponent<BoxVolume>().setTrigger(true);
     Object& carried = object("carried", {0.8f, 1, 0}, &truck.transform());
     carried.addComponent<BoxVolume>();
     carried.addComponent<RigidBody>().isKinematic = true;
@@ -296,10 +296,10 @@ TEST_F(ScenePhysics, QueriesUseObjectLayersAndSeeChangesAfterAStep) {
 TEST_F(ScenePhysics, FieldsChangedByCodeTakeEffect) {
     zone("zone", {0, 0, 0});
     SphereVolume& magnet = ball("magnet", {3, 0, 0}, 0.5f);
-    magnet.isTrigger = true;
+    magnet.setTrigger(true);
     frames(1);
     EXPECT_TRUE(take().empty());
-    magnet.radius = 2.5f; // the truck keeps its magnet's radius at the tuned range
+    magnet.setRadius(2.5f); // the truck keeps its magnet's radius at the tuned range
     frames(1);
     EXPECT_EQ(take(), (Heard{"zone+magnet", "magnet+zone"}));
     magnet.object().transform().setLocalScale(Vec3(0.2f));
@@ -307,7 +307,7 @@ TEST_F(ScenePhysics, FieldsChangedByCodeTakeEffect) {
     EXPECT_EQ(take(), (Heard{"zone-magnet", "magnet-zone"}));
 }
 
-// The step pushes only volumes whose transform changed; every way of changing one counts.
+// The step pushes only volumes that changed; every way of changing one counts.
 TEST_F(ScenePhysics, VolumesFollowEveryChangeOfTheirTransformOrAncestors) {
     zone("zone", {0, 0, 0});
     Object& truck = object("truck", {-10, 0, 0});
@@ -328,6 +328,10 @@ TEST_F(ScenePhysics, VolumesFollowEveryChangeOfTheirTransformOrAncestors) {
     };
     const std::vector<Case> cases{
         {"the grandparent moves in", [&] { truck.transform().setPosition({0, 0, 0}); }, in},
+        {"its centre is set aside", [&] { volume.setCenter({0, 0, 6}); }, out},
+        {"its centre is set back", [&] { volume.setCenter({0, 0, 0}); }, in},
+        {"it shrinks to nothing", [&] { volume.setRadius(0.01f); (void)t.position(); volume.setCenter({0, 9, 0}); }, out},
+        {"it grows back", [&] { volume.setCenter({0, 0, 0}); volume.setRadius(0.5f); }, in},
         {"the parent moves it out", [&] { arm.transform().setLocalPosition({0, 0, -6}); }, out},
         {"the parent moves back", [&] { arm.transform().setLocalPosition({0, 0, 0}); }, in},
         {"taken off and moved away", [&] { t.setParent(nullptr); t.setPosition({20, 0, 0}); }, out},
@@ -353,7 +357,7 @@ TEST_F(ScenePhysics, VolumesFollowEveryChangeOfTheirTransformOrAncestors) {
 TEST_F(ScenePhysics, ClonesGetVolumesOfTheirOwn) {
     zone("zone", {0, 0, 0});
     Object& tmpl = scene().createTemplate("coin");
-    tmpl.addComponent<BoxVolume>().size = {0.3f, 0.3f, 0.3f};
+    tmpl.addComponent<BoxVolume>().setSize({0.3f, 0.3f, 0.3f});
     listen(tmpl);
     scene().instantiate(tmpl, {0, 0, 0}, Quat(1, 0, 0, 0));
     scene().instantiate(tmpl, {0.5f, 0, 0}, Quat(1, 0, 0, 0));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/ref_list.h"
@@ -320,4 +322,58 @@ TEST(Destroy, UnloadingABigSceneDestroysEveryObjectOnce) {
     EXPECT_EQ(names(engine.scene().roots()), std::vector<std::string>{"keeper"});
     EXPECT_EQ(engine.scene().objectCount(), 1u);
     EXPECT_EQ(engine.scene().liveComponentCount(), 0u);
+}
+
+namespace {
+struct Tagged final : Cloneable<Tagged, Behaviour> {
+    int value = 0;
+};
+} // namespace
+
+// findAll keeps its answer between calls; every change of what it would find must show.
+TEST(Scene, FindAllSeesEveryChangeOfTheScenesShape) {
+    Engine engine;
+    Scene& s = engine.scene();
+    auto tagged = [&](Object& o, int value) { o.addComponent<Tagged>().value = value; };
+    Object& a = s.createObject("a");
+    Object& b = s.createObject("b");
+    Object& c = s.createObject("c", &b.transform());
+    tagged(a, 1);
+    tagged(b, 2);
+    tagged(c, 3);
+    auto found = [&] {
+        std::vector<int> out;
+        for (const Tagged* t : s.findAll<Tagged>()) out.push_back(t->value);
+        return out;
+    };
+    ASSERT_EQ(found(), (std::vector<int>{1, 2, 3}));
+    ASSERT_TRUE(s.findAll<Holder>().empty()); // another kind, kept apart
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<int> expected;
+    };
+    Object* d = nullptr;
+    Object* bare = nullptr;
+    const std::vector<Case> cases{
+        {"a second one on an object", [&] { tagged(a, 4); }, {1, 4, 2, 3}},
+        {"a component destroyed", [&] { s.destroy(*a.getComponents<Tagged>()[1]); s.processDestroys(0); }, {1, 2, 3}},
+        {"a parent switched off", [&] { b.setActive(false); }, {1}},
+        {"and on again", [&] { b.setActive(true); }, {1, 2, 3}},
+        {"a child taken to the roots", [&] { c.transform().setParent(nullptr); }, {1, 2, 3}},
+        {"and put first", [&] { c.transform().setSiblingIndex(0); }, {3, 1, 2}},
+        {"put under the last", [&] { a.transform().setParent(&b.transform()); }, {3, 2, 1}},
+        {"a new object", [&] { d = &s.createObject("d"); tagged(*d, 5); }, {3, 2, 1, 5}},
+        {"a copy of one", [&] { s.instantiate(*d); }, {3, 2, 1, 5, 5}},
+        {"an object destroyed", [&] { s.destroy(b); s.processDestroys(0); }, {3, 5, 5}},
+        {"one under a bare parent", [&] { bare = &s.createObject("bare"); tagged(s.createObject("e", &bare->transform()), 6); }, {3, 5, 5, 6}},
+        {"the bare parent put first", [&] { bare->transform().setSiblingIndex(0); }, {6, 3, 5, 5}},
+        {"the bare parent switched off", [&] { bare->setActive(false); }, {3, 5, 5}},
+    };
+    for (const Case& k : cases) {
+        k.change();
+        EXPECT_EQ(found(), k.expected) << k.what;
+    }
+    EXPECT_TRUE(s.findAll<Holder>().empty());
 }

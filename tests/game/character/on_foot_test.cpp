@@ -47,12 +47,12 @@ struct OnFootScene : ::testing::Test, GameFixture {
 
         eng::Object& ground = make("Ground", nullptr, eng::Vec3(0, -0.5f, 0));
         ground.setLayer(kGround);
-        ground.addComponent<eng::BoxVolume>().size = eng::Vec3(20, 1, 20);
+        ground.addComponent<eng::BoxVolume>().setSize(eng::Vec3(20, 1, 20));
 
         character = &make("Character", nullptr, eng::Vec3(0, 1, 0));
         eng::CharacterMover& mover = character->addComponent<eng::CharacterMover>();
-        mover.radius = 0.3f;
-        mover.height = 2;
+        mover.setRadius(0.3f);
+        mover.setHeight(2);
         movement = &character->addComponent<PlayerMovement>();
         movement->characterController = eng::Ref<eng::CharacterMover>(&mover);
         movement->groundLayer = eng::LayerMask::of(kGround);

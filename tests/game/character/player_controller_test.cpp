@@ -24,7 +24,7 @@ struct PlayerScene : EconomyScene {
         eng::Object& o = make("ParkSite", &place);
         o.setTag("Construction");
         siteVolume = &o.addComponent<eng::BoxVolume>();
-        siteVolume->isTrigger = true;
+        siteVolume->setTrigger(true);
         site = &o.addComponent<Construction>();
         site->constructionPrice = 1000;
         site->priceBox = ref(make("PriceBox", &o));

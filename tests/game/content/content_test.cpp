@@ -252,8 +252,8 @@ TEST_F(GameContent, TheTownCarriesWhatTheGameReliesOn) {
     EXPECT_TRUE(animator->hasParameter("Moving"));
     EXPECT_GT(truck.mesh->transform().childCount(), 0) << "the camera follows the body's first child";
     for (const auto& body : truck.truckUpgrades) EXPECT_FALSE(body->activeSelf());
-    EXPECT_TRUE(truck.magnet->isTrigger);
-    EXPECT_FLOAT_EQ(truck.magnet->radius, gm.magnetRange);
+    EXPECT_TRUE(truck.magnet->isTrigger());
+    EXPECT_FLOAT_EQ(truck.magnet->radius(), gm.magnetRange);
     EXPECT_GE(truck.fireTrails.size(), truck.normalTrails.size());
     EXPECT_FALSE(truck.alertBox->activeSelf());
     EXPECT_TRUE(truck.randTextPopUpPrefab->isTemplate());
@@ -381,7 +381,7 @@ void expectWreckableCar(const Car& car, const std::string& where) {
         EXPECT_EQ(part->car.get(), &car);
         const eng::Volume* volume = v.getComponent<eng::Volume>();
         ASSERT_NE(volume, nullptr);
-        EXPECT_TRUE(volume->isTrigger);
+        EXPECT_TRUE(volume->isTrigger());
         EXPECT_NE(bodyCarrier(v), &self) << "the car itself would hear the obstacle in it";
         tags.push_back(v.tag());
         EXPECT_NE(std::find_if(car.partsAfterDestroyed.begin(), car.partsAfterDestroyed.end(),
@@ -447,7 +447,7 @@ TEST_F(GameContent, TheTownsTrafficHasWhatACarNeedsAndRoadsToDriveOn) {
     ASSERT_EQ(bases.size(), 1u);
     const eng::Volume* baseVolume = bases[0]->getComponent<eng::Volume>();
     ASSERT_NE(baseVolume, nullptr);
-    EXPECT_TRUE(baseVolume->isTrigger);
+    EXPECT_TRUE(baseVolume->isTrigger());
     const eng::Aabb base = baseVolume->bounds();
     for (const auto& place : first.spawnPoint) {
         const eng::Vec3 p = place->transform().position();
@@ -501,12 +501,12 @@ TEST_F(GameContent, TheTownsTrafficHasWhatACarNeedsAndRoadsToDriveOn) {
         EXPECT_FALSE(ramp->jumpBack);
         EXPECT_GT(glm::dot(ramp->transform().forward(), eng::Vec3(0, 0, 1)), 0.999f);
         ASSERT_NE(ramp->object().getComponent<eng::Volume>(), nullptr);
-        EXPECT_TRUE(ramp->object().getComponent<eng::Volume>()->isTrigger);
+        EXPECT_TRUE(ramp->object().getComponent<eng::Volume>()->isTrigger());
         ASSERT_TRUE(ramp->onJump && ramp->NextOnJump);
         for (const eng::Object* landing : {ramp->onJump.get(), ramp->NextOnJump.get()}) {
             EXPECT_TRUE(landing->compareTag("OnJump")) << landing->name();
             ASSERT_NE(landing->getComponent<eng::Volume>(), nullptr) << landing->name();
-            EXPECT_TRUE(landing->getComponent<eng::Volume>()->isTrigger) << landing->name();
+            EXPECT_TRUE(landing->getComponent<eng::Volume>()->isTrigger()) << landing->name();
         }
         const float ahead = ramp->NextOnJump->transform().position().z - ramp->transform().position().z;
         EXPECT_GT(ahead, 15);

@@ -25,7 +25,7 @@ struct ConstructionScene : EconomyScene {
         s.place = &make(name);
         s.object = &make(name + "Site", s.place);
         s.object->setTag("Construction");
-        s.object->addComponent<eng::BoxVolume>().isTrigger = true;
+        s.object->addComponent<eng::BoxVolume>().setTrigger(true);
         s.built = &make(name + "Built", s.place);
         s.built->setActive(false);
         s.district = &make(name + "District");

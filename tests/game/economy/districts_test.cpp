@@ -103,24 +103,24 @@ TEST_F(DistrictScene, ARisingHouseSetsWhoeverStandsThereDownBesideIt) {
     };
     eng::Object& ground = make("Ground");
     ground.transform().setPosition(eng::Vec3(0, -1, 0));
-    ground.addComponent<eng::BoxVolume>().size = eng::Vec3(40, 2, 40);
+    ground.addComponent<eng::BoxVolume>().setSize(eng::Vec3(40, 2, 40));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         eng::Object& walker = make("Walker");
         walker.transform().setPosition(c.at);
         eng::CharacterMover& mover = walker.addComponent<eng::CharacterMover>();
-        mover.radius = c.radius;
-        mover.height = c.height;
-        mover.center = eng::Vec3(0, c.height / 2, c.centerZ);
+        mover.setRadius(c.radius);
+        mover.setHeight(c.height);
+        mover.setCenter(eng::Vec3(0, c.height / 2, c.centerZ));
         walker.addComponent<Settle>();
         eng::Object& wall = make("Wall", nullptr, c.westTaken);
         wall.transform().setPosition(eng::Vec3(-4, 0, 0));
-        wall.addComponent<eng::BoxVolume>().size = eng::Vec3(1, 6, 6);
+        wall.addComponent<eng::BoxVolume>().setSize(eng::Vec3(1, 6, 6));
 
         eng::Object& house = make("House", nullptr, false);
         eng::Object& look = make("Look", &house, false);
         look.transform().setLocalScale(eng::Vec3(3, 3.2f, 3));
-        look.addComponent<eng::BoxVolume>().center = eng::Vec3(0, 0.5f, 0);
+        look.addComponent<eng::BoxVolume>().setCenter(eng::Vec3(0, 0.5f, 0));
         house.addComponent<HouseRandomizer>();
         frames(2);
         // Up from the ground over a little under half a second, as the rise clip does.

@@ -90,7 +90,7 @@ struct EconomyScene : ::testing::Test, test::GameFixture {
         moneyTemplate->addComponent<MoneyItem>();
         moneyTemplate->addComponent<eng::RigidBody>();
         eng::BoxVolume& moneyBox = moneyTemplate->addComponent<eng::BoxVolume>();
-        moneyBox.isTrigger = true;
+        moneyBox.setTrigger(true);
         moneyBox.setEnabled(false);
         gc->moneyPrefab = ref(*moneyTemplate);
 
@@ -115,7 +115,7 @@ struct EconomyScene : ::testing::Test, test::GameFixture {
         truck = &truckObject->addComponent<TruckController>();
         truck->controllingByPlayer = true;
         truck->magnet = ref(make("Magnet", truckObject).addComponent<eng::SphereVolume>());
-        truck->magnet->isTrigger = true;
+        truck->magnet->setTrigger(true);
         truck->mesh = ref(make("Mesh", truckObject));
         truck->particleParent = ref(make("ParticleParent", truckObject, eng::Vec3(0, 2, 0)));
         stack = &make("Stack", truckObject, eng::Vec3(0, 1, 0));

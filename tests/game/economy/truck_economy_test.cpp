@@ -14,7 +14,7 @@ struct TruckEconomyScene : EconomyScene {
         eng::Object& o = make(name, nullptr, kAway); // out of the truck's reach: the test does the meeting
         o.setTag(tag);
         eng::BoxVolume& v = o.addComponent<eng::BoxVolume>();
-        v.isTrigger = true;
+        v.setTrigger(true);
         return v;
     }
 };
@@ -31,13 +31,13 @@ TEST_F(TruckEconomyScene, MoneyTouchedByTheTruckIsCollected) {
 }
 
 TEST_F(TruckEconomyScene, TheTrucksVolumesMeetingTheTownGoThroughItsDispatch) {
-    truckObject->addComponent<eng::BoxVolume>().isTrigger = true; // the truck's own trigger, by its mover
+    truckObject->addComponent<eng::BoxVolume>().setTrigger(true); // the truck's own trigger, by its mover
     gm->playerMoneyAmount = 100;
     eng::Object& item = scene().instantiate(*moneyTemplate, kAway, eng::Quat(1, 0, 0, 0));
     item.getComponent<eng::BoxVolume>()->setEnabled(true);
     eng::BoxVolume& v = volume("Site", "Construction");
     v.transform().setParent(&make("Lot").transform());
-    v.size = eng::Vec3(6);
+    v.setSize(eng::Vec3(6));
     Construction& site = v.object().addComponent<Construction>();
     site.constructionPrice = 1000;
     frames(1);

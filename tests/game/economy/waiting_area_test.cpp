@@ -16,7 +16,7 @@ struct WaitingAreaScene : EconomyScene {
         eng::Object& o = make(tag, nullptr, kAway); // out of the truck's reach: the test does the meeting
         o.setTag(tag);
         eng::BoxVolume& v = o.addComponent<eng::BoxVolume>();
-        v.isTrigger = true;
+        v.setTrigger(true);
         return v;
     }
     TriggerPoint& triggerPoint(bool forPlayer) {

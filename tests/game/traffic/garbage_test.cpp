@@ -107,7 +107,7 @@ TEST_F(GarbageScene, APileOfTemplateLooksCarriesOnlyTheLookItWearsAndIsSweptByIt
         eng::Object& look = scene().createTemplate("Look" + std::to_string(i));
         look.transform().setLocalPosition(eng::Vec3(i, 0, 0));
         look.addComponent<GarbageItem>().garbageAmount = 20 + i;
-        look.addComponent<eng::SphereVolume>().isTrigger = true;
+        look.addComponent<eng::SphereVolume>().setTrigger(true);
         shape.garbageItems.push_back(ref(*look.getComponent<GarbageItem>()));
     }
     eng::Object& p = place("Place", eng::Vec3(0, 0, -60));

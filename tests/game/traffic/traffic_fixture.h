@@ -72,7 +72,7 @@ struct TrafficScene : TruckScene {
         obstacle = &child("obstacle", frame, eng::Vec3(0, 0.5f, 2));
         obstacle->setTag("AiCarObstacle");
         obstacleVolume = &obstacle->addComponent<eng::BoxVolume>();
-        obstacleVolume->isTrigger = true;
+        obstacleVolume->setTrigger(true);
         stacker = &child("carStacker", *truckObject, eng::Vec3(0, 1, -2));
         truck->carStacker = eng::Ref<eng::Object>(stacker);
         truck->health = 10;

@@ -33,7 +33,7 @@ TEST_F(TrafficScene, MagnetTakesUpToCapacityAndAlertsOnlyWhenExactlyFull) {
     CarRig a = makeCar(3);
     CarRig b = makeCar(3);
     auto& aTrigger = a.object->addComponent<eng::SphereVolume>(); // stays on after the box goes
-    aTrigger.isTrigger = true;
+    aTrigger.setTrigger(true);
     frames(1);
 
     pull.onTriggerEnter(*notYet.box); // not collectable yet: ignored

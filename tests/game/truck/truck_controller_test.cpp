@@ -263,12 +263,12 @@ TEST_F(TruckScene, WheelsSteerWithTheStickAndMagnetFollowsItsRange) {
         EXPECT_NEAR(angles.y, 330, 1e-3f);
         EXPECT_NEAR(angles.z, 0, 1e-3f);
     }
-    EXPECT_FLOAT_EQ(magnet->radius, 4);
+    EXPECT_FLOAT_EQ(magnet->radius(), 4);
     manager->magnetRange = 6.5f;
     setStick(0.5f, 0);
     frames(1);
     EXPECT_NEAR(truck->wheels[0]->transform().localEulerAngles().y, 15, 1e-3f);
-    EXPECT_FLOAT_EQ(magnet->radius, 6.5f);
+    EXPECT_FLOAT_EQ(magnet->radius(), 6.5f);
 }
 
 // ---- the truck camera for the capacity level ----------------------------------

@@ -80,7 +80,7 @@ struct TruckScene : ::testing::Test, test::GameFixture {
         ground = &scene().createObject("ground");
         ground->setLayer(kGroundLayer);
         ground->transform().setPosition(eng::Vec3(0, -1.05f, 0));
-        ground->addComponent<eng::BoxVolume>().size = eng::Vec3(200, 2, 200);
+        ground->addComponent<eng::BoxVolume>().setSize(eng::Vec3(200, 2, 200));
 
         truckObject = &scene().createObject("truck");
         mover = &truckObject->addComponent<eng::CharacterMover>();
@@ -108,7 +108,7 @@ struct TruckScene : ::testing::Test, test::GameFixture {
 
         eng::Object& magnetObject = child("magnet", *truckObject);
         magnet = &magnetObject.addComponent<eng::SphereVolume>();
-        magnet->isTrigger = true;
+        magnet->setTrigger(true);
         truck->magnet = eng::Ref<eng::SphereVolume>(magnet);
 
         for (float side : {-1.0f, 1.0f})

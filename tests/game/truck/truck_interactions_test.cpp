@@ -27,7 +27,7 @@ Door addLeftDoor(TrafficScene& s, CarRig& rig) {
     d.side->transform().setLocalScale(eng::Vec3(0.5f));
     d.side->setTag("CarLeft");
     d.sideVolume = &d.side->addComponent<eng::BoxVolume>();
-    d.sideVolume->isTrigger = true;
+    d.sideVolume->setTrigger(true);
     d.side->addComponent<CarPart>().car = eng::Ref<Car>(rig.car);
     rig.car->leftParts = {eng::Ref<eng::Object>(d.door)};
     return d;

@@ -113,7 +113,7 @@ TEST_F(TruckScene, GroundProbeBoxStaysAlignedWithTheWorld) {
     for (const Case& c : {Case{1.2f, false}, Case{0.8f, true}}) {
         SCOPED_TRACE(c.edgeDistance);
         ground->transform().setPosition(eng::Vec3(c.edgeDistance + 1, -1.05f, 0));
-        ground->getComponent<eng::BoxVolume>()->size = eng::Vec3(2, 2, 200);
+        ground->getComponent<eng::BoxVolume>()->setSize(eng::Vec3(2, 2, 200));
         truckObject->transform().setPosition(eng::Vec3(0));
         frames(1);
         aimCamera(0, 0);
@@ -130,9 +130,9 @@ TEST_F(TruckScene, GroundProbeBoxStaysAlignedWithTheWorld) {
 // the roof's edge, or straight down once the car is gone from under it.
 TEST_F(TruckScene, LiftedOntoACarTheTruckComesDownAndDrivesOn) {
     // The town truck's round mover and far-reaching nose.
-    mover->radius = 1.3f;
-    mover->height = 2.6f;
-    mover->center = eng::Vec3(0, 1.35f, 0.3f);
+    mover->setRadius(1.3f);
+    mover->setHeight(2.6f);
+    mover->setCenter(eng::Vec3(0, 1.35f, 0.3f));
     probe->transform().setLocalPosition(eng::Vec3(0, -0.2f, 3.2f));
     probe->transform().setLocalScale(eng::Vec3(0.6f, 0.3f, 0.6f));
     struct Case {
@@ -147,8 +147,8 @@ TEST_F(TruckScene, LiftedOntoACarTheTruckComesDownAndDrivesOn) {
         car.setLayer(kGroundLayer + 1);
         car.transform().setPosition(eng::Vec3(0, 0, 1.2f));
         eng::BoxVolume& body = car.addComponent<eng::BoxVolume>();
-        body.size = eng::Vec3(1.8f, 1.15f, 3.4f);
-        body.center = eng::Vec3(0, 0.64f, 0);
+        body.setSize(eng::Vec3(1.8f, 1.15f, 3.4f));
+        body.setCenter(eng::Vec3(0, 0.64f, 0));
         frames(1);
         aimCamera(0, 0);
 
