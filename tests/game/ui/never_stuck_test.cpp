@@ -10,6 +10,7 @@
 #include "game/core/game_manager.h"
 #include "game/autopilot/lost_watch.h"
 #include "game/character/player_controller.h"
+#include "game/character/player_movement.h"
 #include "game/economy/upgrade_btn.h"
 #include "game/economy/upgrade_building.h"
 #include "game/economy/upgrade_panel.h"
@@ -19,6 +20,7 @@
 #include "game/ui/settings_panel.h"
 #include "game/ui/texts.h"
 #include "game/traffic/car.h"
+#include "game/truck/truck_stop_point.h"
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/tutorial_hint.h"
 #include "game/ui/in_game_panel.h"
@@ -161,6 +163,46 @@ TEST_F(NeverStuck, AtEveryStopTheTruckStaysInViewAndAnswersTheStick) {
             for (const LostHit& hit : watch.hits())
                 ADD_FAILURE() << "lost: " << hit.what << " from " << hit.at << " s at " << hit.where.x << ", " << hit.where.z;
         }
+}
+
+// A stop's area takes the truck at any angle, and a truck may wait out anywhere: parked with the
+// door side against a house (as at district B's stop, beside the first expansion's house) or
+// over the town's edge, the character still steps out onto ground and walks to the boarding spot.
+TEST_F(NeverStuck, ParkedAgainstAHouseOrTheTownsEdgeTheCharacterStepsOutAndBoardsAgain) {
+    struct Case {
+        const char* name;
+        eng::Vec3 at;
+        eng::Vec3 heading;
+    };
+    for (const Case c : {Case{"seed 13's spot at district B's stop", {9.76f, 0, 51.95f}, {-0.92f, 0, 0.4f}},
+                         Case{"door side against a house", {31.5f, 0, 36}, {0, 0, -1}},
+                         Case{"door side over the town's edge", {0, 0, 118.5f}, {1, 0, 0}}}) {
+        SCOPED_TRACE(c.name);
+        store.deleteAll();
+        store.setInt("ExpansionLot1constructionHaveItems", 850);
+        loadAtStep(8, 0);
+        TruckController& t = truck();
+        t.transform().setPosition(c.at);
+        t.transform().setRotation(eng::fromEuler({0, glm::degrees(std::atan2(c.heading.x, c.heading.z)), 0}));
+        runner.stepFrames(2);
+        ASSERT_LT(flatDistance(t.transform().forward(), glm::normalize(c.heading)), 0.01f);
+        find("TruckStop2").getComponent<TruckStopPoint>()->OnTruckStop();
+        eng::Object& character = PlayerController::instance->object();
+        runner.stepSeconds(1);
+        EXPECT_GT(character.transform().position().y, -0.3f) << "out onto the ground";
+        EXPECT_TRUE(character.getComponent<PlayerMovement>()->isGrounded);
+        eng::Object& door = find("BoardingArea");
+        const bool boarded = runner.stepUntil(
+            [&] {
+                if (truck().controllingByPlayer) return true;
+                steerFrom(character.transform().position(), door.transform().position());
+                return false;
+            },
+            10);
+        release();
+        EXPECT_TRUE(boarded) << "walked straight at the boarding spot from "
+                             << character.transform().position().x << ", " << character.transform().position().z;
+    }
 }
 
 // Free play has a guide: one line and the truck's one arrow for the next thing worth doing. It
