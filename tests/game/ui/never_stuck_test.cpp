@@ -205,6 +205,27 @@ TEST_F(NeverStuck, ParkedAgainstAHouseOrTheTownsEdgeTheCharacterStepsOutAndBoard
     }
 }
 
+// A bus shelter is solid: driven at along its length, from beside its stop, the truck stops against it.
+TEST_F(NeverStuck, TheTruckStopsAgainstEachBusShelter) {
+    loadAtStep(8, 0);
+    for (const char* stopName : {"TruckStop1", "TruckStop2"}) {
+        SCOPED_TRACE(stopName);
+        eng::Transform* shelter = nullptr;
+        for (eng::Transform* child : find(stopName).transform().children())
+            if (child->object().name() == "Shelter") shelter = child;
+        ASSERT_NE(shelter, nullptr);
+        const eng::Vec3 at = shelter->position();
+        const float halfLength = shelter->localScale().x / 2;
+        truck().transform().setPosition(eng::Vec3(at.x + halfLength + 5, 0, at.z));
+        truck().transform().setRotation(eng::fromEuler({0, -90, 0}));
+        runner.stepFrames(2);
+        const eng::Vec3 beyond(at.x - halfLength - 6, 0, at.z);
+        driveUntil([&] { return beyond; }, [] { return false; }, 2.5);
+        release();
+        EXPECT_GT(truckAt().x, at.x + halfLength + 1) << "the truck stays short of the shelter";
+    }
+}
+
 // Free play has a guide: one line and the truck's one arrow for the next thing worth doing. It
 // fades once the player has done that kind of thing a few times, comes back when they seem
 // stuck, and remembers over a restart.
