@@ -40,8 +40,8 @@ namespace {
 constexpr double kChooseEvery = 0.2;      // seconds between fresh looks at the town
 constexpr float kRampHalf = 3.6f; // half the diagonal of the ramp's trigger
 constexpr double kCensusEvery = 2.5;      // seconds between walks over the whole scene (new cars, new sites)
-constexpr double kStuckWindow = 1.5;      // no progress over this long with the stick held...
-constexpr float kStuckDistance = 1.2f;    // ...less than this far is stuck
+constexpr double kStuckWindow = 1.5;      // with the stick held, this long without...
+constexpr float kStuckDistance = 1.2f;    // ...getting this far from where it stood is stuck
 constexpr double kEscapeSeconds = 0.8;    // how long the way out of a jam is driven
 constexpr float kRouteDrift = 4;          // a target that moved this far gets a new route
 constexpr float kNearbyDirect = 9;        // this close, a target is steered at directly
@@ -588,12 +588,18 @@ bool Autopilot::stuck(eng::Vec3 at) {
         watchSince_ = seconds_;
         return false;
     }
+    // The window runs from the last time the truck got clear of where it was, so a truck that
+    // stops just after a look is found within the window, not within two of them. Up on a car's
+    // roof the truck may move and still get nowhere: that counts as no progress too.
+    if (flatDistance(at, watchFrom_) >= kStuckDistance && at.y <= 0.9f) {
+        watchFrom_ = at;
+        watchSince_ = seconds_;
+        return false;
+    }
     if (seconds_ - watchSince_ < kStuckWindow) return false;
-    // Up on a car's roof the truck may move and still get nowhere: that counts as stuck too.
-    const bool jammed = flatDistance(at, watchFrom_) < kStuckDistance || at.y > 0.9f;
     watchFrom_ = at;
     watchSince_ = seconds_;
-    return jammed;
+    return true;
 }
 
 void Autopilot::drive(const Goal& goal) {
