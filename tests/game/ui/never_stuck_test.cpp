@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "game/core/game_controller.h"
@@ -277,6 +278,42 @@ TEST_F(NeverStuck, AfterTheTutorialTheGuideShowsTheNextThingFadesAndComesBack) {
     again.speedUpgradeIndex += 1;
     runner.stepSeconds(4);
     EXPECT_EQ(store.getInt(Guide::keyFor(Guide::Kind::Upgrade)), Guide::kMostCounted);
+}
+
+// With the traffic moving, the car the guide's arrow shows stays the one shown while it is
+// about as near as the nearest; only a car much nearer takes the arrow over.
+TEST_F(NeverStuck, TheGuidesArrowStaysOnTheCarItShowsUntilAnotherIsMuchNearer) {
+    loadAtStep(8, 0);
+    runner.stepSeconds(3); // the traffic comes out
+    std::vector<Car*> cars;
+    for (Car* car : engine.scene().findAll<Car>())
+        if (car->object().activeInHierarchy() && !car->destroyed && !car->onTruck) cars.push_back(car);
+    ASSERT_GE(cars.size(), 2u) << engine.scene().findAll<Car>().size() << " cars in all";
+    for (std::size_t i = 2; i < cars.size(); ++i) cars[i]->object().setActive(false);
+    Car& a = *cars[0];
+    Car& b = *cars[1];
+    const eng::Vec3 truckStands = truckAt();
+    eng::Vec3 aAt = truckStands + eng::Vec3(10, 0, 0), bAt = truckStands + eng::Vec3(0, 0, -12);
+    // The cars held where the test puts them, whatever their driving would do.
+    auto hold = [&](double seconds) {
+        runner.stepUntil(
+            [&] {
+                a.transform().setPosition(aAt);
+                b.transform().setPosition(bAt);
+                return false;
+            },
+            seconds);
+    };
+    const Guide& guide = *engine.scene().findAll<Guide>().front();
+    hold(0.6);
+    ASSERT_EQ(guide.kind(), Guide::Kind::Ram);
+    EXPECT_EQ(guide.target().get(), &a.object()) << "the nearest car";
+    bAt = truckStands + eng::Vec3(0, 0, -8);
+    hold(0.6);
+    EXPECT_EQ(guide.target().get(), &a.object()) << "another a little nearer: the arrow stays";
+    bAt = truckStands + eng::Vec3(0, 0, -5);
+    hold(0.6);
+    EXPECT_EQ(guide.target().get(), &b.object()) << "another much nearer takes the arrow";
 }
 
 // Signs that misled: the tutorial's pointers stay on the other upgrade cards after the tutorial's
