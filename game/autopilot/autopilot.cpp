@@ -49,6 +49,8 @@ constexpr int kStuckTriesBeforeWalking = 4;
 constexpr double kIgnoreSeconds = 30;
 constexpr double kUnloadStall = 5;
 constexpr float kClimbing = 0.25f; // the truck's height above the road when it starts up a car
+constexpr double kPerchedTurning = 4; // seconds of turning round on a car's roof...
+constexpr double kPerchedDriving = 6; // ...then of driving on, while the truck stays high
 constexpr double kUnloadPause = 6;
 constexpr double kFinishedHold = 3;       // everything done for this long: the town is finished
 constexpr float kInf = std::numeric_limits<float>::max();
@@ -612,13 +614,17 @@ void Autopilot::drive(const Goal& goal) {
     // Up on a car the nose finds no ground and the truck cannot drive, only turn: it turns round
     // and round, so its front and its magnet sweep over the car below until the car bursts and
     // the magnet takes the wreck from under it.
-    if (at.y > kClimbing && at.y < 3) {
-        if (perchedSince_ < 0) perchedSince_ = seconds_;
-        const float turn = 90.0f * static_cast<float>(static_cast<int>((seconds_ - perchedSince_) / 0.35));
+    // Still high after a few turns, the truck is not on a car (it rides a little high where a
+    // fall left it): it drives on as usual for a while, then tries the turns again.
+    const bool perched = at.y > kClimbing && at.y < 3;
+    if (!perched) perchedSince_ = -1;
+    else if (perchedSince_ < 0) perchedSince_ = seconds_;
+    const double perchedFor = perched ? std::fmod(seconds_ - perchedSince_, kPerchedTurning + kPerchedDriving) : -1;
+    if (perched && perchedFor < kPerchedTurning) {
+        const float turn = 90.0f * static_cast<float>(static_cast<int>(perchedFor / 0.35));
         thumb_.steerAlong(rotateY(eng::Vec3(0, 0, 1), turn));
         return;
     }
-    perchedSince_ = -1;
     const GameManager& gm = *GameManager::instance;
     eng::Vec3 want = goal.at;
     switch (goal.act) {
