@@ -226,9 +226,23 @@ bool Tweens::startUp(Slot& s, Handled* target) {
         s.from = pack(static_cast<Object*>(target)->transform().localRotation());
         break;
     case Kind::Scale:
+        s.from = pack(static_cast<Object*>(target)->transform().localScale());
+        break;
     case Kind::Punch:
     case Kind::Shake:
         s.from = pack(static_cast<Object*>(target)->transform().localScale());
+        // A punch that starts while another swings springs about that one's rest: read mid-swing,
+        // the rest it comes back to would be off by the swing, and a run of quick hits would
+        // walk the scale away for good (a truck rammed into cars for hours shrank to nothing).
+        if (s.target.generation != 0 && s.target.index < targets_.size())
+            for (std::uint32_t i = targets_[s.target.index].head; i != kNone; i = slot(i).next) {
+                const Slot& other = slot(i);
+                if (&other != &s && other.started && other.state == State::Active &&
+                    (other.kind == Kind::Punch || other.kind == Kind::Shake)) {
+                    s.from = other.from;
+                    break;
+                }
+            }
         break;
     case Kind::Color:
         s.from = pack(static_cast<ColorTweenable*>(s.value)->tweenColor());

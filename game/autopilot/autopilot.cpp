@@ -44,8 +44,8 @@ namespace {
 constexpr double kChooseEvery = 0.2;      // seconds between fresh looks at the town
 constexpr float kRampHalf = 3.6f; // half the diagonal of the ramp's trigger
 constexpr double kCensusEvery = 2.5;      // seconds between walks over the whole scene (new cars, new sites)
-constexpr double kStuckWindow = 1.5;      // no progress over this long with the stick held...
-constexpr float kStuckDistance = 1.2f;    // ...less than this far is stuck
+constexpr double kStuckWindow = 1.5;      // with the stick held, this long without...
+constexpr float kStuckDistance = 1.2f;    // ...getting this far from where it stood is stuck
 constexpr double kEscapeSeconds = 0.8;    // how long the way out of a jam is driven
 constexpr float kRouteDrift = 4;          // a target that moved this far gets a new route
 constexpr float kNearbyDirect = 9;        // this close, a target is steered at directly
@@ -53,6 +53,8 @@ constexpr int kStuckTriesBeforeWalking = 4;
 constexpr double kIgnoreSeconds = 30;
 constexpr double kUnloadStall = 5;
 constexpr float kClimbing = 0.25f; // the truck's height above the road when it starts up a car
+constexpr double kPerchedTurning = 4; // seconds of turning round on a car's roof...
+constexpr double kPerchedDriving = 6; // ...then of driving on, while the truck stays high
 constexpr double kUnloadPause = 6;
 constexpr double kFinishedHold = 3;       // everything done for this long: the town is finished
 constexpr float kInf = std::numeric_limits<float>::max();
@@ -651,12 +653,18 @@ bool Autopilot::stuck(eng::Vec3 at) {
         watchSince_ = seconds_;
         return false;
     }
+    // The window runs from the last time the truck got clear of where it was, so a truck that
+    // stops just after a look is found within the window, not within two of them. Up on a car's
+    // roof the truck may move and still get nowhere: that counts as no progress too.
+    if (flatDistance(at, watchFrom_) >= kStuckDistance && at.y <= 0.9f) {
+        watchFrom_ = at;
+        watchSince_ = seconds_;
+        return false;
+    }
     if (seconds_ - watchSince_ < kStuckWindow) return false;
-    // Up on a car's roof the truck may move and still get nowhere: that counts as stuck too.
-    const bool jammed = flatDistance(at, watchFrom_) < kStuckDistance || at.y > 0.9f;
     watchFrom_ = at;
     watchSince_ = seconds_;
-    return jammed;
+    return true;
 }
 
 void Autopilot::drive(const Goal& goal) {
@@ -669,13 +677,17 @@ void Autopilot::drive(const Goal& goal) {
     // Up on a car the nose finds no ground and the truck cannot drive, only turn: it turns round
     // and round, so its front and its magnet sweep over the car below until the car bursts and
     // the magnet takes the wreck from under it.
-    if (at.y > kClimbing && at.y < 3) {
-        if (perchedSince_ < 0) perchedSince_ = seconds_;
-        const float turn = 90.0f * static_cast<float>(static_cast<int>((seconds_ - perchedSince_) / 0.35));
+    // Still high after a few turns, the truck is not on a car (it rides a little high where a
+    // fall left it): it drives on as usual for a while, then tries the turns again.
+    const bool perched = at.y > kClimbing && at.y < 3;
+    if (!perched) perchedSince_ = -1;
+    else if (perchedSince_ < 0) perchedSince_ = seconds_;
+    const double perchedFor = perched ? std::fmod(seconds_ - perchedSince_, kPerchedTurning + kPerchedDriving) : -1;
+    if (perched && perchedFor < kPerchedTurning) {
+        const float turn = 90.0f * static_cast<float>(static_cast<int>(perchedFor / 0.35));
         thumb_.steerAlong(rotateY(eng::Vec3(0, 0, 1), turn));
         return;
     }
-    perchedSince_ = -1;
     const GameManager& gm = *GameManager::instance;
     eng::Vec3 want = goal.at;
     switch (goal.act) {

@@ -12,10 +12,12 @@ namespace game {
 
 namespace {
 // Buildings and the town's trees are what stops a mover; cars it rams, triggers it drives through.
-// The indexes are the "Building" and "Decoration" layers of content/scenes.json.
+// The indexes are the "Ground", "Building" and "Decoration" layers of content/scenes.json.
+constexpr int kGroundLayer = 1;
 constexpr int kBuildingLayer = 9;
 constexpr int kDecorationLayer = 14;
 constexpr eng::LayerMask kBlocking = eng::LayerMask::of(kBuildingLayer) | eng::LayerMask::of(kDecorationLayer);
+constexpr eng::LayerMask kGround = eng::LayerMask::of(kGroundLayer);
 constexpr float kWaypointReached = 2.5f;
 constexpr int kShortcutEveryFrames = 6;
 } // namespace
@@ -48,6 +50,16 @@ bool Route::clearLine(eng::Vec3 a, eng::Vec3 b) const {
         const eng::Vec3 p = a + (b - a) * t;
         if (physics.checkBox(eng::Vec3(p.x, 1.0f, p.z), half, kBlocking, eng::QueryTriggers::Ignore)) return false;
     }
+    return true;
+}
+
+bool Route::onGround(eng::Vec3 p) const {
+    auto& physics = engine_.service<eng::PhysicsService>();
+    const eng::Vec3 probe(0.1f, 0.3f, 0.1f);
+    for (const float dx : {-halfWidth_, halfWidth_})
+        for (const float dz : {-halfWidth_, halfWidth_})
+            if (!physics.checkBox(eng::Vec3(p.x + dx, -0.3f, p.z + dz), probe, kGround, eng::QueryTriggers::Ignore))
+                return false;
     return true;
 }
 
@@ -92,6 +104,8 @@ void Route::plan(eng::Vec3 from, eng::Vec3 to, bool viaRoads) {
                 eng::Vec3 a = c + across * (side * off) - dir * (off * 0.7f);
                 eng::Vec3 b = c + across * (side * off) + dir * (off * 0.7f);
                 a.y = b.y = 0;
+                // Round on the town's ground: a way round past its edge is one the mover never gets back from.
+                if (!onGround(a) || !onGround(b)) continue;
                 if (!clearLine(at, a) || !clearLine(a, b) || crossesAvoided(b, points_[i])) continue;
                 points_.insert(points_.begin() + static_cast<long>(i), {a, b});
                 rounded = true;

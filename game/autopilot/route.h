@@ -36,6 +36,8 @@ public:
     }
     // Whether going straight from a to b passes one of those places.
     bool crossesAvoided(eng::Vec3 a, eng::Vec3 b, eng::Vec3* centre = nullptr) const;
+    // Whether a mover of this width standing at `p` has the town's ground under all of it.
+    bool onGround(eng::Vec3 p) const;
     float halfWidth() const { return halfWidth_; }
     void setHalfWidth(float halfWidth) { halfWidth_ = halfWidth; }
 

@@ -30,6 +30,7 @@ void registerTruckTypes() {
         .field("particleParent", &TC::particleParent)
         .field("upgradeParticle", &TC::upgradeParticle)
         .field("playerSpawnPoint", &TC::playerSpawnPoint)
+        .field("boardingArea", &TC::boardingArea)
         // Boarding at start sets it; a scene value is overridden.
         .field("controllingByPlayer", &TC::controllingByPlayer)
         .field("activeTruckStopPoint", &TC::activeTruckStopPoint)

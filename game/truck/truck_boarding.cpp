@@ -1,19 +1,37 @@
 // Boarding and leaving the truck. The character rides hidden and still under the seat
 // (its object is switched off there), and steps out beside the truck at its spawn point.
 
+#include <algorithm>
+#include <array>
+
 #include "engine/core/log.h"
+#include "engine/physics/physics_service.h"
+#include "engine/physics/volume.h"
 #include "engine/scene/scene.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/cinemachine_controller.h"
 #include "game/character/player_controller.h"
 #include "game/economy/trigger_point.h"
 #include "game/truck/truck_controller.h"
+#include "game/truck/truck_movement.h"
 #include "game/truck/truck_stop_point.h"
 
 namespace game {
 
 namespace {
 constexpr float kStopAppearDistance = 10;
+// Room for the character on foot: a box about its size, lifted clear of the ground and kerbs.
+constexpr eng::Vec3 kRoomHalf{0.5f, 0.9f, 0.5f};
+constexpr float kRoomLift = 1.2f;
+// Ground is looked for this far under a spot.
+constexpr eng::Vec3 kFeetHalf{0.3f, 0.3f, 0.3f};
+constexpr float kFeetDrop = 0.25f;
+
+bool inside(const eng::Transform& t, const eng::Transform& root) {
+    for (const eng::Transform* p = &t; p; p = p->parent())
+        if (p == &root) return true;
+    return false;
+}
 
 void follow(eng::Object& target, bool targetIsPlayer) {
     CinemachineController* director = CinemachineController::instance.get();
@@ -71,8 +89,12 @@ void TruckController::GetOutFromTruck() {
     BoardingPulse();
     follow(character, true);
 
+    PlaceStepOutSpots();
     const eng::Vec3 spawn = playerSpawnPoint->transform().position();
-    character.transform().setPosition(eng::Vec3(spawn.x, character.transform().position().y, spawn.z));
+    // The seat rides in the body, so a body squashed by a pulse holds it low: the character
+    // never steps out under the ground the truck stands on.
+    const float y = std::max(character.transform().position().y, spawn.y);
+    character.transform().setPosition(eng::Vec3(spawn.x, y, spawn.z));
     character.setActive(true);
 
     controllingByPlayer = false;
@@ -82,6 +104,51 @@ void TruckController::GetOutFromTruck() {
     }
     for (eng::Transform* bag : plasticBagsOnTruck->transform().children())
         scene().destroy(bag->object());
+}
+
+bool TruckController::RoomOnFoot(eng::Vec3 at) const {
+    const eng::PhysicsService& physics = engine().service<eng::PhysicsService>();
+    if (truckMovement && !physics.checkBox(at - eng::Vec3(0, kFeetDrop, 0), kFeetHalf, truckMovement->groundLayer,
+                                           eng::QueryTriggers::Ignore))
+        return false;
+    const PlayerController* player = PlayerController::instance.get();
+    for (const eng::Volume* v : physics.overlapBox(at + eng::Vec3(0, kRoomLift, 0), kRoomHalf, eng::LayerMask::all(),
+                                                   eng::QueryTriggers::Ignore)) {
+        const eng::Transform& owner = v->object().transform();
+        if (inside(owner, transform()) || (player && inside(owner, player->transform()))) continue;
+        return false;
+    }
+    return true;
+}
+
+void TruckController::PlaceStepOutSpots() {
+    if (!playerSpawnPoint) return;
+    if (!stepOutReadFromScene_) {
+        stepOutReadFromScene_ = true;
+        sceneSpawnLocal_ = playerSpawnPoint->transform().localPosition();
+        if (boardingArea) sceneBoardingLocal_ = boardingArea->transform().localPosition();
+    }
+    struct Side {
+        eng::Vec3 spawn, boarding;
+    };
+    const eng::Vec3 mirror(-1, 1, 1);
+    // Behind the truck the two spots stand side by side, as far apart as the scene has them.
+    const float apart = glm::length(sceneBoardingLocal_ - sceneSpawnLocal_) * 0.5f;
+    const float back = -std::abs(sceneSpawnLocal_.x);
+    const std::array<Side, 3> sides{{
+        {sceneSpawnLocal_, sceneBoardingLocal_},
+        {sceneSpawnLocal_ * mirror, sceneBoardingLocal_ * mirror},
+        {eng::Vec3(-apart, 0, back), eng::Vec3(apart, 0, back)},
+    }};
+    const Side* chosen = &sides[0];
+    for (const Side& side : sides) {
+        if (!RoomOnFoot(transform().transformPoint(side.spawn))) continue;
+        if (boardingArea && !RoomOnFoot(transform().transformPoint(side.boarding))) continue;
+        chosen = &side;
+        break;
+    }
+    playerSpawnPoint->transform().setLocalPosition(chosen->spawn);
+    if (boardingArea) boardingArea->transform().setLocalPosition(chosen->boarding);
 }
 
 } // namespace game

@@ -48,6 +48,9 @@ public:
     eng::Ref<eng::Object> particleParent;
     eng::Ref<eng::ParticleEffect> upgradeParticle;
     eng::Ref<eng::Object> playerSpawnPoint;
+    // Where the character on foot boards again. It and `playerSpawnPoint` stand on the side of
+    // the cab the scene puts them, or on another side when that one has no room (see GetOutFromTruck).
+    eng::Ref<eng::Object> boardingArea;
     bool controllingByPlayer = false; // the character is inside and drives
     eng::Ref<TruckStopPoint> activeTruckStopPoint;
     // The visible body: the pulses scale it, its animator has the bool "Moving", and its
@@ -123,9 +126,15 @@ public:
     // Seats the character (hidden and still under `gadmosayreli`) and hands the joystick to
     // the truck; after a leaving, the stop's waiting area shows again once the truck is away.
     void GetInTruck();
-    // Puts the character beside the truck at `playerSpawnPoint`, keeping its seat height, and
-    // empties the bag pile; the wrecks stay.
+    // Puts the character beside the truck at `playerSpawnPoint`, at its seat height but never
+    // below the ground the truck stands on, and empties the bag pile; the wrecks stay. The
+    // step-out and boarding spots first move to the first side of the truck (the scene's, the
+    // other, behind) where the character has room to stand and ground under its feet, so a
+    // truck parked against a house or the town's edge can always be boarded again.
     void GetOutFromTruck();
+    // Whether the character has room to stand at `at`: ground under it, nothing solid but the
+    // truck and the character themselves around it.
+    bool RoomOnFoot(eng::Vec3 at) const;
     // The deeper squash of boarding, leaving and upgrading, swelling back through
     // ScalingWhenPlayerGetsInOutTruck.
     void BoardingPulse();
@@ -159,6 +168,11 @@ private:
     eng::Routine LandingGuard(int landingsBefore, float groundHeight, std::optional<eng::Vec3> landingAt);
     bool groundUnder(eng::Vec3 at);
     int landings = 0;
+    void PlaceStepOutSpots();
+    // The scene's local positions of the step-out and boarding spots, read at the first step-out.
+    bool stepOutReadFromScene_ = false;
+    eng::Vec3 sceneSpawnLocal_{0};
+    eng::Vec3 sceneBoardingLocal_{0};
     // The truck's own rigid body, added if it has none.
     eng::RigidBody& AddBody();
     void SetDriving(bool driving);

@@ -24,6 +24,7 @@ namespace game {
 namespace {
 constexpr const char* kKindNames[Guide::kKinds] = {"Sell", "Collect", "Upgrade", "Build", "Clean", "Ram"};
 constexpr double kSameVisit = 3; // seconds: things done closer together count once
+constexpr float kKeepRamTarget = 1.5f; // the car shown stays shown while at most this much farther than the nearest
 
 // The guide takes over where the tutorial ends; before that (also in a game with the
 // tutorial switched off, which starts nobody leading) it stays quiet, except at the buy step
@@ -145,6 +146,13 @@ std::vector<Guide::Pick> Guide::choose() const {
             nearestD = d;
         }
     }
+    // The car the arrow already points at stays the one to ram while it is about as near as the
+    // nearest: with the traffic moving, an arrow that swings from car to car is hard to follow.
+    if (nearest && kind_ == Kind::Ram && target_ && target_.get() != &nearest->object())
+        if (const Car* held = target_->getComponent<Car>();
+            held && !held->onTruck && held->object().activeInHierarchy() &&
+            flat(held->transform().position(), at) < nearestD * kKeepRamTarget)
+            nearest = held;
     if (nearest) picks.push_back({Kind::Ram, ref(nearest->object())});
     return picks;
 }

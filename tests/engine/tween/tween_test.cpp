@@ -157,6 +157,27 @@ TEST_F(TweenTest, PunchSwingsOutAndBackAndEndsOnTheStartScale) {
     EXPECT_EQ(o.transform().localScale(), start);
 }
 
+TEST_F(TweenTest, PunchesThatOverlapAllComeBackToTheRestScale) {
+    // Hits faster than a punch lasts, as a truck ramming car after car gets them: each new
+    // punch starts mid-swing of the last, and the scale must still end where it rested.
+    Object& o = make("truck body");
+    tween::punchScale(o, Vec3(0.1f), 0.35f, 10, 1);
+    for (int hit = 0; hit < 40; ++hit) {
+        run(0.07, 0.01);
+        if (hit % 3 == 0) tween::shakeScale(o, 0.3f, 0.1f);
+        else tween::punchScale(o, Vec3(0.1f), 0.35f, 10, 1);
+    }
+    float least = 1, most = 1;
+    for (int i = 0; i < 60; ++i) {
+        frame(0.01);
+        least = std::min(least, o.transform().localScale().y);
+        most = std::max(most, o.transform().localScale().y);
+    }
+    EXPECT_GT(least, 0.85f);
+    EXPECT_LT(most, 1.15f);
+    EXPECT_EQ(o.transform().localScale(), Vec3(1));
+}
+
 namespace {
 std::vector<Vec3> shakeTrace(std::uint64_t seed) {
     Engine engine(EngineOptions{seed, nullptr});

@@ -86,6 +86,14 @@ TEST_F(BoardingScene, LeavingPutsTheCharacterBesideTheTruckAtItsSeatHeightAndKee
     EXPECT_EQ(filler->fillAmount, 0);
 }
 
+TEST_F(BoardingScene, ASeatHeldLowByASquashedBodyNeverPutsTheCharacterUnderTheGround) {
+    // The seat rides in the body, which the pulses squash; once a run of hits had shrunk the body
+    // past nothing, the seat was below the road and the character stepped out into the ground.
+    seat->transform().setLocalPosition(eng::Vec3(0, -0.8f, 0));
+    stop->OnTruckStop();
+    EXPECT_NEAR(character().transform().position().y, 0, 1e-4f) << "on the ground the truck stands on";
+}
+
 TEST_F(BoardingScene, TheStopShowsAgainOnlyOnceTheTruckIsMoreThanTenAway) {
     stop->OnTruckStop();
     truck->GetInTruck();

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
 #include "game/autopilot/lost_watch.h"
 #include "game/character/player_controller.h"
+#include "game/character/player_movement.h"
 #include "game/economy/upgrade_btn.h"
 #include "game/economy/upgrade_building.h"
 #include "game/economy/upgrade_panel.h"
@@ -19,6 +21,7 @@
 #include "game/ui/settings_panel.h"
 #include "game/ui/texts.h"
 #include "game/traffic/car.h"
+#include "game/truck/truck_stop_point.h"
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/tutorial_hint.h"
 #include "game/ui/in_game_panel.h"
@@ -163,6 +166,67 @@ TEST_F(NeverStuck, AtEveryStopTheTruckStaysInViewAndAnswersTheStick) {
         }
 }
 
+// A stop's area takes the truck at any angle, and a truck may wait out anywhere: parked with the
+// door side against a house (as at district B's stop, beside the first expansion's house) or
+// over the town's edge, the character still steps out onto ground and walks to the boarding spot.
+TEST_F(NeverStuck, ParkedAgainstAHouseOrTheTownsEdgeTheCharacterStepsOutAndBoardsAgain) {
+    struct Case {
+        const char* name;
+        eng::Vec3 at;
+        eng::Vec3 heading;
+    };
+    for (const Case c : {Case{"seed 13's spot at district B's stop", {9.76f, 0, 51.95f}, {-0.92f, 0, 0.4f}},
+                         Case{"door side against a house", {31.5f, 0, 36}, {0, 0, -1}},
+                         Case{"door side over the town's edge", {0, 0, 118.5f}, {1, 0, 0}}}) {
+        SCOPED_TRACE(c.name);
+        store.deleteAll();
+        store.setInt("ExpansionLot1constructionHaveItems", 850);
+        loadAtStep(8, 0);
+        TruckController& t = truck();
+        t.transform().setPosition(c.at);
+        t.transform().setRotation(eng::fromEuler({0, glm::degrees(std::atan2(c.heading.x, c.heading.z)), 0}));
+        runner.stepFrames(2);
+        ASSERT_LT(flatDistance(t.transform().forward(), glm::normalize(c.heading)), 0.01f);
+        find("TruckStop2").getComponent<TruckStopPoint>()->OnTruckStop();
+        eng::Object& character = PlayerController::instance->object();
+        runner.stepSeconds(1);
+        EXPECT_GT(character.transform().position().y, -0.3f) << "out onto the ground";
+        EXPECT_TRUE(character.getComponent<PlayerMovement>()->isGrounded);
+        eng::Object& door = find("BoardingArea");
+        const bool boarded = runner.stepUntil(
+            [&] {
+                if (truck().controllingByPlayer) return true;
+                steerFrom(character.transform().position(), door.transform().position());
+                return false;
+            },
+            10);
+        release();
+        EXPECT_TRUE(boarded) << "walked straight at the boarding spot from "
+                             << character.transform().position().x << ", " << character.transform().position().z;
+    }
+}
+
+// A bus shelter is solid: driven at along its length, from beside its stop, the truck stops against it.
+TEST_F(NeverStuck, TheTruckStopsAgainstEachBusShelter) {
+    loadAtStep(8, 0);
+    for (const char* stopName : {"TruckStop1", "TruckStop2"}) {
+        SCOPED_TRACE(stopName);
+        eng::Transform* shelter = nullptr;
+        for (eng::Transform* child : find(stopName).transform().children())
+            if (child->object().name() == "Shelter") shelter = child;
+        ASSERT_NE(shelter, nullptr);
+        const eng::Vec3 at = shelter->position();
+        const float halfLength = shelter->localScale().x / 2;
+        truck().transform().setPosition(eng::Vec3(at.x + halfLength + 5, 0, at.z));
+        truck().transform().setRotation(eng::fromEuler({0, -90, 0}));
+        runner.stepFrames(2);
+        const eng::Vec3 beyond(at.x - halfLength - 6, 0, at.z);
+        driveUntil([&] { return beyond; }, [] { return false; }, 2.5);
+        release();
+        EXPECT_GT(truckAt().x, at.x + halfLength + 1) << "the truck stays short of the shelter";
+    }
+}
+
 // Free play has a guide: one line and the truck's one arrow for the next thing worth doing. It
 // fades once the player has done that kind of thing a few times, comes back when they seem
 // stuck, and remembers over a restart.
@@ -214,6 +278,42 @@ TEST_F(NeverStuck, AfterTheTutorialTheGuideShowsTheNextThingFadesAndComesBack) {
     again.speedUpgradeIndex += 1;
     runner.stepSeconds(4);
     EXPECT_EQ(store.getInt(Guide::keyFor(Guide::Kind::Upgrade)), Guide::kMostCounted);
+}
+
+// With the traffic moving, the car the guide's arrow shows stays the one shown while it is
+// about as near as the nearest; only a car much nearer takes the arrow over.
+TEST_F(NeverStuck, TheGuidesArrowStaysOnTheCarItShowsUntilAnotherIsMuchNearer) {
+    loadAtStep(8, 0);
+    runner.stepSeconds(3); // the traffic comes out
+    std::vector<Car*> cars;
+    for (Car* car : engine.scene().findAll<Car>())
+        if (car->object().activeInHierarchy() && !car->destroyed && !car->onTruck) cars.push_back(car);
+    ASSERT_GE(cars.size(), 2u) << engine.scene().findAll<Car>().size() << " cars in all";
+    for (std::size_t i = 2; i < cars.size(); ++i) cars[i]->object().setActive(false);
+    Car& a = *cars[0];
+    Car& b = *cars[1];
+    const eng::Vec3 truckStands = truckAt();
+    eng::Vec3 aAt = truckStands + eng::Vec3(10, 0, 0), bAt = truckStands + eng::Vec3(0, 0, -12);
+    // The cars held where the test puts them, whatever their driving would do.
+    auto hold = [&](double seconds) {
+        runner.stepUntil(
+            [&] {
+                a.transform().setPosition(aAt);
+                b.transform().setPosition(bAt);
+                return false;
+            },
+            seconds);
+    };
+    const Guide& guide = *engine.scene().findAll<Guide>().front();
+    hold(0.6);
+    ASSERT_EQ(guide.kind(), Guide::Kind::Ram);
+    EXPECT_EQ(guide.target().get(), &a.object()) << "the nearest car";
+    bAt = truckStands + eng::Vec3(0, 0, -8);
+    hold(0.6);
+    EXPECT_EQ(guide.target().get(), &a.object()) << "another a little nearer: the arrow stays";
+    bAt = truckStands + eng::Vec3(0, 0, -5);
+    hold(0.6);
+    EXPECT_EQ(guide.target().get(), &b.object()) << "another much nearer takes the arrow";
 }
 
 // Signs that misled: the tutorial's pointers stay on the other upgrade cards after the tutorial's
