@@ -19,7 +19,7 @@ TEST_F(RouteInTown, TheWayRoundARampStaysOnTheGround) {
     ASSERT_NE(ramp, nullptr);
     const eng::BoxVolume* box = ramp->getComponent<eng::BoxVolume>();
     ASSERT_NE(box, nullptr);
-    eng::Vec3 centre = ramp->transform().transformPoint(box->center);
+    eng::Vec3 centre = ramp->transform().transformPoint(box->center());
     centre.y = 0;
     struct Case {
         eng::Vec3 from, to;
