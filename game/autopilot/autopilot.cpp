@@ -69,8 +69,8 @@ eng::Vec3 rotateY(eng::Vec3 v, float degrees) {
 
 // The price of the next level of a line, or kInf when it is bought out.
 float nextPrice(const std::vector<int>& prices, int index) {
-    const std::size_t next = static_cast<std::size_t>(index + 1);
-    return next < prices.size() ? static_cast<float>(prices[next]) : kInf;
+    const std::optional<int> price = GameManager::NextUpgradePrice(prices, index);
+    return price ? static_cast<float>(*price) : kInf;
 }
 
 float upgradePrice(const GameManager& gm, GameController::UpgradeTypes type) {
@@ -264,7 +264,7 @@ void Autopilot::noteMilestones() {
     int built = 0;
     for (const eng::Ref<Construction>& site : sitesKnown_) built += site->unlocked && !site->isExpandConstruction;
 
-    if (lastStep_ >= 0 && lastStep_ < 8 && step >= 8) milestone("tutorial done");
+    if (lastStep_ >= 0 && lastStep_ < TutorialStep::kDone && step >= TutorialStep::kDone) milestone("tutorial done");
     if (upgradesSeen_ >= 0 && upgrades > upgradesSeen_)
         milestone(upgradesSeen_ == 0 ? "first upgrade" : "upgrade " + std::to_string(upgrades));
     if (lastLevel_ >= 0 && level > lastLevel_) milestone("district " + std::to_string(level) + " opened");
@@ -285,7 +285,7 @@ void Autopilot::noteMilestones() {
 
     // Every site paid and every district clean; or the town's own finish, which waits only for
     // the expansions and the districts (its card may take the autopilot on before the rest).
-    const bool done = step >= 8 && ((unpaid == 0 && cleaned == cleaners) ||
+    const bool done = step >= TutorialStep::kDone && ((unpaid == 0 && cleaned == cleaners) ||
                                      (TownFinish::instance && TownFinish::instance->finished));
     if (!done) {
         finishedSince_ = -1;
@@ -440,14 +440,14 @@ Autopilot::Goal Autopilot::chooseGoal() {
             const eng::Vec3 at = station->transform().position();
             const TutorialController& tc = *TutorialController::instance;
             eng::Vec3 entrance = at + eng::Vec3(9, 0, 0);
-            if (tc.allTutorialPoints.size() > 6 && tc.allTutorialPoints[6])
-                entrance = flat(tc.allTutorialPoints[6]->transform().position());
+            if (tc.allTutorialPoints.size() > TutorialStep::kUpgradePanel && tc.allTutorialPoints[TutorialStep::kUpgradePanel])
+                entrance = flat(tc.allTutorialPoints[TutorialStep::kUpgradePanel]->transform().position());
             g.at = entrance + (entrance - flat(at)) * 0.8f;
         }
         return g;
     }
     const int step = TutorialController::instance->activeTutorialIndex;
-    if (step < 8) return tutorialGoal(step);
+    if (step < TutorialStep::kDone) return tutorialGoal(step);
     return freePlayGoal();
 }
 
@@ -458,7 +458,7 @@ Autopilot::Goal Autopilot::tutorialGoal(int step) {
     if (tc.activeTutorialPoint) marker = flat(tc.activeTutorialPoint->transform().position());
     const eng::Vec3 truckAt = TruckController::instance->transform().position();
     switch (step) {
-    case 0: { // the money pile: over every item of it
+    case TutorialStep::kFirstMoney: { // the money pile: over every item of it
         Goal g{"tutorial: money pile", Act::Pass, marker};
         float best = kInf;
         if (gc && gc->tutorialMoney)
@@ -472,7 +472,7 @@ Autopilot::Goal Autopilot::tutorialGoal(int step) {
             }
         return g;
     }
-    case 2: { // the tutorial car: ram it, then let the magnet take its wreck
+    case TutorialStep::kFirstWreck: { // the tutorial car: ram it, then let the magnet take its wreck
         if (gc && gc->tutorialCar)
             if (const Car* car = gc->tutorialCar->getComponent<Car>()) {
                 Goal g{car->destroyed ? "tutorial: wreck" : "tutorial: car", car->destroyed ? Act::Pick : Act::Ram,
@@ -482,15 +482,15 @@ Autopilot::Goal Autopilot::tutorialGoal(int step) {
             }
         return Goal{"tutorial: car", Act::Stand, marker};
     }
-    case 4: { // the cash place: collect every item the press put there
+    case TutorialStep::kCashCollected: { // the cash place: collect every item the press put there
         for (const CashPlace* cash : live(census_.cashPlaces)) {
             if (!cash->moneyCollector || cash->moneyCollector->transform().childCount() == 0) continue;
             return Goal{"tutorial: cash", Act::Pass, flat(cash->moneyCollector->transform().child(0).position())};
         }
         return Goal{"tutorial: cash place", Act::Stand, marker, 2.5f};
     }
-    case 6:
-    case 7: {
+    case TutorialStep::kUpgradePanel:
+    case TutorialStep::kFirstUpgrade: {
         Goal g{"tutorial: upgrade station", Act::Station, marker};
         if (const UpgradeBuilding* station = first(census_.stations))
             g.at = flat(station->transform().position());
@@ -704,8 +704,8 @@ void Autopilot::drive(const Goal& goal) {
         // In through the open side, which the entrance marker faces.
         const TutorialController& tc = *TutorialController::instance;
         eng::Vec3 entrance = goal.at + eng::Vec3(9, 0, 0);
-        if (tc.allTutorialPoints.size() > 6 && tc.allTutorialPoints[6])
-            entrance = flat(tc.allTutorialPoints[6]->transform().position());
+        if (tc.allTutorialPoints.size() > TutorialStep::kUpgradePanel && tc.allTutorialPoints[TutorialStep::kUpgradePanel])
+            entrance = flat(tc.allTutorialPoints[TutorialStep::kUpgradePanel]->transform().position());
         const eng::Vec3 inward = glm::normalize(goal.at - entrance);
         const eng::Vec3 rel = flat(at) - goal.at;
         const float along = glm::dot(rel, -inward);                       // 0 at the centre, >0 toward the mouth

@@ -109,35 +109,36 @@ void GameController::start() {
     UIController::instance->inGamePanel->money_MaterialHudBox->countTxt->setText(std::to_string(shownMoney));
     GameManager::instance->playerMoneyAmount = shownMoney;
 
-    if (TutorialController::instance->activeTutorialIndex > 7) {
+    if (TutorialController::instance->activeTutorialIndex >= TutorialStep::kDone) {
         resourceCars->setActive(true);
         tutorialMoney->setActive(false);
     }
 }
 
 eng::Routine GameController::IndicatorOnOff() {
-    // Once past step 9 the arrows are switched back on every frame, whoever turns them off.
+    // The arrows to the exchange and the next district lead the player once the tutorial
+    // has let go; from then on they are switched back on every frame, whoever turns them off.
     for (;;) {
-        co_await eng::WaitUntil{[] { return tutorialPast(9); }};
+        co_await eng::WaitUntil{[] { return tutorialPast(TutorialStep::kFirstUpgrade); }};
         TruckController::instance->indicatorsOn = true;
     }
 }
 
 eng::Routine GameController::TutorialChecker() {
-    co_await eng::WaitUntil{[] { return tutorialPast(1); }};
+    co_await eng::WaitUntil{[] { return tutorialPast(TutorialStep::kExchangeOpens); }};
     if (tutorialCar) tutorialCar->setActive(true);
     if (tutorialMoney) tutorialMoney->setActive(false);
     TutorialController::instance->FindActiveTutorialPoint();
 
-    co_await eng::WaitUntil{[] { return tutorialPast(4); }};
+    co_await eng::WaitUntil{[] { return tutorialPast(TutorialStep::kCashCollected); }};
     upgradeBuilding->setActive(true);
     TutorialController::instance->FindActiveTutorialPoint();
 
     // A player who left some of the first cash lying reaches the buy step short of every
     // price, and nothing in the tutorial pays more: the town's traffic comes out early so
     // there are cars to ram and sell.
-    co_await eng::WaitUntil{[] { return tutorialPast(6) || !TutorialController::instance; }};
-    if (TutorialController::instance && TutorialController::instance->activeTutorialIndex == 7 && resourceCars &&
+    co_await eng::WaitUntil{[] { return tutorialPast(TutorialStep::kUpgradePanel) || !TutorialController::instance; }};
+    if (TutorialController::instance && TutorialController::instance->activeTutorialIndex == TutorialStep::kFirstUpgrade && resourceCars &&
         !GameManager::instance->CanPayAnUpgrade())
         resourceCars->setActive(true);
 }

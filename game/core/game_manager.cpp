@@ -125,11 +125,16 @@ void GameManager::start() {
     }
 }
 
+std::optional<int> GameManager::NextUpgradePrice(const std::vector<int>& prices, int index) {
+    const long long next = static_cast<long long>(index) + 1;
+    if (next < 0 || next >= static_cast<long long>(prices.size())) return std::nullopt;
+    return prices[static_cast<std::size_t>(next)];
+}
+
 bool GameManager::CanPayAnUpgrade() const {
     auto next = [this](const std::vector<int>& prices, int index) {
-        const long long n = static_cast<long long>(index) + 1;
-        return n >= 0 && n < static_cast<long long>(prices.size()) &&
-               prices[static_cast<std::size_t>(n)] <= playerMoneyAmount;
+        const std::optional<int> price = NextUpgradePrice(prices, index);
+        return price && *price <= playerMoneyAmount;
     };
     return next(speedUpgradePrices, speedUpgradeIndex) || next(capacityUpgradePrices, capacityUpgradeIndex) ||
            next(levelUpgradePrices, levelUpgradeIndex);

@@ -4,6 +4,7 @@
 // At start it loads the saved truck values and upgrade levels and dresses the truck and
 // the follow camera for the saved truck level.
 
+#include <optional>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -75,6 +76,11 @@ public:
 
     void awake() override;
     void start() override;
+
+    // The price of the level after `index` on a line with these prices: nothing when the
+    // line is bought out, or when a damaged save puts the level before the list. The one
+    // place an upgrade's next price is worked out.
+    static std::optional<int> NextUpgradePrice(const std::vector<int>& prices, int index);
 
     // The balance pays the next level of at least one upgrade line.
     bool CanPayAnUpgrade() const;

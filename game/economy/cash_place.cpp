@@ -36,14 +36,14 @@ void CashPlace::update() {
 
 void CashPlace::TutorialCheck() {
     const TutorialController* tutorial = TutorialController::instance.get();
-    if (!tutorial || tutorial->activeTutorialIndex != kEmptyCashStep) {
+    if (!tutorial || tutorial->activeTutorialIndex != TutorialStep::kCashCollected) {
         stepSeenSince_ = -1;
         return;
     }
     const double now = time().preciseTime;
     if (stepSeenSince_ < 0) stepSeenSince_ = now;
     if (eng::isDue(now, stepSeenSince_ + static_cast<double>(kEmptyCashSeconds)) && transform().childCount() == 0)
-        TutorialController::instance->OnCompleteTutorialStep(kEmptyCashStep, true, true);
+        TutorialController::instance->OnCompleteTutorialStep(TutorialStep::kCashCollected, true, true);
 }
 
 } // namespace game

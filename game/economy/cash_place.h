@@ -12,7 +12,6 @@ namespace game {
 
 class CashPlace final : public eng::Cloneable<CashPlace, eng::Behaviour> {
 public:
-    static constexpr int kEmptyCashStep = 4;
     static constexpr float kEmptyCashSeconds = 3;
 
     eng::Ref<eng::Object> moneyCollector;

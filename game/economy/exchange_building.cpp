@@ -26,7 +26,7 @@ int stackCount() {
 
 void ExchangeBuilding::onEnable() {
     eng::tween::punchScale(object(), ReducedMotion::of(engine()).punch(eng::Vec3(0.3f)), 0.5f, 10, 1);
-    if (TutorialController::instance) TutorialController::instance->OnCompleteTutorialStep(1, true, true);
+    if (TutorialController::instance) TutorialController::instance->OnCompleteTutorialStep(TutorialStep::kExchangeOpens, true, true);
 }
 
 void ExchangeBuilding::start() {
@@ -73,7 +73,7 @@ eng::Routine ExchangeBuilding::StartExchangingRoutine() {
             if (stackCount() == 0) continue;
             PlayerController::instance->RemoveBoxFromCargo(materialReceivePoint, shredderRightPlace, true,
                                                            GameController::MaterialTypes::None);
-            TutorialController::instance->OnCompleteTutorialStep(3, true, true);
+            TutorialController::instance->OnCompleteTutorialStep(TutorialStep::kWreckExchanged, true, true);
         }
     }
 }

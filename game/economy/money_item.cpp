@@ -38,7 +38,7 @@ void MoneyItem::GoToPlayer() {
     eng::tween::localJump(object(), eng::Vec3(0), 1, 1, 0.5f);
 
     if (gm.playerMoneyAmount >= kFirstMoneyStepBalance)
-        TutorialController::instance->OnCompleteTutorialStep(0, true, true);
+        TutorialController::instance->OnCompleteTutorialStep(TutorialStep::kFirstMoney, true, true);
 }
 
 void MoneyItem::HideOnPickUpFunc() {

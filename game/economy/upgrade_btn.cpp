@@ -29,9 +29,7 @@ struct Line {
     const std::vector<int>& values;
 
     int next() const { return index + 1; }
-    // A damaged save (an index below -1) offers nothing rather than read before the list.
-    bool hasNext() const { return next() >= 0 && next() < static_cast<int>(prices.size()); }
-    int nextPrice() const { return hasNext() ? prices[static_cast<size_t>(next())] : 0; }
+    std::optional<int> nextPrice() const { return GameManager::NextUpgradePrice(prices, index); }
 };
 
 std::optional<Line> lineOf(UT type) {
@@ -110,7 +108,7 @@ void UpgradeBtn::awake() {
 
 void UpgradeBtn::start() {
     const bool tutorialOver = !GameManager::instance->tutorialOn ||
-                              (TutorialController::instance && TutorialController::instance->activeTutorialIndex > kBuyStep);
+                              (TutorialController::instance && TutorialController::instance->activeTutorialIndex > TutorialStep::kFirstUpgrade);
     if (tutorialOver && tutorialArrow) tutorialArrow->setActive(false);
 }
 
@@ -135,14 +133,14 @@ void UpgradeBtn::SetUpBtn() {
         eng::log::error(kUnknownTypeError);
         return;
     }
-    const bool hasNext = line->hasNext();
-    const int price = line->nextPrice();
-    interactable = hasNext && HaveMoneyToBuy(price);
+    const std::optional<int> price = line->nextPrice();
+    const bool hasNext = price.has_value();
+    interactable = hasNext && HaveMoneyToBuy(*price);
     if (canBuyMark && canBuyMark->activeSelf() != interactable) canBuyMark->setActive(interactable);
     // The tutorial's pointer only belongs on a card it can still buy: once the tutorial is over
     // (the start test sees that only in a game that began after it) or the line is full, it goes.
     const bool tutorialOver = !GameManager::instance->tutorialOn ||
-                              (TutorialController::instance && TutorialController::instance->activeTutorialIndex > kBuyStep);
+                              (TutorialController::instance && TutorialController::instance->activeTutorialIndex > TutorialStep::kFirstUpgrade);
     if (tutorialArrow && (tutorialOver || !hasNext) && tutorialArrow->activeSelf()) tutorialArrow->setActive(false);
     if (!interactable && bgImg) {
         eng::tween::kill(*bgImg);
@@ -153,7 +151,7 @@ void UpgradeBtn::SetUpBtn() {
     if (upgradeStatusTxt) upgradeStatusTxt->setText(std::string(texts.get(textKeyOf(upgradeType))));
     const std::string lv = "   " + std::string(texts.get("upgrade.lv"));
     if (lvlTxt) lvlTxt->setText(lv + std::to_string(line->index < 0 ? 0 : line->index + 1));
-    if (priceTxt) priceTxt->setText(hasNext ? std::to_string(price) : std::string(texts.get("upgrade.max")));
+    if (priceTxt) priceTxt->setText(hasNext ? std::to_string(*price) : std::string(texts.get("upgrade.max")));
 }
 
 void UpgradeBtn::OnPointerDown() {
@@ -179,7 +177,8 @@ void UpgradeBtn::OnClickUpgrade() {
     const std::optional<Line> line = lineOf(upgradeType);
     // The button was set up when the panel opened; the money may have gone since (the
     // parked truck keeps paying a site), so the purchase is decided again now.
-    if (line && !(line->hasNext() && HaveMoneyToBuy(line->nextPrice()))) {
+    const std::optional<int> due = line ? line->nextPrice() : std::nullopt;
+    if (line && !(due && HaveMoneyToBuy(*due))) {
         SetUpBtn();
         return;
     }
@@ -192,8 +191,8 @@ void UpgradeBtn::OnClickUpgrade() {
     }
 
     TutorialController& tutorial = *TutorialController::instance;
-    if (tutorial.activeTutorialIndex == kBuyStep) {
-        tutorial.OnCompleteTutorialStep(kBuyStep, true, true);
+    if (tutorial.activeTutorialIndex == TutorialStep::kFirstUpgrade) {
+        tutorial.OnCompleteTutorialStep(TutorialStep::kFirstUpgrade, true, true);
         if (tutorialArrow) tutorialArrow->setActive(false);
         if (GameController::instance->resourceCars) GameController::instance->resourceCars->setActive(true);
     }

@@ -16,7 +16,6 @@ namespace game {
 class UpgradeBtn final : public eng::Cloneable<UpgradeBtn, eng::Behaviour> {
 public:
     static constexpr const char* kUnknownTypeError = "Unknown upgrade type on Upgrade Button!";
-    static constexpr int kBuyStep = 7; // the tutorial step that buys the first upgrade
 
     GameController::UpgradeTypes upgradeType = GameController::UpgradeTypes::Speed;
     eng::Ref<eng::UiLabel> upgradeStatusTxt;

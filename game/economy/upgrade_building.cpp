@@ -9,7 +9,7 @@
 namespace game {
 
 void UpgradeBuilding::onEnable() {
-    if (TutorialController::instance) TutorialController::instance->OnCompleteTutorialStep(5, true, true);
+    if (TutorialController::instance) TutorialController::instance->OnCompleteTutorialStep(TutorialStep::kUpgradeStationOpens, true, true);
 }
 
 void UpgradeBuilding::ShowUpgradePanel() {
@@ -25,7 +25,7 @@ void UpgradeBuilding::ShowUpgradePanel() {
     if (panel->object().activeSelf()) panel->object().setActive(false);
     panel->object().setActive(true);
     panel->SetUpUpgradePanel();
-    TutorialController::instance->OnCompleteTutorialStep(6, true, true);
+    TutorialController::instance->OnCompleteTutorialStep(TutorialStep::kUpgradePanel, true, true);
     if (sprite) sprite->setActive(false);
 }
 

@@ -321,7 +321,7 @@ void Car::GoToPlayer() {
     if (carWandering) carWandering->setEnabled(false);
     onTruck = true;
     if (burnAnimator) burnAnimator->setBool("Burnt", false);
-    if (TutorialController::instance) TutorialController::instance->OnCompleteTutorialStep(2, true, true);
+    if (TutorialController::instance) TutorialController::instance->OnCompleteTutorialStep(TutorialStep::kFirstWreck, true, true);
 
     // Pitch and roll targets are the quaternion's components read as degrees: within about a
     // degree of level.

@@ -33,8 +33,8 @@ bool tutorialLeads() {
     const TutorialController* tutorial = TutorialController::instance.get();
     if (!tutorial) return true;
     const int step = tutorial->activeTutorialIndex;
-    if (step == 7 && GameManager::instance && !GameManager::instance->CanPayAnUpgrade()) return false;
-    return step <= 7;
+    if (step == TutorialStep::kFirstUpgrade && GameManager::instance && !GameManager::instance->CanPayAnUpgrade()) return false;
+    return step < TutorialStep::kDone;
 }
 
 float flat(eng::Vec3 a, eng::Vec3 b) { return glm::length(eng::Vec2(a.x - b.x, a.z - b.z)); }

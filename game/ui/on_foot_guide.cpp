@@ -11,7 +11,7 @@ namespace game {
 
 namespace {
 // Tutorial steps only the truck can do: ram the car, sell its wreck.
-bool stepNeedsTruck(int step) { return step == 2 || step == 3; }
+bool stepNeedsTruck(int step) { return step == TutorialStep::kFirstWreck || step == TutorialStep::kWreckExchanged; }
 } // namespace
 
 void OnFootGuide::update() {
@@ -34,11 +34,11 @@ void OnFootGuide::update() {
     bool needsTruck = false;
     if (onFoot) {
         const TutorialController* tutorial = TutorialController::instance.get();
-        const int step = tutorial ? tutorial->activeTutorialIndex : 8;
-        if (step <= 7) {
+        const int step = tutorial ? tutorial->activeTutorialIndex : TutorialStep::kDone;
+        if (step < TutorialStep::kDone) {
             // At the buy step short of money, the money comes from ramming and selling.
             needsTruck = stepNeedsTruck(step) ||
-                         (step == 7 && GameManager::instance && !GameManager::instance->CanPayAnUpgrade());
+                         (step == TutorialStep::kFirstUpgrade && GameManager::instance && !GameManager::instance->CanPayAnUpgrade());
         } else if (const Guide* guide = object().getComponent<Guide>()) {
             needsTruck = guide->kind() == Guide::Kind::Sell || guide->kind() == Guide::Kind::Ram;
         }

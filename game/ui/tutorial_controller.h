@@ -1,7 +1,7 @@
 #pragma once
 // The step-by-step tutorial. Gameplay reports a finished step with
 // OnCompleteTutorialStep(step, true, true); a report for any step but the active one is
-// dropped. The step number is saved, and the arrows on the truck and the character point
+// dropped (the steps are named in tutorial_steps.h). The step number is saved, and the arrows on the truck and the character point
 // at the active step's marker.
 
 #include <vector>
@@ -9,6 +9,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 #include "game/ui/tutorial_point.h"
+#include "game/ui/tutorial_steps.h"
 
 namespace game {
 

@@ -18,11 +18,11 @@ void TutorialHint::show() {
     // A game with the tutorial switched off has nobody leading it: no line either.
     const bool leading = tutorial && (!GameManager::instance || GameManager::instance->tutorialOn);
     std::string line = leading ? hintFor(tutorial->activeTutorialIndex) : std::string();
-    if (leading && tutorial->activeTutorialIndex == kBuyStep && !shortOfMoney.empty() && GameManager::instance &&
+    if (leading && tutorial->activeTutorialIndex == TutorialStep::kFirstUpgrade && !shortOfMoney.empty() && GameManager::instance &&
         !GameManager::instance->CanPayAnUpgrade())
         line = shortOfMoney;
     // After the tutorial (or without it) the guide beside it has the line.
-    if (line.empty() && (!tutorial || tutorial->activeTutorialIndex > 7))
+    if (line.empty() && (!tutorial || tutorial->activeTutorialIndex >= TutorialStep::kDone))
         if (const Guide* guide = object().getComponent<Guide>(); guide && guide->isActiveAndEnabled()) line = guide->line();
     if (const OnFootGuide* onFoot = object().getComponent<OnFootGuide>();
         onFoot && onFoot->isActiveAndEnabled() && !onFoot->line().empty())

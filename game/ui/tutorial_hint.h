@@ -15,7 +15,6 @@ namespace game {
 
 class TutorialHint final : public eng::Cloneable<TutorialHint, eng::Behaviour> {
 public:
-    static constexpr int kBuyStep = 7;
     // Lines are catalogue keys (game/ui/texts.h), shown in the player's language.
     std::vector<std::string> hints; // entry k: the line for step k
     // At the buy step, while the balance pays no upgrade: what to do about it.

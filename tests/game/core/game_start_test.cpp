@@ -185,9 +185,11 @@ TEST(GameStart, TheWatcherRevealsTheTownAsTheTutorialAdvances) {
     EXPECT_FALSE(g.resourceCars->activeSelf());
 }
 
-TEST(GameStart, PastStepNineTheTruckArrowsCannotStayOff) {
+// The arrows to the exchange and the next district take over when the tutorial lets go:
+// the town's last step is the first upgrade, after which the step number rests at 8.
+TEST(GameStart, OnceTheTutorialIsDoneTheTruckArrowsCannotStayOff) {
     GameScene g;
-    g.store.setInt("activeTutorialIndex", 10);
+    g.store.setInt("activeTutorialIndex", TutorialStep::kDone);
     g.load();
     g.runner.stepFrames(2);
     EXPECT_TRUE(g.truck->indicatorsOn);
@@ -197,12 +199,17 @@ TEST(GameStart, PastStepNineTheTruckArrowsCannotStayOff) {
     EXPECT_TRUE(g.truck->indicatorsOn);
 }
 
-TEST(GameStart, BelowStepTenTheTruckArrowsStayAsTheyAre) {
+TEST(GameStart, TheTruckArrowsWaitForTheLastTutorialStepAndComeWithIt) {
     GameScene g;
-    g.store.setInt("activeTutorialIndex", 9);
+    g.store.setInt("activeTutorialIndex", TutorialStep::kFirstUpgrade);
     g.load();
     g.runner.stepFrames(3);
     EXPECT_FALSE(g.truck->indicatorsOn);
+
+    g.tutorial->OnCompleteTutorialStep(TutorialStep::kFirstUpgrade, true, true);
+    ASSERT_EQ(g.tutorial->activeTutorialIndex, TutorialStep::kDone);
+    g.runner.stepFrame();
+    EXPECT_TRUE(g.truck->indicatorsOn);
 }
 
 } // namespace

@@ -105,6 +105,23 @@ TEST_F(UpgradeScene, ButtonShowsLevelAndNextPriceOrMax) {
     }
 }
 
+// The one reckoning of a line's next price, which the button and the autopilot both read:
+// a bought-out line and a level a damaged save puts before the list have none.
+TEST(NextUpgradePrice, IsTheFollowingEntryOrNothing) {
+    const std::vector<int> prices{100, 300, 600};
+    struct Case {
+        int index;
+        std::optional<int> price;
+    };
+    const Case cases[] = {{-1, 100}, {0, 300}, {1, 600}, {2, std::nullopt},
+                          {-2, std::nullopt}, {INT32_MAX, std::nullopt}, {INT32_MIN, std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(GameManager::NextUpgradePrice(prices, c.index), c.price);
+    }
+    EXPECT_EQ(GameManager::NextUpgradePrice({}, -1), std::nullopt);
+}
+
 TEST_F(UpgradeScene, StationOpensThePanelAndABuyRefreshesEveryButton) {
     tutorialAt(6);
     gm->playerMoneyAmount = 120;
