@@ -24,21 +24,16 @@
 #include "engine/platform/egl/offscreen_view.h"
 #include "engine/platform/headless/runner.h"
 #include "engine/platform/sdl/desktop.h"
-#include "engine/render/scene/font_service.h"
-#include "engine/scene/io/scene_list.h"
 #include "engine/scene/locale.h"
 #include "engine/store/memory_store.h"
 #include "engine/store/open_store.h"
 #include "engine/store/save_folder_lock.h"
 #include "engine/store/store.h"
-#include "engine/types/engine_types.h"
 #include "engine/ui/ui_system.h"
 #include "game/autopilot/autopilot.h"
-#include "game/core/devices.h"
 #include "game/core/money_ledger.h"
 #include "game/core/save_system_manager.h"
 #include "game/core/save_sync.h"
-#include "game/register.h"
 
 #ifdef SCRAP_HAVE_SDL_DEVICE
 #include "engine/device/sdl_audio_device.h"
@@ -202,11 +197,6 @@ std::string contentFolder() {
     return SCRAP_SOURCE_CONTENT_DIR;
 }
 
-void registerAllTypes() {
-    eng::registerEngineTypes();
-    game::registerGameTypes();
-    registerDemoTypes();
-}
 
 int runGame(const Options& options, RunSummary* summary) {
     namespace fs = std::filesystem;
@@ -307,20 +297,14 @@ int runGame(const Options& options, RunSummary* summary) {
     // A headless run without pictures draws nothing: where its particles fly is nobody's business.
     if (headless && options.screenshot.empty() && options.shots <= 0) engine.service<eng::FxService>().setUnseen(true);
 
-    registerAllTypes();
-    fs::path listPath = fs::path(contentFolder()) / "scenes.json";
-    eng::SceneListResult list = eng::loadSceneList(listPath);
-    if (!list.list) return fail(list.error);
-    eng::registerScenes(engine, *list.list);
-
-    auto& devices = engine.service<game::Devices>();
-    devices.analytics = &analytics;
-    devices.publisherKit = &publisherKit;
-    devices.vibrator = vibrator.get();
-    game::SaveSystemManager::Bind(&saves);
-
-    // The UI lays text out with the game's font in every build, so headless runs match the window.
-    eng::useGameFontForUi(engine);
+    GameBoot boot;
+    boot.store = &saves;
+    boot.analytics = &analytics;
+    boot.publisherKit = &publisherKit;
+    boot.vibrator = vibrator.get();
+    boot.sceneList = (fs::path(contentFolder()) / "scenes.json").string();
+    // (The UI lays text out with the game's font in every build, so headless runs match the window.)
+    if (auto err = bootGame(engine, boot)) return fail(*err);
     eng::UiInsets safeArea;
     if (options.safeArea)
         safeArea = {options.safeArea->left, options.safeArea->top, options.safeArea->right, options.safeArea->bottom};

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/boot/boot.h"
 #include "app/game/options.h"
 #include "app/game/summary.h"
 
@@ -15,9 +16,6 @@ namespace app {
 
 // Where content/scenes.json lives: $SCRAP_CONTENT_DIR, else the source tree's content/.
 std::string contentFolder();
-
-// Registers every engine and game type with the registry (safe to call again).
-void registerAllTypes();
 
 // Runs the game; the process exit code. `summary`, when given, receives the state at the
 // end and the sound levels of the whole run.

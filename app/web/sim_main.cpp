@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/demo/demo_mover.h"
+#include "app/boot/boot.h"
 #include "app/game/replay.h"
 #include "engine/analytics/analytics.h"
 #include "engine/core/det_math.h"
@@ -25,16 +25,11 @@
 #include "engine/input/input_recording.h"
 #include "engine/input/input_service.h"
 #include "engine/platform/headless/runner.h"
-#include "engine/render/scene/font_service.h"
 #include "engine/scene/engine.h"
-#include "engine/scene/io/scene_list.h"
 #include "engine/store/memory_store.h"
-#include "engine/types/engine_types.h"
 #include "engine/ui/ui_system.h"
-#include "game/core/devices.h"
 #include "game/core/game_manager.h"
 #include "game/core/save_system_manager.h"
-#include "game/register.h"
 #include "game/truck/truck_controller.h"
 
 namespace {
@@ -63,21 +58,16 @@ int replay(const std::string& contentDir, const char* file, bool traceHashes) {
     options.seed = recording.seed;
     eng::Engine engine(std::move(options));
     engine.service<eng::HeadlessAudioOutput>();
-    eng::registerEngineTypes();
-    game::registerGameTypes();
-    app::registerDemoTypes();
-    eng::SceneListResult list = eng::loadSceneList(contentDir + "/scenes.json");
-    if (!list.list) {
-        std::fprintf(stderr, "scraptown_sim: %s\n", list.error.c_str());
+    app::GameBoot boot;
+    boot.store = &saves;
+    boot.analytics = &analytics;
+    boot.publisherKit = &publisherKit;
+    boot.vibrator = &vibrator;
+    boot.sceneList = contentDir + "/scenes.json";
+    if (auto err = app::bootGame(engine, boot)) {
+        std::fprintf(stderr, "scraptown_sim: %s\n", err->c_str());
         return 1;
     }
-    eng::registerScenes(engine, *list.list);
-    auto& devices = engine.service<game::Devices>();
-    devices.analytics = &analytics;
-    devices.publisherKit = &publisherKit;
-    devices.vibrator = &vibrator;
-    game::SaveSystemManager::Bind(&saves);
-    eng::useGameFontForUi(engine);
     engine.service<eng::UiSystem>().setScreen({540, 960}, eng::UiInsets{});
     if (auto err = engine.loadSceneNow(recording.scene)) {
         std::fprintf(stderr, "scraptown_sim: %s\n", err->c_str());
@@ -107,19 +97,15 @@ int main(int argc, char** argv) {
     const double seconds = std::atof(argv[2]);
     eng::EngineOptions options;
     if (argc > 3) options.seed = static_cast<std::uint64_t>(std::strtoull(argv[3], nullptr, 10));
+    eng::MemoryStore store;
     eng::Engine engine(std::move(options));
-    eng::registerEngineTypes();
-    game::registerGameTypes();
-    app::registerDemoTypes();
-    eng::SceneListResult list = eng::loadSceneList(std::string(argv[1]) + "/scenes.json");
-    if (!list.list) {
-        std::fprintf(stderr, "scraptown_sim: %s\n", list.error.c_str());
+    app::GameBoot boot;
+    boot.store = &store;
+    boot.sceneList = std::string(argv[1]) + "/scenes.json";
+    if (auto err = app::bootGame(engine, boot)) {
+        std::fprintf(stderr, "scraptown_sim: %s\n", err->c_str());
         return 1;
     }
-    eng::registerScenes(engine, *list.list);
-    eng::MemoryStore store;
-    game::SaveSystemManager::Bind(&store);
-    eng::useGameFontForUi(engine);
     if (auto err = engine.loadSceneNow(1)) {
         std::fprintf(stderr, "scraptown_sim: %s\n", err->c_str());
         return 1;

@@ -8,16 +8,12 @@
 #include <cstdio>
 #include <string>
 
-#include "app/demo/demo_mover.h"
+#include "app/boot/boot.h"
 #include "engine/platform/egl/offscreen_view.h"
 #include "engine/platform/headless/runner.h"
-#include "engine/render/scene/font_service.h"
 #include "engine/scene/engine.h"
-#include "engine/scene/io/scene_list.h"
 #include "engine/store/memory_store.h"
-#include "engine/types/engine_types.h"
 #include "game/core/save_system_manager.h"
-#include "game/register.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -26,16 +22,12 @@ int main(int argc, char** argv) {
     }
     const std::string out = argv[1];
     for (int size : {192, 512}) {
-        eng::Engine engine;
-        eng::registerEngineTypes();
-        game::registerGameTypes();
-        app::registerDemoTypes();
-        eng::SceneListResult list = eng::loadSceneList(std::string(SCRAP_SOURCE_CONTENT_DIR) + "/scenes.json");
-        if (!list.list) return std::fprintf(stderr, "web_icons: %s\n", list.error.c_str()), 1;
-        eng::registerScenes(engine, *list.list);
         eng::MemoryStore store;
-        game::SaveSystemManager::Bind(&store);
-        eng::useGameFontForUi(engine);
+        eng::Engine engine;
+        app::GameBoot boot;
+        boot.store = &store;
+        boot.sceneList = std::string(SCRAP_SOURCE_CONTENT_DIR) + "/scenes.json";
+        if (auto err = app::bootGame(engine, boot)) return std::fprintf(stderr, "web_icons: %s\n", err->c_str()), 1;
         if (auto err = engine.loadSceneNow(0)) return std::fprintf(stderr, "web_icons: %s\n", err->c_str()), 1;
         if (auto* canvas = engine.scene().find("Canvas")) canvas->setActive(false);
         std::string error;

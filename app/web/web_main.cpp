@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/demo/demo_mover.h"
+#include "app/boot/boot.h"
 #include "engine/analytics/analytics.h"
 #include "engine/camera/camera_brain.h"
 #include "engine/core/log.h"
@@ -18,17 +18,12 @@
 #include "engine/platform/web/local_storage_store.h"
 #include "engine/platform/web/web_devices.h"
 #include "engine/platform/web/web_platform.h"
-#include "engine/render/scene/font_service.h"
 #include "engine/scene/engine.h"
-#include "engine/scene/io/scene_list.h"
-#include "engine/types/engine_types.h"
-#include "game/core/devices.h"
 #include "game/core/game_manager.h"
 #include "game/core/reduced_motion.h"
 #include "game/core/save_system_manager.h"
 #include "game/character/player_controller.h"
 #include "game/core/splash_screen_controller.h"
-#include "game/register.h"
 #include "game/truck/truck_controller.h"
 #include "game/ui/indicator.h"
 #include "game/ui/player_view.h"
@@ -181,20 +176,14 @@ int main() {
     page->engine = std::make_unique<eng::Engine>(std::move(engineOptions));
     eng::Engine& engine = *page->engine;
 
-    eng::registerEngineTypes();
-    game::registerGameTypes();
-    app::registerDemoTypes();
-    eng::SceneListResult list = eng::loadSceneList(std::string(kContentFolder) + "/scenes.json");
-    if (!list.list) return fail(list.error);
-    eng::registerScenes(engine, *list.list);
-
-    auto& devices = engine.service<game::Devices>();
-    devices.analytics = page->analytics.get();
-    devices.publisherKit = page->publisherKit.get();
-    devices.vibrator = &page->vibrator;
-    devices.waitForTap = true;
-    game::SaveSystemManager::Bind(page->store.get());
-    eng::useGameFontForUi(engine);
+    app::GameBoot boot;
+    boot.store = page->store.get();
+    boot.analytics = page->analytics.get();
+    boot.publisherKit = page->publisherKit.get();
+    boot.vibrator = &page->vibrator;
+    boot.waitForTap = true;
+    boot.sceneList = std::string(kContentFolder) + "/scenes.json";
+    if (auto err = app::bootGame(engine, boot)) return fail(*err);
 
     std::string error;
     eng::WebPlatformOptions options;

@@ -16,7 +16,6 @@
 #include "engine/core/log.h"
 #include "engine/platform/headless/runner.h"
 #include "engine/scene/engine.h"
-#include "engine/scene/io/scene_list.h"
 #include "engine/store/memory_store.h"
 #include "game/core/save_system_manager.h"
 
@@ -29,13 +28,14 @@ public:
 
     // False, with the benchmark skipped and the reason given, when the town does not load.
     bool load(benchmark::State& state) {
-        auto list = eng::loadSceneList(std::filesystem::path(app::contentFolder()) / "scenes.json");
-        if (!list.list) {
-            state.SkipWithError(list.error.c_str());
+        app::GameBoot boot;
+        boot.store = &store;
+        boot.sceneList = (std::filesystem::path(app::contentFolder()) / "scenes.json").string();
+        boot.gameFont = false; // as the figures in bench/baselines/ were taken
+        if (auto err = app::bootGame(engine, boot)) {
+            state.SkipWithError(err->c_str());
             return false;
         }
-        eng::registerScenes(engine, *list.list);
-        game::SaveSystemManager::Bind(&store);
         if (auto err = engine.loadSceneNow(1)) {
             state.SkipWithError(err->c_str());
             return false;

@@ -1,8 +1,10 @@
 #pragma once
 // The ground every game test starts from: an engine on the virtual clock with its headless
-// runner, the log captured (and kept off stderr), every engine and game type registered, and
-// recording fakes for what the game takes from the device: a memory store bound to the save
-// system, analytics and the publisher kit writing into one recording sink, a vibrator.
+// runner, the log captured (and kept off stderr), and the game set up on it as the program
+// sets it up (app::bootGame), with recording fakes for what the game takes from the device: a
+// memory store bound to the save system, analytics and the publisher kit writing into one
+// recording sink, a vibrator. The tests build their own scenes, and lay text out with fixed
+// advances.
 //
 //   struct TruckScene : ::testing::Test, game::test::GameFixture { ... };
 //   game::test::GameFixture g;   // or on its own, inside a test
@@ -10,16 +12,14 @@
 // The fakes outlive the engine, and the store stays bound until the engine is gone, so
 // whatever the game does while its scene is torn down still lands somewhere real.
 
+#include "app/boot/boot.h"
 #include "engine/analytics/analytics.h"
 #include "engine/core/log.h"
 #include "engine/device/vibration.h"
 #include "engine/platform/headless/runner.h"
 #include "engine/scene/engine.h"
 #include "engine/store/memory_store.h"
-#include "engine/types/engine_types.h"
-#include "game/core/devices.h"
 #include "game/core/save_system_manager.h"
-#include "game/register.h"
 
 namespace game::test {
 
@@ -28,10 +28,13 @@ public:
     // A frame rate of 50 makes every frame exactly one physics step; 0 keeps the engine's.
     explicit GameFixture(int frameRate = 0) {
         if (frameRate > 0) engine.time().targetFrameRate = frameRate;
-        auto& devices = engine.service<Devices>();
-        devices.analytics = &analytics;
-        devices.publisherKit = &kit;
-        devices.vibrator = &vibrator;
+        app::GameBoot boot;
+        boot.store = &store;
+        boot.analytics = &analytics;
+        boot.publisherKit = &kit;
+        boot.vibrator = &vibrator;
+        boot.gameFont = false;
+        app::bootGame(engine, boot);
     }
 
     eng::Scene& scene() { return engine.scene(); }
@@ -40,11 +43,7 @@ public:
 
 private:
     struct Quiet {
-        Quiet() {
-            eng::log::setStderrEnabled(false);
-            eng::registerEngineTypes();
-            registerGameTypes();
-        }
+        Quiet() { eng::log::setStderrEnabled(false); }
         ~Quiet() { eng::log::setStderrEnabled(true); }
     } quiet_;
 
@@ -57,10 +56,10 @@ public:
     eng::RecordingVibrator vibrator;
 
 private:
-    struct StoreBinding {
-        explicit StoreBinding(eng::KeyValueStore& store) { SaveSystemManager::Bind(&store); }
-        ~StoreBinding() { SaveSystemManager::Bind(nullptr); }
-    } binding_{store};
+    // The store stays bound until the engine is gone.
+    struct StoreRelease {
+        ~StoreRelease() { SaveSystemManager::Bind(nullptr); }
+    } release_;
 
 public:
     eng::Engine engine;
