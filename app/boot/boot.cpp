@@ -19,7 +19,7 @@ void registerAllTypes() {
 
 std::optional<std::string> bootGame(eng::Engine& engine, const GameBoot& boot) {
     registerAllTypes();
-    if (!boot.sceneList.empty()) {
+    if (boot.sceneList) {
         eng::SceneListResult list = eng::loadSceneList(boot.sceneList);
         if (!list.list) return list.error;
         eng::registerScenes(engine, *list.list);

@@ -27,8 +27,8 @@ struct GameBoot {
     eng::Vibrator* vibrator = nullptr;
     // The start-up screen waits for a tap (a browser starts sound only from one).
     bool waitForTap = false;
-    // The scenes.json to register the scenes from; empty for a caller that builds its own.
-    std::string sceneList;
+    // The scenes.json to register the scenes from; null for a caller that builds its own.
+    const char* sceneList = nullptr;
     // Text laid out with the game's font; without it, with fixed advances (tests of layout rules).
     bool gameFont = true;
 };

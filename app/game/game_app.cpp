@@ -302,7 +302,8 @@ int runGame(const Options& options, RunSummary* summary) {
     boot.analytics = &analytics;
     boot.publisherKit = &publisherKit;
     boot.vibrator = vibrator.get();
-    boot.sceneList = (fs::path(contentFolder()) / "scenes.json").string();
+    const std::string sceneList = (fs::path(contentFolder()) / "scenes.json").string();
+    boot.sceneList = sceneList.c_str();
     // (The UI lays text out with the game's font in every build, so headless runs match the window.)
     if (auto err = bootGame(engine, boot)) return fail(*err);
     eng::UiInsets safeArea;

@@ -63,7 +63,8 @@ int replay(const std::string& contentDir, const char* file, bool traceHashes) {
     boot.analytics = &analytics;
     boot.publisherKit = &publisherKit;
     boot.vibrator = &vibrator;
-    boot.sceneList = contentDir + "/scenes.json";
+    const std::string sceneList = contentDir + "/scenes.json";
+    boot.sceneList = sceneList.c_str();
     if (auto err = app::bootGame(engine, boot)) {
         std::fprintf(stderr, "scraptown_sim: %s\n", err->c_str());
         return 1;
@@ -101,7 +102,8 @@ int main(int argc, char** argv) {
     eng::Engine engine(std::move(options));
     app::GameBoot boot;
     boot.store = &store;
-    boot.sceneList = std::string(argv[1]) + "/scenes.json";
+    const std::string sceneList = std::string(argv[1]) + "/scenes.json";
+    boot.sceneList = sceneList.c_str();
     if (auto err = app::bootGame(engine, boot)) {
         std::fprintf(stderr, "scraptown_sim: %s\n", err->c_str());
         return 1;

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         eng::Engine engine;
         app::GameBoot boot;
         boot.store = &store;
-        boot.sceneList = std::string(SCRAP_SOURCE_CONTENT_DIR) + "/scenes.json";
+        boot.sceneList = SCRAP_SOURCE_CONTENT_DIR "/scenes.json";
         if (auto err = app::bootGame(engine, boot)) return std::fprintf(stderr, "web_icons: %s\n", err->c_str()), 1;
         if (auto err = engine.loadSceneNow(0)) return std::fprintf(stderr, "web_icons: %s\n", err->c_str()), 1;
         if (auto* canvas = engine.scene().find("Canvas")) canvas->setActive(false);

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr const char* kContentFolder = "/content"; // where the build packs content/
+constexpr const char* kSceneList = "/content/scenes.json"; // where the build packs content/
 
 // What lives as long as the page: nothing here is ever torn down.
 struct WebGame {
@@ -182,7 +182,7 @@ int main() {
     boot.publisherKit = page->publisherKit.get();
     boot.vibrator = &page->vibrator;
     boot.waitForTap = true;
-    boot.sceneList = std::string(kContentFolder) + "/scenes.json";
+    boot.sceneList = kSceneList;
     if (auto err = app::bootGame(engine, boot)) return fail(*err);
 
     std::string error;

@@ -30,7 +30,8 @@ public:
     bool load(benchmark::State& state) {
         app::GameBoot boot;
         boot.store = &store;
-        boot.sceneList = (std::filesystem::path(app::contentFolder()) / "scenes.json").string();
+        const std::string sceneList = (std::filesystem::path(app::contentFolder()) / "scenes.json").string();
+        boot.sceneList = sceneList.c_str();
         boot.gameFont = false; // as the figures in bench/baselines/ were taken
         if (auto err = app::bootGame(engine, boot)) {
             state.SkipWithError(err->c_str());

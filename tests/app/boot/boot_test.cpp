@@ -27,7 +27,7 @@ TEST(BootGame, HandsTheGameItsSaveAndDevicesAndRegistersTheTownsScenes) {
     boot.store = &store;
     boot.vibrator = &vibrator;
     boot.waitForTap = true;
-    boot.sceneList = std::string(SCRAP_SOURCE_CONTENT_DIR) + "/scenes.json";
+    boot.sceneList = SCRAP_SOURCE_CONTENT_DIR "/scenes.json";
     ASSERT_EQ(bootGame(engine, boot), std::nullopt);
 
     EXPECT_EQ(game::SaveSystemManager::boundStore(), &store);
