@@ -171,7 +171,7 @@ int main() {
     page->publisherKit = std::make_unique<eng::PublisherKit>(page->analyticsSink);
 
     eng::EngineOptions engineOptions;
-    engineOptions.clock = std::make_unique<eng::PageClock>();
+    engineOptions.clock = std::make_unique<eng::PausableClock>();
     engineOptions.seed = static_cast<std::uint64_t>(scrap_page_seed());
     page->engine = std::make_unique<eng::Engine>(std::move(engineOptions));
     eng::Engine& engine = *page->engine;

@@ -33,6 +33,26 @@ private:
     double now_ = 0;
 };
 
+// Real time that stands still while the game is paused (a minimised window, a hidden page),
+// so coming back never shows up as one enormous frame. The desktop and the browser give it to
+// the engine (EngineOptions::clock) and pause it; it reads `source`, the steady clock unless
+// told otherwise.
+class PausableClock : public Clock {
+public:
+    explicit PausableClock(std::unique_ptr<Clock> source = std::make_unique<SteadyClock>())
+        : source_(std::move(source)) {}
+    double now() const override { return (paused_ ? pausedAt_ : source_->now()) - offset_; }
+    void pause();
+    void resume();
+    bool paused() const { return paused_; }
+
+private:
+    std::unique_ptr<Clock> source_;
+    double offset_ = 0; // paused seconds so far
+    double pausedAt_ = 0;
+    bool paused_ = false;
+};
+
 // The game's clock that log lines and analytics events are stamped with, so a tester can
 // line them up with a replay: the seconds the running game has played (its real-time
 // clock, which is the virtual clock when headless). The engine points it at its clock

@@ -13,20 +13,6 @@
 
 namespace eng {
 
-double PausableClock::now() const { return (paused_ ? pausedAt_ : clock_.now()) - offset_; }
-
-void PausableClock::pause() {
-    if (paused_) return;
-    pausedAt_ = clock_.now();
-    paused_ = true;
-}
-
-void PausableClock::resume() {
-    if (!paused_) return;
-    offset_ += clock_.now() - pausedAt_;
-    paused_ = false;
-}
-
 namespace {
 
 Image readWindow(glm::ivec2 size) {

@@ -2,7 +2,8 @@
 // The desktop main loop: a window, a renderer attached to the engine's render service, input
 // into the input service, frames paced to the engine's target frame rate (slower while the
 // picture stands still, see BatterySaver), and the engine paused while the window is minimised
-// or in the background: one paused frame is drawn, then nothing until the window is back.
+// or in the background: one paused frame is drawn, then nothing until the window is back (an
+// engine on a PausableClock has that clock paused meanwhile).
 // Closing the window or Ctrl+Q ends the loop.
 
 #include <string>
@@ -14,22 +15,6 @@
 namespace eng {
 
 class Engine;
-
-// Real time that stands still while the game is paused, so pausing never shows up as one
-// enormous frame. Give it to the engine (EngineOptions::clock) for runDesktop to pause it.
-class PausableClock : public Clock {
-public:
-    double now() const override;
-    void pause();
-    void resume();
-    bool paused() const { return paused_; }
-
-private:
-    SteadyClock clock_;
-    double offset_ = 0;  // paused seconds so far
-    double pausedAt_ = 0;
-    bool paused_ = false;
-};
 
 struct DesktopOptions {
     WindowOptions window;

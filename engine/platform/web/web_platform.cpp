@@ -52,20 +52,6 @@ EM_JS(char*, scrap_browser_language, (), {
 
 } // namespace
 
-double PageClock::now() const { return (paused_ ? pausedAt_ : emscripten_get_now() / 1000.0) - offset_; }
-
-void PageClock::pause() {
-    if (paused_) return;
-    pausedAt_ = emscripten_get_now() / 1000.0;
-    paused_ = true;
-}
-
-void PageClock::resume() {
-    if (!paused_) return;
-    offset_ += emscripten_get_now() / 1000.0 - pausedAt_;
-    paused_ = false;
-}
-
 WebPlatform::WebPlatform(Engine& engine, WebPlatformOptions options) : engine_(engine), options_(std::move(options)) {}
 
 std::unique_ptr<WebPlatform> WebPlatform::create(Engine& engine, WebPlatformOptions options, std::string* error) {
@@ -80,7 +66,7 @@ std::unique_ptr<WebPlatform> WebPlatform::create(Engine& engine, WebPlatformOpti
         if (error) *error = "no renderer on this browser's WebGL2";
         return nullptr;
     }
-    p->clock_ = dynamic_cast<PageClock*>(&engine.clock());
+    p->clock_ = dynamic_cast<PausableClock*>(&engine.clock());
     if (const int reduce = scrap_prefers_reduced_motion(); reduce >= 0)
         engine.service<MotionPreference>().reduceMotion = reduce == 1;
     if (char* tag = scrap_browser_language()) {

@@ -2,7 +2,8 @@
 // The browser's main loop: the canvas, a renderer attached to the engine's render service,
 // the mixer on Web Audio, and one engine frame per animation frame. A hidden page stops the
 // game's clock, its sound and its frames and flushes what the app asks, as a phone held
-// sideways does (without the flush) while the page asks to turn it upright; a lost WebGL context
+// sideways does (without the flush) while the page asks to turn it upright (an engine on a
+// PausableClock has that clock paused meanwhile); a lost WebGL context
 // leaves the game running undrawn until the browser gives it back, then everything on the
 // GPU is made again and the game draws on, with no reload.
 
@@ -18,21 +19,6 @@ namespace eng {
 class Engine;
 class Renderer;
 class WebAudioOutput;
-
-// The page's clock (performance.now), standing still while the page is hidden so coming back
-// is never one enormous frame. Give it to the engine (EngineOptions::clock).
-class PageClock : public Clock {
-public:
-    double now() const override;
-    void pause();
-    void resume();
-    bool paused() const { return paused_; }
-
-private:
-    double offset_ = 0; // seconds spent paused
-    double pausedAt_ = 0;
-    bool paused_ = false;
-};
 
 struct WebPlatformOptions {
     WebCanvasOptions canvas;
@@ -74,7 +60,7 @@ private:
     std::unique_ptr<WebCanvas> canvas_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<WebAudioOutput> audio_;
-    PageClock* clock_ = nullptr;
+    PausableClock* clock_ = nullptr;
     bool hidden_ = false;
     bool sideways_ = false;
     bool away_ = false; // hidden or sideways: the game waits

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <thread>
 
 #include "engine/platform/egl/headless_gl.h"
 #include "engine/platform/sdl/desktop.h"
@@ -189,18 +188,6 @@ TEST(Desktop, AWindowInTheBackgroundPausesTheGameAfterOnePausedFrame) {
     EXPECT_EQ(script.paused, 1);
     EXPECT_EQ(heard, std::vector<bool>{true});
     EXPECT_TRUE(engine.pausedFor(Engine::PauseReason::Window));
-}
-
-TEST(PausableClock, StandsStillWhilePaused) {
-    PausableClock clock;
-    clock.pause();
-    double paused = clock.now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(clock.now(), paused);
-    clock.resume();
-    double resumed = clock.now();
-    EXPECT_GE(resumed, paused);
-    EXPECT_LT(resumed - paused, 0.02) << "the paused stretch is not counted";
 }
 
 } // namespace
