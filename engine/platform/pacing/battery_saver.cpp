@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/battery_saver.h"
+#include "engine/platform/pacing/battery_saver.h"
 
 namespace eng {
 

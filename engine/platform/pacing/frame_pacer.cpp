@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/frame_pacer.h"
+#include "engine/platform/pacing/frame_pacer.h"
 
 #include <thread>
 
