@@ -48,6 +48,7 @@ namespace {
 // Ends a windowed run after a number of seconds of game time.
 class QuitAfter : public eng::Service {
 public:
+    static constexpr int kOrder = eng::ServiceOrder::kApp;
     explicit QuitAfter(eng::Engine& engine) : engine_(engine) {}
     double seconds = -1;
     void onStage(eng::Stage stage) override {
@@ -63,6 +64,7 @@ private:
 // headless), for soak runs that watch memory over hours of play.
 class MemoryReport : public eng::Service {
 public:
+    static constexpr int kOrder = eng::ServiceOrder::kApp;
     explicit MemoryReport(eng::Engine& engine) : engine_(engine) {}
     double every = 0;
     void onStage(eng::Stage stage) override {

@@ -42,6 +42,7 @@ private:
 
 class InputRecorder : public eng::Service {
 public:
+    static constexpr int kOrder = eng::ServiceOrder::kApp;
     explicit InputRecorder(eng::Engine& engine) : engine_(engine) {}
     void onStage(eng::Stage stage) override;
     eng::InputRecording recording; // the caller sets its seed and scene
@@ -72,6 +73,7 @@ void playRecording(eng::Engine& engine, const eng::InputRecording& recording);
 // line by line: the first line that differs is the frame where they part.
 class HashTrace : public eng::Service {
 public:
+    static constexpr int kOrder = eng::ServiceOrder::kApp;
     explicit HashTrace(eng::Engine& engine) : engine_(engine) {}
     void start(const WrittenKeys& saves, std::FILE* out) {
         saves_ = &saves;

@@ -26,6 +26,7 @@ namespace app {
 
 class RunReport : public eng::Service {
 public:
+    static constexpr int kOrder = eng::ServiceOrder::kApp;
     explicit RunReport(eng::Engine& engine) : engine_(engine) {}
     ~RunReport() override;
 

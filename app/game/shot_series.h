@@ -21,6 +21,7 @@ namespace app {
 
 class ShotSeries : public eng::Service {
 public:
+    static constexpr int kOrder = eng::ServiceOrder::kApp;
     explicit ShotSeries(eng::Engine& engine);
     ~ShotSeries() override;
     // False with the reason when no offscreen picture can be made.

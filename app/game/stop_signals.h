@@ -21,6 +21,7 @@ const char* signalName(int signal);
 // Asks the engine to quit at the end of the frame in which a stop signal was caught, and logs it.
 class StopOnSignal : public eng::Service {
 public:
+    static constexpr int kOrder = eng::ServiceOrder::kApp;
     explicit StopOnSignal(eng::Engine& engine) : engine_(engine) {}
     void onStage(eng::Stage stage) override;
 

@@ -11,6 +11,7 @@ class Engine;
 
 class AnimatorService : public Service {
 public:
+    static constexpr int kOrder = ServiceOrder::kAnimation;
     explicit AnimatorService(Engine& engine) : engine_(engine) {}
     void onStage(Stage stage) override;
     void add(Animator& animator) { animators_.add(animator); }

@@ -15,6 +15,7 @@ class Engine;
 
 class CameraService : public Service {
 public:
+    static constexpr int kOrder = ServiceOrder::kCamera;
     explicit CameraService(Engine& engine) : engine_(engine) {}
     void onStage(Stage stage) override;
 

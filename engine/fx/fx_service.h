@@ -16,6 +16,7 @@ class Engine;
 
 class FxService : public Service {
 public:
+    static constexpr int kOrder = ServiceOrder::kEffects;
     explicit FxService(Engine& engine) : engine_(engine) {}
     void onStage(Stage stage) override;
     void add(ParticleEffect& effect) { effects_.add(effect); }

@@ -12,6 +12,7 @@ class Engine;
 
 class InputService : public Service {
 public:
+    static constexpr int kOrder = ServiceOrder::kInput;
     explicit InputService(Engine&) {}
     void onStage(Stage stage) override {
         if (stage == Stage::Input) state_.beginFrame();

@@ -20,6 +20,7 @@ class NavMeshSource;
 
 class NavWorld : public Service {
 public:
+    static constexpr int kOrder = ServiceOrder::kNavigation;
     explicit NavWorld(Engine& engine);
 
     // Polygons made by code, kept beside the scene's sources. On a bad polygon the error is returned

@@ -22,6 +22,7 @@ class RigidBody;
 
 class PhysicsService : public Service {
 public:
+    static constexpr int kOrder = ServiceOrder::kPhysics;
     explicit PhysicsService(Engine& engine);
     ~PhysicsService() override;
 

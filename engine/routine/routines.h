@@ -13,6 +13,7 @@ namespace eng {
 
 class Routines : public Service, public SceneListener {
 public:
+    static constexpr int kOrder = ServiceOrder::kRoutines;
     explicit Routines(Engine& engine);
     ~Routines() override;
 

@@ -35,12 +35,26 @@ Engine::~Engine() {
     // A service going may still look up one that went before it; it finds it as before.
     forgetServices_ = true;
     bySlot_.clear();
+    staged_.clear();
     while (!services_.empty()) services_.pop_back();
     scene_.reset();
 }
 
+void Engine::addToStages(Service& service, int order) {
+    const auto at = std::upper_bound(staged_.begin(), staged_.end(), order,
+                                     [](int o, const Staged& s) { return o < s.order; });
+    const auto index = static_cast<std::size_t>(at - staged_.begin());
+    staged_.insert(at, Staged{order, &service});
+    // One asked for during a stage runs in it when its place comes after the running one.
+    if (stageCursor_ && index <= *stageCursor_) ++*stageCursor_;
+}
+
 void Engine::runStage(Stage stage) {
-    for (size_t i = 0; i < services_.size(); ++i) services_[i]->onStage(stage);
+    std::size_t i = 0;
+    std::size_t* outer = stageCursor_;
+    stageCursor_ = &i;
+    for (; i < staged_.size(); ++i) staged_[i].service->onStage(stage);
+    stageCursor_ = outer;
 }
 
 void Engine::physicsStep() {

@@ -63,6 +63,7 @@ public:
         T& ref = *created;
         serviceIndex_.emplace(std::type_index(typeid(T)), services_.size());
         services_.push_back(std::move(created));
+        addToStages(ref, T::kOrder);
         remember(slot, ref);
         return ref;
     }
@@ -120,6 +121,14 @@ private:
     std::vector<std::unique_ptr<Service>> services_;
     std::map<std::type_index, std::size_t> serviceIndex_;
     std::vector<Service*> bySlot_; // by detail::serviceSlot, filled as services are asked for
+    // The services as the stages run them: by ServiceOrder, then as first asked for.
+    struct Staged {
+        int order;
+        Service* service;
+    };
+    std::vector<Staged> staged_;
+    std::size_t* stageCursor_ = nullptr; // the running stage's place in staged_
+    void addToStages(Service& service, int order);
     bool forgetServices_ = false; // set while the services go
     Service& remember(std::size_t slot, Service& service) {
         if (forgetServices_) return service;

@@ -68,6 +68,7 @@ private:
 
 class Tweens : public Service {
 public:
+    static constexpr int kOrder = ServiceOrder::kTweens;
     explicit Tweens(Engine& engine);
     ~Tweens() override;
     Tweens(const Tweens&) = delete;

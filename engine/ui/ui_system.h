@@ -32,6 +32,7 @@ class Engine;
 
 class UiSystem : public Service {
 public:
+    static constexpr int kOrder = ServiceOrder::kUi;
     // A world point to screen pixels (top-left origin, y down) and the depth along the
     // camera's view; nullopt for a point behind the camera.
     using Projector = std::function<std::optional<Vec3>(Vec3 world)>;

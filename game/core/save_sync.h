@@ -9,6 +9,7 @@ namespace game {
 
 class SaveSync : public eng::Service {
 public:
+    static constexpr int kOrder = eng::ServiceOrder::kGame;
     explicit SaveSync(eng::Engine& engine) : engine_(engine) {}
     void onStage(eng::Stage stage) override;
 

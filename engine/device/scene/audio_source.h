@@ -20,6 +20,7 @@ class OggDecoder;
 
 class AudioService : public Service {
 public:
+    static constexpr int kOrder = ServiceOrder::kAudio;
     explicit AudioService(Engine&);
     ~AudioService() override;
     Mixer& mixer() { return mixer_; }
@@ -58,6 +59,7 @@ private:
 // mixer's levels then tell what a player would have heard. Ask for it to start it.
 class HeadlessAudioOutput : public Service {
 public:
+    static constexpr int kOrder = ServiceOrder::kSoundOutput;
     explicit HeadlessAudioOutput(Engine& engine);
     void onStage(Stage stage) override;
 

@@ -30,6 +30,7 @@ struct UiDrawList;
 
 class RenderService : public Service {
 public:
+    static constexpr int kOrder = ServiceOrder::kRender;
     explicit RenderService(Engine& engine);
     ~RenderService() override;
     void onStage(Stage stage) override;
