@@ -1,5 +1,9 @@
 #include "engine/core/time.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace eng {
 
 namespace {
@@ -10,19 +14,23 @@ void setRecordClock(const double* seconds) { gRecordClock = seconds; }
 const double* recordClock() { return gRecordClock; }
 double recordTime() { return gRecordClock ? *gRecordClock : -1.0; }
 
-double SteadyClock::now() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
+double steadySeconds() {
+#ifdef __EMSCRIPTEN__
+    return emscripten_get_now() / 1000.0;
+#else
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+#endif
 }
 
 void PausableClock::pause() {
     if (paused_) return;
-    pausedAt_ = source_->now();
+    pausedAt_ = source_();
     paused_ = true;
 }
 
 void PausableClock::resume() {
     if (!paused_) return;
-    offset_ += source_->now() - pausedAt_;
+    offset_ += source_() - pausedAt_;
     paused_ = false;
 }
 

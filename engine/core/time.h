@@ -15,13 +15,17 @@ public:
     virtual double now() const = 0;
 };
 
+// Seconds on the machine's monotonic clock, from an origin of its own (in the browser, the
+// page's performance.now, read directly: the C library's road to it costs the download more).
+double steadySeconds();
+
 class SteadyClock : public Clock {
 public:
-    SteadyClock() : origin_(std::chrono::steady_clock::now()) {}
-    double now() const override;
+    SteadyClock() : origin_(steadySeconds()) {}
+    double now() const override { return steadySeconds() - origin_; }
 
 private:
-    std::chrono::steady_clock::time_point origin_;
+    double origin_;
 };
 
 class VirtualClock : public Clock {
@@ -39,16 +43,15 @@ private:
 // told otherwise.
 class PausableClock : public Clock {
 public:
-    explicit PausableClock(std::unique_ptr<Clock> source = std::make_unique<SteadyClock>())
-        : source_(std::move(source)) {}
-    double now() const override { return (paused_ ? pausedAt_ : source_->now()) - offset_; }
+    explicit PausableClock(double (*source)() = steadySeconds) : source_(source), offset_(source()) {}
+    double now() const override { return (paused_ ? pausedAt_ : source_()) - offset_; }
     void pause();
     void resume();
     bool paused() const { return paused_; }
 
 private:
-    std::unique_ptr<Clock> source_;
-    double offset_ = 0; // paused seconds so far
+    double (*source_)();
+    double offset_; // where it started, and the paused seconds since
     double pausedAt_ = 0;
     bool paused_ = false;
 };

@@ -41,10 +41,10 @@ Engine::~Engine() {
 }
 
 void Engine::addToStages(Service& service, int order) {
-    const auto at = std::upper_bound(staged_.begin(), staged_.end(), order,
-                                     [](int o, const Staged& s) { return o < s.order; });
-    const auto index = static_cast<std::size_t>(at - staged_.begin());
-    staged_.insert(at, Staged{order, &service});
+    service.stageOrder_ = order;
+    staged_.push_back(&service);
+    std::size_t index = staged_.size() - 1;
+    for (; index > 0 && staged_[index - 1]->stageOrder_ > order; --index) std::swap(staged_[index - 1], staged_[index]);
     // One asked for during a stage runs in it when its place comes after the running one.
     if (stageCursor_ && index <= *stageCursor_) ++*stageCursor_;
 }
@@ -53,7 +53,7 @@ void Engine::runStage(Stage stage) {
     std::size_t i = 0;
     std::size_t* outer = stageCursor_;
     stageCursor_ = &i;
-    for (; i < staged_.size(); ++i) staged_[i].service->onStage(stage);
+    for (; i < staged_.size(); ++i) staged_[i]->onStage(stage);
     stageCursor_ = outer;
 }
 

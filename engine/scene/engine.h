@@ -122,11 +122,7 @@ private:
     std::map<std::type_index, std::size_t> serviceIndex_;
     std::vector<Service*> bySlot_; // by detail::serviceSlot, filled as services are asked for
     // The services as the stages run them: by ServiceOrder, then as first asked for.
-    struct Staged {
-        int order;
-        Service* service;
-    };
-    std::vector<Staged> staged_;
+    std::vector<Service*> staged_;
     std::size_t* stageCursor_ = nullptr; // the running stage's place in staged_
     void addToStages(Service& service, int order);
     bool forgetServices_ = false; // set while the services go

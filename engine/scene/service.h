@@ -44,6 +44,10 @@ public:
     static constexpr int kOrder = ServiceOrder::kGame;
     virtual ~Service() = default;
     virtual void onStage(Stage /*stage*/) {}
+
+private:
+    friend class Engine;
+    int stageOrder_ = kOrder; // the engine sets its type's kOrder
 };
 
 } // namespace eng

@@ -7,10 +7,12 @@
 namespace eng {
 namespace {
 
+VirtualClock real;
+double realSeconds() { return real.now(); }
+
 TEST(PausableClock, StandsStillWhilePausedAndGoesOnWithoutThePausedStretch) {
-    auto source = std::make_unique<VirtualClock>();
-    VirtualClock& real = *source;
-    PausableClock clock(std::move(source));
+    PausableClock clock(realSeconds);
+    EXPECT_EQ(clock.now(), 0); // counted from its start
     real.advance(2);
     EXPECT_EQ(clock.now(), 2);
 
