@@ -40,13 +40,18 @@ Engine::~Engine() {
     scene_.reset();
 }
 
-void Engine::addToStages(Service& service, int order) {
+Service& Engine::adopt(std::unique_ptr<Service> created, std::type_index type, int order, std::size_t slot) {
+    Service& service = *created;
+    serviceIndex_.emplace(type, services_.size());
+    services_.push_back(std::move(created));
+    remember(slot, service);
     service.stageOrder_ = order;
     staged_.push_back(&service);
     std::size_t index = staged_.size() - 1;
     for (; index > 0 && staged_[index - 1]->stageOrder_ > order; --index) std::swap(staged_[index - 1], staged_[index]);
     // One asked for during a stage runs in it when its place comes after the running one.
     if (stageCursor_ && index <= *stageCursor_) ++*stageCursor_;
+    return service;
 }
 
 void Engine::runStage(Stage stage) {

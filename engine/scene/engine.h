@@ -59,13 +59,7 @@ public:
         if (slot < bySlot_.size() && bySlot_[slot]) return static_cast<T&>(*bySlot_[slot]);
         auto it = serviceIndex_.find(std::type_index(typeid(T)));
         if (it != serviceIndex_.end()) return static_cast<T&>(remember(slot, *services_[it->second]));
-        auto created = std::make_unique<T>(*this);
-        T& ref = *created;
-        serviceIndex_.emplace(std::type_index(typeid(T)), services_.size());
-        services_.push_back(std::move(created));
-        addToStages(ref, T::kOrder);
-        remember(slot, ref);
-        return ref;
+        return static_cast<T&>(adopt(std::make_unique<T>(*this), std::type_index(typeid(T)), T::kOrder, slot));
     }
     template <class T>
     T* findService() {
@@ -124,7 +118,8 @@ private:
     // The services as the stages run them: by ServiceOrder, then as first asked for.
     std::vector<Service*> staged_;
     std::size_t* stageCursor_ = nullptr; // the running stage's place in staged_
-    void addToStages(Service& service, int order);
+    // Keeps a new service: found by its type and slot from now on, and in the stages by its order.
+    Service& adopt(std::unique_ptr<Service> service, std::type_index type, int order, std::size_t slot);
     bool forgetServices_ = false; // set while the services go
     Service& remember(std::size_t slot, Service& service) {
         if (forgetServices_) return service;
