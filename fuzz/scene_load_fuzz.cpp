@@ -15,7 +15,6 @@
 
 using namespace eng;
 
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fixture::registerTypes();
     log::setStderrEnabled(false);

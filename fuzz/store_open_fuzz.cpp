@@ -26,7 +26,8 @@ namespace {
 std::filesystem::path gFolder;
 
 void writeFile(const std::filesystem::path& p, std::string_view bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(p, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 } // namespace
 
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(gFolder, ec)) std::filesystem::remove_all(entry.path(), ec);
+    for (const auto& entry : std::filesystem::directory_iterator(gFolder, ec))
+        std::filesystem::remove_all(entry.path(), ec);
 
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::filesystem::path file = gFolder / kSaveFileName;
@@ -55,13 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::unique_ptr<KeyValueStore> store = openSaveStore(gFolder);
     if (!store) std::abort(); // the game always gets a store, in memory at worst
-    for (const char* key : {"playerMoneyAmount", "truckMoveSpeed", "Speed", "levelIndex", "moneyLedgerCount"}) {
+    for (const char* key :
+         {"playerMoneyAmount", "truckMoveSpeed", "Speed", "levelIndex", "moneyLedgerCount"}) {
         (void)store->getInt(key, 1);
         (void)store->getFloat(key, 1.0f);
         (void)store->getString(key, "x");
     }
     if (auto* sqlite = dynamic_cast<SqliteStore*>(store.get())) {
-        for (const StoreEntry& e : sqlite->entries()) (void)store->get(e.first);
+        for (const StoreEntry& e : sqlite->entries())
+            (void)store->get(e.first);
     }
     // A commit that reports success reads back.
     if (store->setAll({{"playerMoneyAmount", StoreValue(5)}, {"moneyLedger0", StoreValue(5)}}) &&

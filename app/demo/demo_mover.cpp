@@ -29,7 +29,10 @@ std::optional<std::string> demoExitLine(const eng::Scene& scene) {
 }
 
 void registerDemoTypes() {
-    eng::registry().add<DemoMover>("DemoMover").field("joystick", &DemoMover::joystick).field("speed", &DemoMover::speed);
+    eng::registry()
+        .add<DemoMover>("DemoMover")
+        .field("joystick", &DemoMover::joystick)
+        .field("speed", &DemoMover::speed);
 }
 
 } // namespace app

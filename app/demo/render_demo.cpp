@@ -44,7 +44,8 @@ Object& part(Scene& s, Transform* parent, const char* name, MeshKind kind, Color
 void wheels(Scene& s, Transform& body, float halfWidth, float front, float back, float radius) {
     for (float x : {-halfWidth, halfWidth})
         for (float z : {front, back})
-            part(s, &body, "Wheel", MeshKind::Cylinder, kTyre, {x, radius, z}, {radius * 2, 0.35f, radius * 2}, {0, 0, 90});
+            part(s, &body, "Wheel", MeshKind::Cylinder, kTyre, {x, radius, z},
+                 {radius * 2, 0.35f, radius * 2}, {0, 0, 90});
 }
 
 Object& makeTruck(Scene& s, Vec3 at) {
@@ -80,14 +81,17 @@ void makeBuilding(Scene& s, Vec3 at, Vec3 size, bool round) {
          round ? Vec3(size.x * 1.1f, 2.0f, size.z * 1.1f) : Vec3(size.x + 0.4f, 0.4f, size.z + 0.4f));
     if (!round)
         for (float x : {-size.x * 0.25f, size.x * 0.25f})
-            part(s, t, "Window", MeshKind::Box, kGlass, {x, size.y * 0.55f, -size.z * 0.5f - 0.03f}, {1.0f, 1.0f, 0.06f});
+            part(s, t, "Window", MeshKind::Box, kGlass, {x, size.y * 0.55f, -size.z * 0.5f - 0.03f},
+                 {1.0f, 1.0f, 0.06f});
 }
 
 void makeTree(Scene& s, Vec3 at, float height) {
     Object& tree = s.createObject("Tree");
     tree.transform().setPosition(at);
-    part(s, &tree.transform(), "Trunk", MeshKind::Cylinder, kTrunk, {0, height * 0.25f, 0}, {0.35f, height * 0.5f, 0.35f});
-    part(s, &tree.transform(), "Crown", MeshKind::Sphere, kLeaves, {0, height * 0.65f, 0}, Vec3(height * 0.6f));
+    part(s, &tree.transform(), "Trunk", MeshKind::Cylinder, kTrunk, {0, height * 0.25f, 0},
+         {0.35f, height * 0.5f, 0.35f});
+    part(s, &tree.transform(), "Crown", MeshKind::Sphere, kLeaves, {0, height * 0.65f, 0},
+         Vec3(height * 0.6f));
 }
 
 // Drives its object round the road loop at a steady speed.
@@ -145,7 +149,8 @@ void makeRoads(Scene& s) {
 void makeHud(Scene& s) {
     Object& hud = s.createObject("Hud");
     hud.addComponent<UiCanvas>(); // 1080 x 1920 reference, matched to the width
-    auto image = [&](Transform* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 offset, Color c, UiShape shape) {
+    auto image = [&](Transform* parent, const char* name, Vec2 anchor, Vec2 size, Vec2 offset, Color c,
+                     UiShape shape) {
         Object& o = s.createObject(name, parent);
         auto& r = o.addComponent<UiRect>();
         r.anchorMin = r.anchorMax = anchor;
@@ -157,7 +162,8 @@ void makeHud(Scene& s) {
         img.cornerRadius = size.y * 0.5f;
         return &o.transform();
     };
-    Transform* panel = image(&hud.transform(), "Money", {1, 1}, {400, 128}, {-240, -120}, {0, 0, 0, 0.35f}, UiShape::Rounded);
+    Transform* panel = image(&hud.transform(), "Money", {1, 1}, {400, 128}, {-240, -120}, {0, 0, 0, 0.35f},
+                             UiShape::Rounded);
     image(panel, "Coin", {0, 0.5f}, {96, 96}, {64, 0}, {1, 0.82f, 0.2f, 1}, UiShape::Circle);
     Object& amount = s.createObject("Amount", panel);
     auto& r = amount.addComponent<UiRect>();
@@ -170,7 +176,8 @@ void makeHud(Scene& s) {
     label.align = UiTextAlign::Right;
     label.outlineWidth = 4;
     label.outlineColor = {0.1f, 0.1f, 0.1f, 1};
-    Transform* ring = image(&hud.transform(), "Joystick", {0.5f, 0}, {360, 360}, {0, 340}, {1, 1, 1, 0.35f}, UiShape::Circle);
+    Transform* ring = image(&hud.transform(), "Joystick", {0.5f, 0}, {360, 360}, {0, 340}, {1, 1, 1, 0.35f},
+                            UiShape::Circle);
     image(ring, "Knob", {0.5f, 0.5f}, {140, 140}, {0, 0}, {1, 1, 1, 0.85f}, UiShape::Circle);
 }
 
@@ -197,8 +204,8 @@ std::optional<std::string> buildRenderDemo(Scene& s) {
     Object& truck = makeTruck(s, {0, 0, -12});
     truck.transform().setEulerAngles({0, 20, 0});
 
-    const Color pastel[] = {{1.0f, 0.62f, 0.70f, 1}, {0.55f, 0.85f, 0.70f, 1}, {0.55f, 0.72f, 1.0f, 1},
-                            {1.0f, 0.90f, 0.45f, 1}};
+    const Color pastel[] = {
+        {1.0f, 0.62f, 0.70f, 1}, {0.55f, 0.85f, 0.70f, 1}, {0.55f, 0.72f, 1.0f, 1}, {1.0f, 0.90f, 0.45f, 1}};
     for (int i = 0; i < 4; ++i) {
         Object& car = makeCar(s, "Car", pastel[i], {0, 0, 0}, 0);
         auto& drive = car.addComponent<LoopDriver>();

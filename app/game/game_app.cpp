@@ -32,8 +32,8 @@
 #include "engine/ui/ui_system.h"
 #include "game/autopilot/autopilot.h"
 #include "game/core/money_ledger.h"
-#include "game/core/save_system_manager.h"
 #include "game/core/save_sync.h"
+#include "game/core/save_system_manager.h"
 
 #ifdef SCRAP_HAVE_SDL_DEVICE
 #include "engine/device/sdl_audio_device.h"
@@ -52,7 +52,8 @@ public:
     explicit QuitAfter(eng::Engine& engine) : engine_(engine) {}
     double seconds = -1;
     void onStage(eng::Stage stage) override {
-        if (stage == eng::Stage::EndOfFrame && seconds >= 0 && eng::isDue(engine_.time().preciseTime, seconds))
+        if (stage == eng::Stage::EndOfFrame && seconds >= 0 &&
+            eng::isDue(engine_.time().preciseTime, seconds))
             engine_.requestQuit();
     }
 
@@ -78,7 +79,8 @@ public:
             std::fclose(f);
         }
         std::printf("memory: %.0f s, resident %.1f MiB\n", now,
-                    static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0));
+                    static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+                        (1024.0 * 1024.0));
         std::fflush(stdout);
     }
 
@@ -106,7 +108,9 @@ protected:
     bool write(std::string_view key, const eng::StoreValue& value) override {
         return commit([&] { return inner_->setAll({{std::string(key), value}}); });
     }
-    bool eraseAll() override { return commit([&] { return inner_->deleteAll(); }); }
+    bool eraseAll() override {
+        return commit([&] { return inner_->deleteAll(); });
+    }
     bool writeAll(const std::vector<eng::StoreEntry>& entries) override {
         return commit([&] { return inner_->setAll(entries); });
     }
@@ -171,13 +175,13 @@ void runAutopilotHeadless(eng::Engine& engine, eng::HeadlessRunner& runner, doub
         },
         seconds - runner.elapsed());
     const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
-    std::printf("autopilot: %.0f simulated seconds in %.2f wall seconds (%.0fx)\n", runner.elapsed() - simStart, wall,
-                wall > 0 ? (runner.elapsed() - simStart) / wall : 0.0);
+    std::printf("autopilot: %.0f simulated seconds in %.2f wall seconds (%.0fx)\n",
+                runner.elapsed() - simStart, wall, wall > 0 ? (runner.elapsed() - simStart) / wall : 0.0);
     const std::vector<game::LostHit>& lost = pilot.lostWatch().hits();
     std::printf("autopilot: lost watch %zu hits\n", lost.size());
     for (const game::LostHit& hit : lost)
-        std::printf("autopilot: lost: %s from %.1f s at (%.1f, %.1f, %.1f)\n", hit.what.c_str(), hit.at, hit.where.x,
-                    hit.where.y, hit.where.z);
+        std::printf("autopilot: lost: %s from %.1f s at (%.1f, %.1f, %.1f)\n", hit.what.c_str(), hit.at,
+                    hit.where.x, hit.where.y, hit.where.z);
 }
 
 // The desktop's language as POSIX orders its variables; nothing where none is set.
@@ -199,7 +203,6 @@ std::string contentFolder() {
     return SCRAP_SOURCE_CONTENT_DIR;
 }
 
-
 int runGame(const Options& options, RunSummary* summary) {
     namespace fs = std::filesystem;
     // The console keeps to what needs the player's eye; the file has the whole story.
@@ -211,9 +214,12 @@ int runGame(const Options& options, RunSummary* summary) {
     if (options.replay.empty() && options.record.empty()) {
         eng::SaveFolderLock::Outcome outcome;
         std::string why;
-        const fs::path folder = options.saveDir.empty() ? eng::defaultSaveFolder() : fs::path(options.saveDir);
-        if (!folder.empty()) folderLock = eng::SaveFolderLock::acquire(folder, outcome, why);
-        else outcome = eng::SaveFolderLock::Outcome::Held;
+        const fs::path folder =
+            options.saveDir.empty() ? eng::defaultSaveFolder() : fs::path(options.saveDir);
+        if (!folder.empty())
+            folderLock = eng::SaveFolderLock::acquire(folder, outcome, why);
+        else
+            outcome = eng::SaveFolderLock::Outcome::Held;
         if (outcome == eng::SaveFolderLock::Outcome::InUse) return fail(why);
         if (outcome == eng::SaveFolderLock::Outcome::Unlockable) lockWarning = "store: " + why;
     }
@@ -236,8 +242,9 @@ int runGame(const Options& options, RunSummary* summary) {
     // a replay starts from exactly where its recording did and no player's save is touched.
     const bool ownSave = replay || !options.record.empty();
     if (!headless && !haveDisplay())
-        return fail("there is no display to open the window on; run with --headless (add --screenshot FILE --at S "
-                    "for a picture)");
+        return fail(
+            "there is no display to open the window on; run with --headless (add --screenshot FILE --at S "
+            "for a picture)");
     fs::path saveFolder = options.saveDir.empty() ? eng::defaultSaveFolder() : fs::path(options.saveDir);
     if (saveFolder.empty()) return fail("no save folder: set HOME or XDG_DATA_HOME, or pass --save-dir DIR");
 
@@ -247,9 +254,10 @@ int runGame(const Options& options, RunSummary* summary) {
     if (options.fresh) store->deleteAll();
     // Where this run's progress comes from, for whoever reads the log after a surprise.
     if (!ownSave) {
-        const std::string from = options.fresh ? "started fresh"
-                                               : "tutorial step " + std::to_string(store->getInt("activeTutorialIndex")) +
-                                                     ", level index " + std::to_string(store->getInt("levelIndex"));
+        const std::string from =
+            options.fresh ? "started fresh"
+                          : "tutorial step " + std::to_string(store->getInt("activeTutorialIndex")) +
+                                ", level index " + std::to_string(store->getInt("levelIndex"));
         eng::log::info("save: " + (saveFolder / eng::kSaveFileName).string() + ", " + from);
     }
     // The save harness's way of killing the game exactly at a commit.
@@ -297,7 +305,8 @@ int runGame(const Options& options, RunSummary* summary) {
 #endif
     if (headless && options.soundStats) engine.service<eng::HeadlessAudioOutput>();
     // A headless run without pictures draws nothing: where its particles fly is nobody's business.
-    if (headless && options.screenshot.empty() && options.shots <= 0) engine.service<eng::FxService>().setUnseen(true);
+    if (headless && options.screenshot.empty() && options.shots <= 0)
+        engine.service<eng::FxService>().setUnseen(true);
 
     GameBoot boot;
     boot.store = &saves;
@@ -310,14 +319,16 @@ int runGame(const Options& options, RunSummary* summary) {
     if (auto err = bootGame(engine, boot)) return fail(*err);
     eng::UiInsets safeArea;
     if (options.safeArea)
-        safeArea = {options.safeArea->left, options.safeArea->top, options.safeArea->right, options.safeArea->bottom};
+        safeArea = {options.safeArea->left, options.safeArea->top, options.safeArea->right,
+                    options.safeArea->bottom};
     // Headless pictures are 540 x 960, one pixel a window point.
     if (headless) engine.service<eng::UiSystem>().setScreen({540, 960}, safeArea);
     // A window speaks the desktop's language at the first start. A headless run and a recorded
     // session report none, so their save and their outcome (a replay's hash) do not hang on the
     // machine they run on.
     if (!headless && options.record.empty())
-        if (std::optional<std::string> tag = systemLanguage()) engine.service<eng::LanguagePreference>().language = tag;
+        if (std::optional<std::string> tag = systemLanguage())
+            engine.service<eng::LanguagePreference>().language = tag;
     const int scene = replay ? replay->scene : options.scene;
     if (auto err = engine.loadSceneNow(scene)) return fail(*err);
     InputRecorder* recorder = nullptr;
@@ -333,7 +344,8 @@ int runGame(const Options& options, RunSummary* summary) {
     if (options.shots > 0) {
         std::string error;
         shots = &engine.service<ShotSeries>();
-        if (!shots->start(saveFolder, options.shots, &error)) return fail("no offscreen renderer for --shots: " + error);
+        if (!shots->start(saveFolder, options.shots, &error))
+            return fail("no offscreen renderer for --shots: " + error);
     }
     RunReport* report = nullptr;
     if (!options.report.empty()) {
@@ -360,9 +372,13 @@ int runGame(const Options& options, RunSummary* summary) {
             if (!view->saveScreenshot(options.screenshot, &error)) return fail(error);
         }
         // The autopilot plays until the last town is finished, for two hours of game time at most.
-        double total = options.seconds.value_or(options.autopilot ? 7200.0 : options.screenshot.empty() ? 10.0 : 0.0);
-        if (options.autopilot) runAutopilotHeadless(engine, runner, total, options.playOn);
-        else if (total > runner.elapsed()) runner.stepSeconds(total - runner.elapsed());
+        double total = options.seconds.value_or(options.autopilot            ? 7200.0
+                                                : options.screenshot.empty() ? 10.0
+                                                                             : 0.0);
+        if (options.autopilot)
+            runAutopilotHeadless(engine, runner, total, options.playOn);
+        else if (total > runner.elapsed())
+            runner.stepSeconds(total - runner.elapsed());
     } else {
         if (options.seconds) engine.service<QuitAfter>().seconds = *options.seconds;
         eng::DesktopOptions desktop;
@@ -386,8 +402,9 @@ int runGame(const Options& options, RunSummary* summary) {
 #endif
     const eng::OutputLevels sound = mixer.levels();
     if (mixing)
-        eng::log::info("sound: peak " + std::to_string(sound.peak) + ", rms " + std::to_string(sound.rms()) + " over " +
-                       std::to_string(static_cast<double>(sound.frames) / mixer.sampleRate()) + " s");
+        eng::log::info("sound: peak " + std::to_string(sound.peak) + ", rms " + std::to_string(sound.rms()) +
+                       " over " + std::to_string(static_cast<double>(sound.frames) / mixer.sampleRate()) +
+                       " s");
     if (report)
         report->finish(seed, static_cast<long long>(game::ledger::Sum(game::ledger::Read(*store))),
                        options.autopilot && !replay && engine.service<game::Autopilot>().finished());
@@ -400,9 +417,12 @@ int runGame(const Options& options, RunSummary* summary) {
     // The demo scene has no game in it: it says where its crate got to instead (and with
     // --record or --replay the state hash after it).
     std::string line;
-    if (replay || recorder) line = hashedSummaryLine(engine, saves);
-    else if (std::optional<std::string> demoLine = demoExitLine(engine.scene())) line = *demoLine;
-    else line = formatSummary(summarize());
+    if (replay || recorder)
+        line = hashedSummaryLine(engine, saves);
+    else if (std::optional<std::string> demoLine = demoExitLine(engine.scene()))
+        line = *demoLine;
+    else
+        line = formatSummary(summarize());
     // A run whose progress never reached the save (a full disk) says so, and fails; one on a
     // read-only save was told so at start and plays on as a visit.
     if (keeping == eng::SaveKeeping::NotKept) {

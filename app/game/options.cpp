@@ -34,7 +34,8 @@ bool parseInsets(const std::string& text, SafeAreaInsets& out) {
         std::size_t comma = text.find(',', start);
         if ((k < 3) != (comma != std::string::npos)) return false;
         double d;
-        if (!parseNumber(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start), d) ||
+        if (!parseNumber(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start),
+                         d) ||
             d < 0 || d > 10000)
             return false;
         v[k] = static_cast<float>(d);
@@ -59,32 +60,41 @@ const std::vector<FlagHelp> kFlagHelp = {
     {"--record FILE", "write the session's input and seed to FILE (starts fresh on a save in memory)"},
     {"--replay FILE", "play a recorded session back headless and print its state hash"},
     {"--trace-hashes", "with --record or --replay: every frame's state hash, to find where two runs part"},
-    {"--shots S", "headless: a picture into the save folder every S seconds of game time, and one at the end"},
-    {"--autopilot", "our own player takes the joystick (headless: until the last town is finished, two hours at most)"},
+    {"--shots S",
+     "headless: a picture into the save folder every S seconds of game time, and one at the end"},
+    {"--autopilot",
+     "our own player takes the joystick (headless: until the last town is finished, two hours at most)"},
     {"--safe-area T,R,B,L", "keep these screen edges clear, in points, like a phone's notch and home bar"},
     {"--verbose", "info lines on the console too (the log file always has them)"},
     {"--version", "the name, version and build type, then exit"},
-    {"--play-on", "with --autopilot: play on after the last town is finished, until --seconds are up (soak runs)"},
-    {"--report FILE", "write the run's balance, milestones and rewards to FILE as JSON lines (for scripts/tune)"},
+    {"--play-on",
+     "with --autopilot: play on after the last town is finished, until --seconds are up (soak runs)"},
+    {"--report FILE",
+     "write the run's balance, milestones and rewards to FILE as JSON lines (for scripts/tune)"},
     {"--memory-report S", "print the resident size every S seconds (for soak runs)"},
     {"--help", "this list, then exit"},
 };
 
 std::string usage() {
     std::size_t width = 0;
-    for (const FlagHelp& f : kFlagHelp) width = std::max(width, std::string_view(f.flag).size());
+    for (const FlagHelp& f : kFlagHelp)
+        width = std::max(width, std::string_view(f.flag).size());
     std::ostringstream out;
     out << "usage: scraptown [FLAGS]\n";
     for (const FlagHelp& f : kFlagHelp)
-        out << "  " << f.flag << std::string(width + 2 - std::string_view(f.flag).size(), ' ') << f.about << "\n";
+        out << "  " << f.flag << std::string(width + 2 - std::string_view(f.flag).size(), ' ') << f.about
+            << "\n";
     out << "keys: the arrows or WASD drive, Escape opens the settings (and pauses), Ctrl+Q quits\n";
-    out << "signals: TERM, INT (Ctrl+C) and HUP end the game as a quit does: the save is settled, the summary\n"
+    out << "signals: TERM, INT (Ctrl+C) and HUP end the game as a quit does: the save is settled, the "
+           "summary\n"
            "  printed, exit code 0. One game per save folder: a second copy on it exits with code 1.\n"
            "exit code 1 also when the run's progress could not be saved (the summary then says NOT SAVED)\n";
     return out.str();
 }
 
-std::string versionText() { return std::string("Scrap Town ") + SCRAP_VERSION + " (" + SCRAP_BUILD_TYPE + ")\n"; }
+std::string versionText() {
+    return std::string("Scrap Town ") + SCRAP_VERSION + " (" + SCRAP_BUILD_TYPE + ")\n";
+}
 
 std::variant<Options, std::string> parseOptions(const std::vector<std::string>& args) {
     Options o;
@@ -149,14 +159,16 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
             o.report = v;
         } else if (a == "--memory-report") {
             if (!value(v)) return "--memory-report needs a number of seconds";
-            if (!parseSeconds(v, o.memoryReport)) return "--memory-report: '" + v + "' is not a number of seconds from 0 to 1e7";
+            if (!parseSeconds(v, o.memoryReport))
+                return "--memory-report: '" + v + "' is not a number of seconds from 0 to 1e7";
         } else if (a == "--at") {
             if (!value(v)) return "--at needs a number of seconds";
             if (!parseSeconds(v, o.at)) return "--at: '" + v + "' is not a number of seconds from 0 to 1e7";
             atGiven = true;
         } else if (a == "--shots") {
             if (!value(v)) return "--shots needs a number of seconds";
-            if (!parseSeconds(v, o.shots) || o.shots <= 0) return "--shots: '" + v + "' is not a number of seconds above 0, up to 1e7";
+            if (!parseSeconds(v, o.shots) || o.shots <= 0)
+                return "--shots: '" + v + "' is not a number of seconds above 0, up to 1e7";
         } else if (a == "--record") {
             if (!value(v) || v.empty()) return "--record needs a file name";
             o.record = v;
@@ -173,7 +185,8 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
     if (o.shots > 0 && !o.headless) return "--shots needs --headless";
     if (o.traceHashes && o.replay.empty() && o.record.empty())
         return "--trace-hashes needs --record or --replay";
-    if (!o.replay.empty() && !o.record.empty() && o.replay == o.record) return "--record would overwrite the file --replay reads";
+    if (!o.replay.empty() && !o.record.empty() && o.replay == o.record)
+        return "--record would overwrite the file --replay reads";
     return o;
 }
 

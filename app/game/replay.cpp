@@ -28,7 +28,8 @@ bool WrittenKeys::write(std::string_view key, const eng::StoreValue& value) {
 }
 
 bool WrittenKeys::writeAll(const std::vector<eng::StoreEntry>& entries) {
-    for (const eng::StoreEntry& e : entries) keys_.insert(e.first);
+    for (const eng::StoreEntry& e : entries)
+        keys_.insert(e.first);
     return inner_.setAll(entries);
 }
 
@@ -48,7 +49,8 @@ void InputRecorder::onStage(eng::Stage stage) {
 }
 
 void InputPlayer::before(int frame) {
-    while (next_ < recording_.changes.size() && recording_.changes[next_].frame < frame) ++next_;
+    while (next_ < recording_.changes.size() && recording_.changes[next_].frame < frame)
+        ++next_;
     if (next_ >= recording_.changes.size() || recording_.changes[next_].frame != frame) return;
     const eng::RecordedFrame& f = recording_.changes[next_++];
     if (f.screen) {
@@ -56,7 +58,8 @@ void InputPlayer::before(int frame) {
         ui.setScreen(*f.screen, ui.safeArea());
     }
     eng::InputService& input = engine_.service<eng::InputService>();
-    for (const eng::InputEvent& e : f.events) input.apply(e);
+    for (const eng::InputEvent& e : f.events)
+        input.apply(e);
 }
 
 void playRecording(eng::Engine& engine, const eng::InputRecording& recording) {
@@ -79,7 +82,8 @@ struct Fnv {
     std::uint64_t h = 14695981039346656037ull;
     void bytes(const void* data, std::size_t n) {
         const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+        for (std::size_t i = 0; i < n; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
     }
     void i64(std::int64_t v) { bytes(&v, sizeof v); }
     void text(std::string_view s) {
@@ -87,7 +91,8 @@ struct Fnv {
         bytes(s.data(), s.size());
     }
     void at(eng::Vec3 p) {
-        for (float c : {p.x, p.y, p.z}) i64(std::llround(static_cast<double>(c) * 100.0));
+        for (float c : {p.x, p.y, p.z})
+            i64(std::llround(static_cast<double>(c) * 100.0));
     }
 };
 
@@ -115,10 +120,12 @@ std::uint64_t stateHash(eng::Engine& engine, const WrittenKeys& saves) {
         if (const auto* s = std::get_if<std::string>(&*v)) f.text(*s);
     }
     eng::Scene& scene = engine.scene();
-    for (const game::GarbagePlace* place : scene.findAll<game::GarbagePlace>()) f.i64(place->transform().childCount());
+    for (const game::GarbagePlace* place : scene.findAll<game::GarbagePlace>())
+        f.i64(place->transform().childCount());
     if (const auto* truck = game::TruckController::instance.get()) f.at(truck->transform().position());
     if (const auto* player = game::PlayerController::instance.get()) f.at(player->transform().position());
-    for (const game::Car* car : scene.findAll<game::Car>()) f.at(car->transform().position());
+    for (const game::Car* car : scene.findAll<game::Car>())
+        f.at(car->transform().position());
     return f.h;
 }
 

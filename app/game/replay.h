@@ -55,7 +55,8 @@ private:
 // Feeds a recording back: call before(frame) ahead of stepping each frame, from frame 0 on.
 class InputPlayer {
 public:
-    InputPlayer(eng::Engine& engine, const eng::InputRecording& recording) : engine_(engine), recording_(recording) {}
+    InputPlayer(eng::Engine& engine, const eng::InputRecording& recording)
+        : engine_(engine), recording_(recording) {}
     void before(int frame);
 
 private:

@@ -23,8 +23,7 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
-template <class T>
-void remember(std::vector<eng::Ref<T>>& known, const std::vector<T*>& found) {
+template <class T> void remember(std::vector<eng::Ref<T>>& known, const std::vector<T*>& found) {
     for (T* t : found)
         if (std::none_of(known.begin(), known.end(), [t](const eng::Ref<T>& r) { return r.get() == t; }))
             known.emplace_back(t);
@@ -51,13 +50,14 @@ void RunReport::onStage(eng::Stage stage) {
     }
     if (eng::isDue(now, nextSample_) && game::GameManager::instance) {
         nextSample_ = now + kSampleEvery;
-        std::fprintf(out_, "{\"t\":%.2f,\"money\":%d}\n", now, game::GameManager::instance->playerMoneyAmount);
+        std::fprintf(out_, "{\"t\":%.2f,\"money\":%d}\n", now,
+                     game::GameManager::instance->playerMoneyAmount);
     }
 }
 
 void RunReport::event(double now, const char* kind, const std::string& what) {
-    std::fprintf(out_, "{\"t\":%.2f,\"event\":\"%s\",\"what\":%s,\"town\":%d}\n", now, kind, quoted(what).c_str(),
-                 game::currentTown().number);
+    std::fprintf(out_, "{\"t\":%.2f,\"event\":\"%s\",\"what\":%s,\"town\":%d}\n", now, kind,
+                 quoted(what).c_str(), game::currentTown().number);
 }
 
 void RunReport::look(double now) {
@@ -65,7 +65,8 @@ void RunReport::look(double now) {
     if (!gm) return;
     if (const game::TutorialController* tc = game::TutorialController::instance.get()) {
         // Steps passed between two looks count each.
-        for (int s = step_; s >= 0 && s < tc->activeTutorialIndex; ++s) event(now, "tutorial", "step " + std::to_string(s) + " done");
+        for (int s = step_; s >= 0 && s < tc->activeTutorialIndex; ++s)
+            event(now, "tutorial", "step " + std::to_string(s) + " done");
         step_ = tc->activeTutorialIndex;
     }
     const int bought[3] = {gm->speedUpgradeIndex, gm->capacityUpgradeIndex, gm->levelUpgradeIndex};
@@ -76,7 +77,8 @@ void RunReport::look(double now) {
         upgrades_[k] = bought[k];
     }
     if (const game::GameController* gc = game::GameController::instance.get()) {
-        if (level_ >= 0 && gc->levelIndex > level_) event(now, "opened", "district " + std::to_string(gc->levelIndex));
+        if (level_ >= 0 && gc->levelIndex > level_)
+            event(now, "opened", "district " + std::to_string(gc->levelIndex));
         level_ = gc->levelIndex;
     }
     if (eng::isDue(now, nextCensus_)) {
@@ -96,7 +98,8 @@ void RunReport::look(double now) {
     for (const auto& ref : cleaners_) {
         const game::UbaniCleaner* cleaner = ref.get();
         if (!cleaner) continue;
-        auto it = cleaned_.try_emplace(cleaner, cleaner->cleaned && !firstCensus_ ? false : cleaner->cleaned).first;
+        auto it =
+            cleaned_.try_emplace(cleaner, cleaner->cleaned && !firstCensus_ ? false : cleaner->cleaned).first;
         if (cleaner->cleaned && !it->second) event(now, "cleaned", cleaner->object().name());
         it->second = cleaner->cleaned;
     }
@@ -110,9 +113,11 @@ void RunReport::finished() {
 void RunReport::finish(std::uint64_t seed, long long ledger, bool townFinished) {
     if (!out_) return;
     const game::GameManager* gm = game::GameManager::instance.get();
-    std::fprintf(out_, "{\"end\":true,\"t\":%.2f,\"seed\":%llu,\"money\":%d,\"ledger\":%lld,\"finished\":%s,\"towns\":%d}\n",
-                 engine_.time().preciseTime, static_cast<unsigned long long>(seed), gm ? gm->playerMoneyAmount : 0,
-                 ledger, townFinished ? "true" : "false", game::townsFinished());
+    std::fprintf(
+        out_,
+        "{\"end\":true,\"t\":%.2f,\"seed\":%llu,\"money\":%d,\"ledger\":%lld,\"finished\":%s,\"towns\":%d}\n",
+        engine_.time().preciseTime, static_cast<unsigned long long>(seed), gm ? gm->playerMoneyAmount : 0,
+        ledger, townFinished ? "true" : "false", game::townsFinished());
     std::fclose(out_);
     out_ = nullptr;
 }

@@ -34,7 +34,8 @@ std::string timeName(double seconds) {
 
 void ShotSeries::onStage(eng::Stage stage) {
     if (stage != eng::Stage::EndOfFrame || !view_) return;
-    for (const std::string& name : pending_) takeNow(name);
+    for (const std::string& name : pending_)
+        takeNow(name);
     pending_.clear();
     if (every_ <= 0 || !eng::isDue(engine_.time().preciseTime, next_)) return;
     const double at = next_;
@@ -47,10 +48,13 @@ void ShotSeries::takeAtFrameEnd(const std::string& what) {
     std::string slug;
     for (char c : what) {
         const bool word = std::isalnum(static_cast<unsigned char>(c));
-        if (word) slug += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        else if (!slug.empty() && slug.back() != '-') slug += '-';
+        if (word)
+            slug += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        else if (!slug.empty() && slug.back() != '-')
+            slug += '-';
     }
-    while (!slug.empty() && slug.back() == '-') slug.pop_back();
+    while (!slug.empty() && slug.back() == '-')
+        slug.pop_back();
     pending_.push_back("shot-" + timeName(engine_.time().preciseTime) + "-" + slug + ".png");
 }
 

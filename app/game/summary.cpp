@@ -30,8 +30,10 @@ RunSummary summarize() {
         todo.pop_back();
         if (const auto* site = t->object().getComponent<game::Construction>())
             s.districtsBuilt += site->isExpandConstruction && site->unlocked;
-        if (const auto* cleaner = t->object().getComponent<game::UbaniCleaner>()) s.districtsCleaned += cleaner->cleaned;
-        for (eng::Transform* c : t->children()) todo.push_back(c);
+        if (const auto* cleaner = t->object().getComponent<game::UbaniCleaner>())
+            s.districtsCleaned += cleaner->cleaned;
+        for (eng::Transform* c : t->children())
+            todo.push_back(c);
     }
     return s;
 }
@@ -39,8 +41,9 @@ RunSummary summarize() {
 std::string formatSummary(const RunSummary& s) {
     return "money " + std::to_string(s.money) + ", level index " + std::to_string(s.levelIndex) +
            ", tutorial step " + std::to_string(s.tutorialStep) + ", wrecks carried " +
-           std::to_string(s.wrecksCarried) + ", districts built " + std::to_string(s.districtsBuilt) + ", cleaned " +
-           std::to_string(s.districtsCleaned) + ", towns finished " + std::to_string(s.townsFinished);
+           std::to_string(s.wrecksCarried) + ", districts built " + std::to_string(s.districtsBuilt) +
+           ", cleaned " + std::to_string(s.districtsCleaned) + ", towns finished " +
+           std::to_string(s.townsFinished);
 }
 
 } // namespace app

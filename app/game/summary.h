@@ -24,5 +24,4 @@ struct RunSummary {
 RunSummary summarize();
 std::string formatSummary(const RunSummary& summary);
 
-
 } // namespace app

@@ -126,9 +126,10 @@ int main(int argc, char** argv) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     int money = game::GameManager::instance ? game::GameManager::instance->playerMoneyAmount : 0;
     eng::Vec3 truck{0};
-    if (game::TruckController::instance) truck = game::TruckController::instance->object().transform().position();
-    std::printf("frames %d, money %d, truck at (%.1f, %.1f), wall %.3f s\n", runner.frames(), money, truck.x, truck.z,
-                wall);
+    if (game::TruckController::instance)
+        truck = game::TruckController::instance->object().transform().position();
+    std::printf("frames %d, money %d, truck at (%.1f, %.1f), wall %.3f s\n", runner.frames(), money, truck.x,
+                truck.z, wall);
     game::SaveSystemManager::Bind(nullptr);
     return engine.fatalError().empty() ? 0 : 1;
 }

@@ -27,8 +27,10 @@ int main(int argc, char** argv) {
         app::GameBoot boot;
         boot.store = &store;
         boot.sceneList = SCRAP_SOURCE_CONTENT_DIR "/scenes.json";
-        if (auto err = app::bootGame(engine, boot)) return std::fprintf(stderr, "web_icons: %s\n", err->c_str()), 1;
-        if (auto err = engine.loadSceneNow(0)) return std::fprintf(stderr, "web_icons: %s\n", err->c_str()), 1;
+        if (auto err = app::bootGame(engine, boot))
+            return std::fprintf(stderr, "web_icons: %s\n", err->c_str()), 1;
+        if (auto err = engine.loadSceneNow(0))
+            return std::fprintf(stderr, "web_icons: %s\n", err->c_str()), 1;
         if (auto* canvas = engine.scene().find("Canvas")) canvas->setActive(false);
         std::string error;
         auto view = eng::OffscreenView::create(engine, size, size, &error);
@@ -36,7 +38,8 @@ int main(int argc, char** argv) {
         eng::HeadlessRunner runner(engine);
         runner.stepSeconds(0.5); // before the start-up screen moves on
         const std::string path = out + "/icon-" + std::to_string(size) + ".png";
-        if (!view->saveScreenshot(path, &error)) return std::fprintf(stderr, "web_icons: %s\n", error.c_str()), 1;
+        if (!view->saveScreenshot(path, &error))
+            return std::fprintf(stderr, "web_icons: %s\n", error.c_str()), 1;
         game::SaveSystemManager::Bind(nullptr);
         std::printf("%s\n", path.c_str());
     }

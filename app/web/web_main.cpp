@@ -19,10 +19,10 @@
 #include "engine/platform/web/web_devices.h"
 #include "engine/platform/web/web_platform.h"
 #include "engine/scene/engine.h"
+#include "game/character/player_controller.h"
 #include "game/core/game_manager.h"
 #include "game/core/reduced_motion.h"
 #include "game/core/save_system_manager.h"
-#include "game/character/player_controller.h"
 #include "game/core/splash_screen_controller.h"
 #include "game/truck/truck_controller.h"
 #include "game/ui/indicator.h"
@@ -48,13 +48,17 @@ struct WebGame {
 WebGame* page = nullptr;
 
 // The page shows the message in place of the canvas.
+// clang-format off
 EM_JS(void, scrap_page_failed, (const char* message), {
     if (typeof Module.scrapFailed === "function") Module.scrapFailed(UTF8ToString(message));
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, scrap_page_started, (), {
     if (typeof Module.scrapStarted === "function") Module.scrapStarted();
 });
+// clang-format on
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "scraptown: %s\n", message.c_str());
@@ -68,8 +72,12 @@ std::string number(double v) {
     return buf;
 }
 
-std::string vec(eng::Vec3 v) { return "[" + number(v.x) + "," + number(v.y) + "," + number(v.z) + "]"; }
-std::string vec2(eng::Vec2 v) { return "[" + number(v.x) + "," + number(v.y) + "]"; }
+std::string vec(eng::Vec3 v) {
+    return "[" + number(v.x) + "," + number(v.y) + "," + number(v.z) + "]";
+}
+std::string vec2(eng::Vec2 v) {
+    return "[" + number(v.x) + "," + number(v.y) + "]";
+}
 
 std::string quoted(const std::string& text) {
     std::string out = "\"";
@@ -106,10 +114,12 @@ std::string playerViewJson(eng::Engine& e) {
 }
 
 // ?seed=N in the page's address picks the game's random seed (for tests); 1 without one.
+// clang-format off
 EM_JS(int, scrap_page_seed, (), {
     var m = /[?&]seed=([0-9]+)/.exec(location.search);
     return m ? parseInt(m[1], 10) : 1;
 });
+// clang-format on
 
 } // namespace
 
@@ -128,8 +138,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* scrap_state() {
         out += ",\"contextLost\":" + std::string(page->platform->canvas().contextLost() ? "true" : "false");
         out += ",\"hidden\":" + std::string(page->platform->canvas().hidden() ? "true" : "false");
         const eng::UiInsets& inset = page->platform->canvas().safeArea();
-        out += ",\"safeArea\":[" + number(inset.left) + "," + number(inset.top) + "," + number(inset.right) + "," +
-               number(inset.bottom) + "]";
+        out += ",\"safeArea\":[" + number(inset.left) + "," + number(inset.top) + "," + number(inset.right) +
+               "," + number(inset.bottom) + "]";
         glm::ivec2 size = page->platform->canvas().drawableSize();
         out += ",\"canvas\":[" + std::to_string(size.x) + "," + std::to_string(size.y) + "]";
     }
@@ -137,14 +147,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* scrap_state() {
     const eng::OutputLevels sound = e.service<eng::AudioService>().mixer().levels();
     out += ",\"soundFrames\":" + std::to_string(sound.frames) + ",\"soundPeak\":" + number(sound.peak);
     // The ground directions the stick's up and right drive along.
-    out += ",\"cameraForward\":" + vec(eng::mainCameraForward(e)) + ",\"cameraRight\":" + vec(eng::mainCameraRight(e));
+    out += ",\"cameraForward\":" + vec(eng::mainCameraForward(e)) +
+           ",\"cameraRight\":" + vec(eng::mainCameraRight(e));
     bool waiting = false;
     if (e.activeSceneIndex() == 0)
-        for (auto* splash : e.scene().findAll<game::SplashScreenController>()) waiting = waiting || splash->waitingForTap();
+        for (auto* splash : e.scene().findAll<game::SplashScreenController>())
+            waiting = waiting || splash->waitingForTap();
     out += ",\"tapToPlay\":" + std::string(waiting ? "true" : "false");
     out += ",\"reducedMotion\":" + std::string(game::ReducedMotion::of(e).on() ? "true" : "false");
     out += ",\"language\":\"" + std::string(game::Texts::of(e).language()) + "\"";
-    if (auto* gm = game::GameManager::instance.get()) out += ",\"money\":" + std::to_string(gm->playerMoneyAmount);
+    if (auto* gm = game::GameManager::instance.get())
+        out += ",\"money\":" + std::to_string(gm->playerMoneyAmount);
     if (auto* tc = game::TutorialController::instance.get())
         out += ",\"tutorialStep\":" + std::to_string(tc->activeTutorialIndex);
     if (auto* truck = game::TruckController::instance.get()) {
@@ -153,7 +166,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* scrap_state() {
         if (auto* arrow = truck->tutorialIndicator.get(); arrow && arrow->target)
             out += ",\"arrowTarget\":" + vec(arrow->target->transform().position());
         const game::GameManager* gm = game::GameManager::instance.get();
-        if (gm) out += ",\"upgrades\":" + std::to_string(gm->speedUpgradeIndex + gm->capacityUpgradeIndex + gm->levelUpgradeIndex + 3);
+        if (gm)
+            out += ",\"upgrades\":" + std::to_string(gm->speedUpgradeIndex + gm->capacityUpgradeIndex +
+                                                     gm->levelUpgradeIndex + 3);
         out += ",\"view\":" + playerViewJson(e);
     }
     return out += "}", out.c_str();

@@ -14,7 +14,8 @@ struct Spinner : Cloneable<Spinner, Behaviour> {
 
 static void BM_Frame10kBehaviours(benchmark::State& state) {
     Engine engine;
-    for (int i = 0; i < state.range(0); ++i) engine.scene().createObject("s").addComponent<Spinner>();
+    for (int i = 0; i < state.range(0); ++i)
+        engine.scene().createObject("s").addComponent<Spinner>();
     engine.frame(); // starts
     for (auto _ : state) {
         // A frame that owes no physics step, so only frame notifications run.

@@ -13,7 +13,9 @@
 
 namespace {
 
-int piles(const eng::Object* place) { return place ? static_cast<int>(place->transform().childCount()) : 0; }
+int piles(const eng::Object* place) {
+    return place ? static_cast<int>(place->transform().childCount()) : 0;
+}
 
 } // namespace
 
@@ -30,7 +32,8 @@ static void BM_DistrictsFrame(benchmark::State& state) {
     eng::HeadlessRunner& runner = town.runner;
     engine.service<eng::UiSystem>().setScreen({1080, 1920});
     runner.stepFrame();
-    if (game::GameController::instance->resourceCars) game::GameController::instance->resourceCars->setActive(false);
+    if (game::GameController::instance->resourceCars)
+        game::GameController::instance->resourceCars->setActive(false);
     eng::Object* district = engine.scene().find("DistrictC");
     game::UbaniCleaner* cleaner = district ? district->getComponent<game::UbaniCleaner>() : nullptr;
     if (!cleaner || !cleaner->garbagePlace || !cleaner->garbagePlace1) {
@@ -48,13 +51,20 @@ static void BM_DistrictsFrame(benchmark::State& state) {
     eng::Object* places[] = {cleaner->garbagePlace.get(), cleaner->garbagePlace1.get(), third};
     if (!littered)
         for (eng::Object* place : places)
-            for (eng::Transform* pile : place->transform().children()) engine.scene().destroy(pile->object());
+            for (eng::Transform* pile : place->transform().children())
+                engine.scene().destroy(pile->object());
     runner.stepSeconds(0.5);
 
-    for (auto _ : state) runner.stepFrame();
+    for (auto _ : state)
+        runner.stepFrame();
     state.counters["piles"] = piles(places[0]) + piles(places[1]) + piles(places[2]);
     state.counters["objects"] = static_cast<double>(engine.scene().objectCount());
 }
-BENCHMARK(BM_DistrictsFrame)->ArgName("littered")->Arg(1)->Arg(0)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DistrictsFrame)
+    ->ArgName("littered")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -32,7 +32,8 @@ static void BM_EconomyFrame(benchmark::State& state) {
     eng::HeadlessRunner& runner = town.runner;
     engine.service<eng::UiSystem>().setScreen({1080, 1920});
     runner.stepSeconds(0.5);
-    if (game::GameController::instance->resourceCars) game::GameController::instance->resourceCars->setActive(false);
+    if (game::GameController::instance->resourceCars)
+        game::GameController::instance->resourceCars->setActive(false);
     game::TruckController& truck = *game::TruckController::instance;
     eng::Object* cash = engine.scene().find("CashStack");
     eng::Object* intake = engine.scene().find("Intake");
@@ -42,7 +43,8 @@ static void BM_EconomyFrame(benchmark::State& state) {
     }
     if (working) {
         const eng::Object* money = game::GameController::instance->moneyPrefab.get();
-        for (int i = 0; i < kCashItems; ++i) engine.scene().instantiate(*money, &cash->transform());
+        for (int i = 0; i < kCashItems; ++i)
+            engine.scene().instantiate(*money, &cash->transform());
         for (int i = 0; i < kWrecks; ++i) {
             eng::Object& w = engine.scene().createObject("Wreck", &truck.carStacker->transform());
             w.transform().setLocalPosition(eng::Vec3(0, 1.1f * static_cast<float>(i), 0));
@@ -63,13 +65,19 @@ static void BM_EconomyFrame(benchmark::State& state) {
         ++frames;
     }
     eng::Animator* press = nullptr;
-    if (eng::Object* building = engine.scene().find("ExchangeBuilding")) press = building->getComponent<eng::Animator>();
+    if (eng::Object* building = engine.scene().find("ExchangeBuilding"))
+        press = building->getComponent<eng::Animator>();
     state.counters["cash_items"] = cash->transform().childCount();
     state.counters["wrecks_left"] = truck.carStacker->transform().childCount();
     state.counters["pressing"] = press && press->getBool("Press") ? 1 : 0;
     state.counters["objects"] = static_cast<double>(engine.scene().objectCount());
 }
 // Fixed iterations: about ten seconds of play, so the column lasts through the timed frames.
-BENCHMARK(BM_EconomyFrame)->ArgName("working")->Arg(1)->Arg(0)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EconomyFrame)
+    ->ArgName("working")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

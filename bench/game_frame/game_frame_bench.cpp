@@ -17,7 +17,8 @@ static void BM_HeadlessTownFrame(benchmark::State& state) {
     input.apply(eng::KeyEvent{eng::Key::Right, true});
     auto* truck = game::TruckController::instance.get();
     const eng::Vec3 from = truck ? truck->transform().position() : eng::Vec3(0);
-    for (auto _ : state) runner.stepFrame();
+    for (auto _ : state)
+        runner.stepFrame();
     state.counters["objects"] = static_cast<double>(engine.scene().objectCount());
     // Proof that the frames did the work: how far the truck got (it stops at the town's edge).
     if (truck) state.counters["truck_m"] = glm::length(truck->transform().position() - from);

@@ -387,8 +387,9 @@ void BM_PathLengths(benchmark::State& state) {
     state.counters["trips_longer"] = longer;
     state.counters["trips_shorter"] = shorter;
     char label[160];
-    std::snprintf(label, sizeof label, "worst (%.1f,%.1f)->(%.1f,%.1f): %.2f m vs %.2f m", t.from[worstTrip].x,
-                  t.from[worstTrip].z, t.to[worstTrip].x, t.to[worstTrip].z, worstOurs, worstTheirs);
+    std::snprintf(label, sizeof label, "worst (%.1f,%.1f)->(%.1f,%.1f): %.2f m vs %.2f m",
+                  t.from[worstTrip].x, t.from[worstTrip].z, t.to[worstTrip].x, t.to[worstTrip].z, worstOurs,
+                  worstTheirs);
     state.SetLabel(label);
 }
 BENCHMARK(BM_PathLengths)->ArgName("blocks")->Arg(6)->Arg(12)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -50,7 +50,8 @@ struct Town {
             VolumeDesc d = (i % 2) ? sphereDesc(0.7f, 4, true) : boxDesc({1.5f, 1.0f, 2.5f}, 4, false);
             movers.push_back(world.addVolume(d, {c, Quat(1, 0, 0, 0), Vec3(1)}));
         }
-        for (int i = 0; i < 5; ++i) tick();
+        for (int i = 0; i < 5; ++i)
+            tick();
         events = 0;
     }
 
@@ -63,13 +64,15 @@ struct Town {
         }
         world.step(0.02f);
         TriggerEvent e;
-        while (world.popTriggerEvent(e)) ++events;
+        while (world.popTriggerEvent(e))
+            ++events;
     }
 };
 
 void BM_StepTownVolumes(benchmark::State& state) {
     Town town;
-    for (auto _ : state) town.tick();
+    for (auto _ : state)
+        town.tick();
     PhysicsStats s = town.world.stats();
     state.counters["volumes"] = s.volumes;
     state.counters["pairs"] = s.triggerPairs;
@@ -105,7 +108,8 @@ struct Yard {
             active.push_back(addBox({30.0f + gx * 1.6f, 1.0f + rng.range(0.0f, 2.0f), -10.0f + gz * 1.6f},
                                     {1.0f, 0.8f, 1.4f}, angleAxis(rng.range(0.0f, 90.0f), kUp)));
         }
-        for (int i = 0; i < 200; ++i) tick();
+        for (int i = 0; i < 200; ++i)
+            tick();
     }
 
     void tick() {
@@ -115,8 +119,9 @@ struct Yard {
             Vec3 p = world.bodyPosition(b);
             Vec3 home = Vec3(37, 0, -7) - Vec3(p.x, 0, p.z);
             if (p.y < 0.8f && glm::dot(v, v) < 0.5f)
-                world.addImpulseAtPoint(b, Vec3(rng.range(-1.5f, 1.5f), 2.5f, rng.range(-1.5f, 1.5f)) + 0.2f * home,
-                                        world.centerOfMass(b) + Vec3(0.3f, 0, 0.2f));
+                world.addImpulseAtPoint(
+                    b, Vec3(rng.range(-1.5f, 1.5f), 2.5f, rng.range(-1.5f, 1.5f)) + 0.2f * home,
+                    world.centerOfMass(b) + Vec3(0.3f, 0, 0.2f));
         }
         world.step(0.02f);
         world.takeTriggerEvents();
@@ -128,7 +133,8 @@ struct Yard {
 void BM_StepRigidBodies(benchmark::State& state) {
     Yard yard;
     yard.contactSum = 0;
-    for (auto _ : state) yard.tick();
+    for (auto _ : state)
+        yard.tick();
     PhysicsStats s = yard.world.stats();
     state.counters["bodies"] = s.bodies;
     state.counters["awake"] = s.awakeBodies;
@@ -171,7 +177,8 @@ void BM_EngineFrameTown(benchmark::State& state) {
     for (int i = 0; i < 1199; ++i) {
         Object& o = place({rng.range(-100.0f, 100.0f), 0.5f, rng.range(-100.0f, 100.0f)},
                           angleAxis(rng.range(0.0f, 90.0f), kUp));
-        o.addComponent<BoxVolume>().setSize({rng.range(0.5f, 4.0f), rng.range(0.5f, 3.0f), rng.range(0.5f, 4.0f)});
+        o.addComponent<BoxVolume>().setSize(
+            {rng.range(0.5f, 4.0f), rng.range(0.5f, 3.0f), rng.range(0.5f, 4.0f)});
     }
     for (int i = 0; i < 600; ++i) {
         Object& o = place({rng.range(-100.0f, 100.0f), 0.5f, rng.range(-100.0f, 100.0f)}, Quat(1, 0, 0, 0));

@@ -39,8 +39,8 @@ DrawList boxesScene(int count, bool shadows, int shadowMapSize = 2048) {
     list.camera = followCamera({0, 0, 0});
     list.light.shadows = shadows;
     list.light.shadowMapSize = shadowMapSize;
-    list.draw(MeshKind::Plane, trs({0, 0, 0}, kIdentity, Vec3(200, 1, 200)), colorMaterial({0.45f, 0.75f, 0.35f, 1}),
-              false);
+    list.draw(MeshKind::Plane, trs({0, 0, 0}, kIdentity, Vec3(200, 1, 200)),
+              colorMaterial({0.45f, 0.75f, 0.35f, 1}), false);
     Random rng(7);
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
     for (int i = 0; i < count; ++i) {
@@ -48,7 +48,8 @@ DrawList boxesScene(int count, bool shadows, int shadowMapSize = 2048) {
         float z = (static_cast<float>(i / side) - side * 0.5f) * 1.1f;
         float h = rng.range(0.3f, 2.0f);
         Color c{rng.range(0.4f, 1.0f), rng.range(0.4f, 1.0f), rng.range(0.4f, 1.0f), 1};
-        list.draw(MeshKind::Box, trs({x, h * 0.5f, z}, angleAxis(rng.range(0.0f, 90.0f), kUp), Vec3(0.8f, h, 0.8f)),
+        list.draw(MeshKind::Box,
+                  trs({x, h * 0.5f, z}, angleAxis(rng.range(0.0f, 90.0f), kUp), Vec3(0.8f, h, 0.8f)),
                   colorMaterial(c));
     }
     return list;
@@ -65,13 +66,19 @@ void frame(benchmark::State& state, DrawList& list, int samples) {
 }
 
 void BM_InstancedBoxes(benchmark::State& state) {
-    DrawList list = boxesScene(static_cast<int>(state.range(0)), state.range(1) > 0, static_cast<int>(state.range(1)));
+    DrawList list =
+        boxesScene(static_cast<int>(state.range(0)), state.range(1) > 0, static_cast<int>(state.range(1)));
     frame(state, list, 0);
 }
 // shadow_map 0: no shadows.
-BENCHMARK(BM_InstancedBoxes)->ArgNames({"boxes", "shadow_map"})->Args({2000, 2048})->Args({2000, 1024})
-    ->Args({2000, 0})->Args({500, 2048})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InstancedBoxes)
+    ->ArgNames({"boxes", "shadow_map"})
+    ->Args({2000, 2048})
+    ->Args({2000, 1024})
+    ->Args({2000, 0})
+    ->Args({500, 2048})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_InstancedBoxesMsaa4(benchmark::State& state) {
     DrawList list = boxesScene(2000, true);
@@ -96,7 +103,8 @@ void BM_HudOverBoxes(benchmark::State& state) {
     TextStyle style;
     style.size = 36;
     style.outlineWidth = 2;
-    for (int i = 0; i < 8; ++i) hud.text(*font, "$ 12345  +5  Level 3", {20, 600 + 40.0f * i, 500, 40}, style);
+    for (int i = 0; i < 8; ++i)
+        hud.text(*font, "$ 12345  +5  Level 3", {20, 600 + 40.0f * i, 500, 40}, style);
     frame(state, list, 0);
 }
 BENCHMARK(BM_HudOverBoxes)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -121,7 +129,8 @@ void BM_SceneToDrawList(benchmark::State& state) {
 BENCHMARK(BM_SceneToDrawList)->Unit(benchmark::kMicrosecond);
 
 void BM_MeasureText(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(font->measure("Upgrade truck capacity: 1500", 32, 300));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(font->measure("Upgrade truck capacity: 1500", 32, 300));
 }
 BENCHMARK(BM_MeasureText);
 
@@ -153,7 +162,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "bench_render: %s\n", error.c_str());
                 return 1;
             }
-            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
             --argc;
             --i;
         }

@@ -21,8 +21,10 @@ static void BM_Resume10kWaitingRoutines(benchmark::State& state) {
     Engine engine;
     const int count = static_cast<int>(state.range(0));
     std::vector<Waiter*> hosts;
-    for (int i = 0; i < 100; ++i) hosts.push_back(&engine.scene().createObject("h").addComponent<Waiter>());
-    for (int i = 0; i < count; ++i) startRoutine(*hosts[static_cast<size_t>(i % 100)], hosts[static_cast<size_t>(i % 100)]->loop());
+    for (int i = 0; i < 100; ++i)
+        hosts.push_back(&engine.scene().createObject("h").addComponent<Waiter>());
+    for (int i = 0; i < count; ++i)
+        startRoutine(*hosts[static_cast<size_t>(i % 100)], hosts[static_cast<size_t>(i % 100)]->loop());
     Routines& routines = engine.service<Routines>();
     int frame = 0;
     for (auto _ : state) {
@@ -37,12 +39,14 @@ BENCHMARK(BM_Resume10kWaitingRoutines)->Arg(10000)->Unit(benchmark::kMicrosecond
 static void BM_Resume10kTimeWaits(benchmark::State& state) {
     struct Timer : Cloneable<Timer, Behaviour> {
         Routine loop() {
-            for (;;) co_await WaitSeconds{0.0f};
+            for (;;)
+                co_await WaitSeconds{0.0f};
         }
     };
     Engine engine;
     Timer& host = engine.scene().createObject("h").addComponent<Timer>();
-    for (int i = 0; i < 10000; ++i) startRoutine(host, host.loop());
+    for (int i = 0; i < 10000; ++i)
+        startRoutine(host, host.loop());
     Routines& routines = engine.service<Routines>();
     int frame = 0;
     for (auto _ : state) {

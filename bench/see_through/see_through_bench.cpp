@@ -19,7 +19,8 @@ static void BM_SeeThroughTown(benchmark::State& state) {
         state.SkipWithError("the town has no see-through");
         return;
     }
-    for (auto _ : state) see->update(render, 1.0f / 60);
+    for (auto _ : state)
+        see->update(render, 1.0f / 60);
     state.counters["renderers"] = static_cast<double>(render.meshRenderers().size());
 }
 BENCHMARK(BM_SeeThroughTown)->Unit(benchmark::kMicrosecond);

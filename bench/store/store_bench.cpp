@@ -60,7 +60,8 @@ public:
         sqlite3_open(file.c_str(), &db_);
         sqlite3_exec(db_,
                      "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
-                     "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;",
+                     "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
+                     "WITHOUT ROWID;",
                      nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(db_,
                            "INSERT INTO entries(key, kind, value) VALUES (?1, 0, ?2) "
@@ -80,7 +81,8 @@ public:
     }
     bool setAll(const std::vector<std::pair<std::string, int>>& entries) {
         bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-        for (const auto& [key, value] : entries) ok = ok && set(key, value);
+        for (const auto& [key, value] : entries)
+            ok = ok && set(key, value);
         return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
     }
 
@@ -91,13 +93,16 @@ private:
 
 // What a pickup commits: the balance, its ledger entry and reason, and the ledger's count.
 std::vector<std::pair<std::string, int>> pickup(int i) {
-    return {{"playerMoneyAmount", 5 * i}, {"moneyLedger" + std::to_string(i % 1000), 5},
-            {"moneyLedgerCount", i}, {"moneyLedgerCarried", i / 1000}};
+    return {{"playerMoneyAmount", 5 * i},
+            {"moneyLedger" + std::to_string(i % 1000), 5},
+            {"moneyLedgerCount", i},
+            {"moneyLedgerCarried", i / 1000}};
 }
 
 std::vector<eng::StoreEntry> asEntries(const std::vector<std::pair<std::string, int>>& in) {
     std::vector<eng::StoreEntry> out;
-    for (const auto& [key, value] : in) out.emplace_back(key, eng::StoreValue(std::int32_t{value}));
+    for (const auto& [key, value] : in)
+        out.emplace_back(key, eng::StoreValue(std::int32_t{value}));
     return out;
 }
 

@@ -40,7 +40,8 @@ static void BM_DestroyAllChildren(benchmark::State& state) {
         state.PauseTiming();
         fill(scene, parent, n, items);
         frame(engine);
-        for (Transform* c : parent.transform().children()) scene.destroy(c->object());
+        for (Transform* c : parent.transform().children())
+            scene.destroy(c->object());
         state.ResumeTiming();
         frame(engine);
     }
@@ -61,7 +62,8 @@ static void BM_DestroyEveryOtherChild(benchmark::State& state) {
         Object& parent = fill(scene, scene.createObject("stack"), n);
         frame(engine);
         const auto& children = parent.transform().children();
-        for (std::size_t i = 0; i < children.size(); i += 2) scene.destroy(children[i]->object());
+        for (std::size_t i = 0; i < children.size(); i += 2)
+            scene.destroy(children[i]->object());
         state.ResumeTiming();
         frame(engine);
         state.PauseTiming();

@@ -33,13 +33,15 @@ std::vector<std::pair<std::string, int>> sitePrices(benchmark::State& state) {
     std::vector<std::pair<std::string, int>> out;
     if (!probe.load(state)) return out;
     probe.runner.stepFrame();
-    std::vector<eng::Transform*> todo(probe.engine.scene().roots().begin(), probe.engine.scene().roots().end());
+    std::vector<eng::Transform*> todo(probe.engine.scene().roots().begin(),
+                                      probe.engine.scene().roots().end());
     while (!todo.empty()) {
         eng::Transform* t = todo.back();
         todo.pop_back();
         if (const auto* site = t->object().getComponent<game::Construction>(); site && t->parent())
             out.emplace_back(t->parent()->object().name() + "constructionHaveItems", site->constructionPrice);
-        for (eng::Transform* c : t->children()) todo.push_back(c);
+        for (eng::Transform* c : t->children())
+            todo.push_back(c);
     }
     return out;
 }
@@ -53,7 +55,8 @@ int wanderingCars(eng::Scene& scene) {
 
 int piles(eng::Scene& scene) {
     int n = 0;
-    for (game::GarbagePlace* place : scene.findAll<game::GarbagePlace>()) n += place->transform().childCount();
+    for (game::GarbagePlace* place : scene.findAll<game::GarbagePlace>())
+        n += place->transform().childCount();
     return n;
 }
 
@@ -63,7 +66,8 @@ static void BM_TownFrame(benchmark::State& state) {
     const std::vector<std::pair<std::string, int>> prices = sitePrices(state);
     BenchTown town;
     town.store.setInt(game::TutorialController::kStepKey, 8);
-    for (const auto& [key, price] : prices) town.store.setInt(key, price);
+    for (const auto& [key, price] : prices)
+        town.store.setInt(key, price);
     if (!town.load(state)) return;
     eng::Engine& engine = town.engine;
     eng::HeadlessRunner& runner = town.runner;
@@ -88,12 +92,14 @@ static void BM_TownFrame(benchmark::State& state) {
     }
     // The money on the cash place, laid out by the place every frame.
     game::CashPlace* cash = engine.scene().findFirst<game::CashPlace>();
-    eng::Object* money = game::GameController::instance ? game::GameController::instance->moneyPrefab.get() : nullptr;
+    eng::Object* money =
+        game::GameController::instance ? game::GameController::instance->moneyPrefab.get() : nullptr;
     if (!cash || !cash->moneyCollector || !money) {
         state.SkipWithError("the town has no cash place or money item");
         return;
     }
-    for (int i = 0; i < kMoneyItems; ++i) engine.scene().instantiate(*money, &cash->moneyCollector->transform());
+    for (int i = 0; i < kMoneyItems; ++i)
+        engine.scene().instantiate(*money, &cash->moneyCollector->transform());
 
     // The truck circles in the middle of the base, where no car drives and no money lies.
     game::TruckController* truck = game::TruckController::instance.get();
@@ -103,8 +109,8 @@ static void BM_TownFrame(benchmark::State& state) {
     float angle = 0;
     auto steer = [&] {
         angle -= 2.4f * static_cast<float>(runner.frameSeconds());
-        input.apply(eng::PointerEvent{1, eng::PointerPhase::Move,
-                                      {540 + 140 * std::cos(angle), 1500 - 140 * std::sin(angle)}});
+        input.apply(eng::PointerEvent{
+            1, eng::PointerPhase::Move, {540 + 140 * std::cos(angle), 1500 - 140 * std::sin(angle)}});
     };
     for (int i = 0; i < 20 * 60; ++i) {
         steer();
@@ -117,7 +123,8 @@ static void BM_TownFrame(benchmark::State& state) {
     state.counters["cars"] = wanderingCars(engine.scene());
     state.counters["money"] = cash->moneyCollector->transform().childCount();
     state.counters["piles"] = piles(engine.scene());
-    state.counters["level"] = game::GameController::instance ? game::GameController::instance->levelIndex : -1;
+    state.counters["level"] =
+        game::GameController::instance ? game::GameController::instance->levelIndex : -1;
     state.counters["objects"] = static_cast<double>(engine.scene().objectCount());
 }
 BENCHMARK(BM_TownFrame)->Unit(benchmark::kMicrosecond);

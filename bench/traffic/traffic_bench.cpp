@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -53,22 +53,42 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
 void* operator new(std::size_t size, std::align_val_t align) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     const std::size_t a = static_cast<std::size_t>(align);
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return operator new(size, align);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace {
@@ -92,8 +112,8 @@ struct CirclingThumb {
     void press() { input.apply(eng::PointerEvent{1, eng::PointerPhase::Down, {540, 1500}}); }
     void step(float dt) {
         angle -= 2.4f * dt;
-        input.apply(
-            eng::PointerEvent{1, eng::PointerPhase::Move, {540 + 140 * std::cos(angle), 1500 - 140 * std::sin(angle)}});
+        input.apply(eng::PointerEvent{
+            1, eng::PointerPhase::Move, {540 + 140 * std::cos(angle), 1500 - 140 * std::sin(angle)}});
     }
 };
 
@@ -150,7 +170,8 @@ static void BM_TrafficFrame(benchmark::State& state) {
         c->GoToPlayer();
         runner.stepSeconds(0.1);
     }
-    for (int i = 0; wanderingCars(engine.scene()) < kWanderingCars && i < 100; ++i) addCar(i);
+    for (int i = 0; wanderingCars(engine.scene()) < kWanderingCars && i < 100; ++i)
+        addCar(i);
     game::TruckController* truck0 = game::TruckController::instance.get();
 
     // Let the cars set off and the column start wobbling, then play on for two minutes so every

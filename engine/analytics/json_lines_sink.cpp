@@ -37,7 +37,9 @@ namespace {
 
 // Event names come from outside: bytes that aren't UTF-8 become U+FFFD instead of throwing,
 // and every control character is escaped, so a line stays one line.
-std::string jsonText(const nlohmann::json& value) { return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string jsonText(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 } // namespace
 
@@ -46,7 +48,8 @@ std::string toJsonLine(const AnalyticsEvent& event) {
     // whole program, where an ordered object type would bring a second copy of the library.
     std::string line = "{\"time\":" + jsonText(isoUtcTime(event.time));
     // Milliseconds: enough to find the frame in a replay, and a short line.
-    if (event.gameTime >= 0) line += ",\"gameTime\":" + jsonText(std::round(event.gameTime * 1000.0) / 1000.0);
+    if (event.gameTime >= 0)
+        line += ",\"gameTime\":" + jsonText(std::round(event.gameTime * 1000.0) / 1000.0);
     line += ",\"source\":" + jsonText(toString(event.source));
     line += ",\"event\":" + jsonText(event.name);
     if (event.step) line += ",\"step\":" + std::to_string(*event.step);
@@ -89,7 +92,8 @@ JsonLinesRead readJsonLines(const std::filesystem::path& file) {
             ok = source == "game" || source == "kit";
             e.source = source == "kit" ? AnalyticsSource::PublisherKit : AnalyticsSource::Game;
             if (j.contains("step") && j["step"].is_number_integer()) e.step = j["step"].get<int>();
-            e.gameTime = j.contains("gameTime") && j["gameTime"].is_number() ? j["gameTime"].get<double>() : -1.0;
+            e.gameTime =
+                j.contains("gameTime") && j["gameTime"].is_number() ? j["gameTime"].get<double>() : -1.0;
         }
         if (!ok) {
             ++out.skipped;
@@ -105,7 +109,8 @@ JsonLinesRead readJsonLines(const std::filesystem::path& file) {
 JsonLinesSink::~JsonLinesSink() {
     if (file_) std::fclose(file_);
     if (dropped_ > 0)
-        log::info("analytics: " + std::to_string(dropped_) + " events were not written to \"" + path_.string() + "\"");
+        log::info("analytics: " + std::to_string(dropped_) + " events were not written to \"" +
+                  path_.string() + "\"");
 }
 
 void JsonLinesSink::record(const AnalyticsEvent& event) {
@@ -129,8 +134,8 @@ void JsonLinesSink::record(const AnalyticsEvent& event) {
         torn_ = true;
     } else {
         if (failed_ > 0)
-            log::info("analytics: writing to \"" + path_.string() + "\" again after " + std::to_string(failed_) +
-                      " events were lost");
+            log::info("analytics: writing to \"" + path_.string() + "\" again after " +
+                      std::to_string(failed_) + " events were lost");
         failed_ = 0;
         torn_ = false;
     }

@@ -366,7 +366,8 @@ void Animator::sample() {
             tr.setLocalScale(sampleVec3(curve, t));
             break;
         case AnimProperty::Color:
-            if (auto* c = dynamic_cast<ColorTweenable*>(b.colour.get())) c->setTweenColor(sampleColor(curve, t));
+            if (auto* c = dynamic_cast<ColorTweenable*>(b.colour.get()))
+                c->setTweenColor(sampleColor(curve, t));
             break;
         }
     }

@@ -22,8 +22,12 @@ Color toColor(Color32 c);
 Color32 toColor32(Color c);
 Color lerp(Color a, Color b, float t);
 // The channels as r, g, b, a in x, y, z, w, for code that blends colours with vector math.
-inline Vec4 toVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
-inline Color toColor(Vec4 v) { return {v.x, v.y, v.z, v.w}; }
+inline Vec4 toVec4(Color c) {
+    return {c.r, c.g, c.b, c.a};
+}
+inline Color toColor(Vec4 v) {
+    return {v.x, v.y, v.z, v.w};
+}
 // Squared distance of the four float channels below 1e-10.
 bool approxEqual(Color a, Color b);
 // "#rrggbb" or "#rrggbbaa"; nullopt for anything else.

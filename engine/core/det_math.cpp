@@ -35,7 +35,9 @@ constexpr double kTanEighthPi = 0x1.a827999fcef32p-2;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // Rounds to the nearest whole number, halves away from zero: floor is exact in IEEE.
-double roundWhole(double v) { return v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5); }
+double roundWhole(double v) {
+    return v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5);
+}
 
 // sin and cos of r in [-pi/4, pi/4] by their Taylor series, whose first left-out terms are
 // below 1e-19 there.
@@ -122,14 +124,18 @@ double expKernel(double r) {
 
 double sin(double x) {
     if (!std::isfinite(x)) return x - x; // NaN
-    if (x == 0) return x;                 // keeps the sign of zero
+    if (x == 0) return x;                // keeps the sign of zero
     int q;
     const double r = reduce(x, q);
     switch (q) {
-    case 0: return sinKernel(r);
-    case 1: return cosKernel(r);
-    case 2: return -sinKernel(r);
-    default: return -cosKernel(r);
+    case 0:
+        return sinKernel(r);
+    case 1:
+        return cosKernel(r);
+    case 2:
+        return -sinKernel(r);
+    default:
+        return -cosKernel(r);
     }
 }
 
@@ -138,15 +144,23 @@ double cos(double x) {
     int q;
     const double r = reduce(x, q);
     switch (q) {
-    case 0: return cosKernel(r);
-    case 1: return -sinKernel(r);
-    case 2: return -cosKernel(r);
-    default: return sinKernel(r);
+    case 0:
+        return cosKernel(r);
+    case 1:
+        return -sinKernel(r);
+    case 2:
+        return -cosKernel(r);
+    default:
+        return sinKernel(r);
     }
 }
 
-float sin(float x) { return static_cast<float>(sin(static_cast<double>(x))); }
-float cos(float x) { return static_cast<float>(cos(static_cast<double>(x))); }
+float sin(float x) {
+    return static_cast<float>(sin(static_cast<double>(x)));
+}
+float cos(float x) {
+    return static_cast<float>(cos(static_cast<double>(x)));
+}
 
 double atan2(double y, double x) {
     if (std::isnan(x) || std::isnan(y)) return x + y;
@@ -163,7 +177,9 @@ double atan2(double y, double x) {
     return std::copysign(a, y);
 }
 
-float atan2(float y, float x) { return static_cast<float>(atan2(static_cast<double>(y), static_cast<double>(x))); }
+float atan2(float y, float x) {
+    return static_cast<float>(atan2(static_cast<double>(y), static_cast<double>(x)));
+}
 
 double asin(double x) {
     if (!(std::fabs(x) <= 1.0)) return std::numeric_limits<double>::quiet_NaN();
@@ -175,8 +191,12 @@ double acos(double x) {
     return atan2(std::sqrt((1.0 - x) * (1.0 + x)), x);
 }
 
-float asin(float x) { return static_cast<float>(asin(static_cast<double>(x))); }
-float acos(float x) { return static_cast<float>(acos(static_cast<double>(x))); }
+float asin(float x) {
+    return static_cast<float>(asin(static_cast<double>(x)));
+}
+float acos(float x) {
+    return static_cast<float>(acos(static_cast<double>(x)));
+}
 
 double exp(double x) {
     if (std::isnan(x)) return x;
@@ -195,8 +215,12 @@ double exp2(double x) {
     return std::ldexp(expKernel((x - k) * kLn2), static_cast<int>(k));
 }
 
-float exp(float x) { return static_cast<float>(exp(static_cast<double>(x))); }
-float exp2(float x) { return static_cast<float>(exp2(static_cast<double>(x))); }
+float exp(float x) {
+    return static_cast<float>(exp(static_cast<double>(x)));
+}
+float exp2(float x) {
+    return static_cast<float>(exp2(static_cast<double>(x)));
+}
 
 float hypot(float x, float y) {
     if (std::isinf(x) || std::isinf(y)) return std::numeric_limits<float>::infinity();

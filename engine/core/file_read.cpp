@@ -6,8 +6,7 @@ namespace eng {
 
 namespace {
 
-template <class Bytes>
-FileRead<Bytes> readAll(const std::filesystem::path& path) {
+template <class Bytes> FileRead<Bytes> readAll(const std::filesystem::path& path) {
     FileRead<Bytes> out;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
@@ -30,7 +29,9 @@ FileRead<Bytes> readAll(const std::filesystem::path& path) {
 
 } // namespace
 
-FileRead<std::string> readFileText(const std::filesystem::path& path) { return readAll<std::string>(path); }
+FileRead<std::string> readFileText(const std::filesystem::path& path) {
+    return readAll<std::string>(path);
+}
 FileRead<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path) {
     return readAll<std::vector<std::uint8_t>>(path);
 }

@@ -11,8 +11,7 @@ namespace eng {
 
 enum class FileFault { None, CannotOpen, CannotRead };
 
-template <class Bytes>
-struct FileRead {
+template <class Bytes> struct FileRead {
     Bytes bytes;
     FileFault fault = FileFault::None;
     explicit operator bool() const { return fault == FileFault::None; }

@@ -26,7 +26,8 @@ std::string shortestFloatTextPortable(float value) {
     const char* e = std::strchr(sci, 'e');
     int exponent = e ? std::atoi(e + 1) : 0;
     char fixed[80];
-    std::snprintf(fixed, sizeof fixed, "%.*f", std::max(0, digits - 1 - exponent), static_cast<double>(value));
+    std::snprintf(fixed, sizeof fixed, "%.*f", std::max(0, digits - 1 - exponent),
+                  static_cast<double>(value));
     // to_chars writes the exponent with at least two digits, as printf does.
     return std::strlen(fixed) <= std::strlen(sci) ? fixed : sci;
 }

@@ -12,11 +12,9 @@
 
 namespace eng {
 
-template <class Sig>
-class InlineFn;
+template <class Sig> class InlineFn;
 
-template <class R, class... A>
-class InlineFn<R(A...)> {
+template <class R, class... A> class InlineFn<R(A...)> {
 public:
     // Room for a pointer to a member function (two words in every ABI we build for).
     static constexpr std::size_t kCapacity = 2 * sizeof(void*);
@@ -24,9 +22,10 @@ public:
     InlineFn() = default;
 
     template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, InlineFn> && std::is_trivially_copyable_v<std::decay_t<F>> &&
-                 std::is_trivially_destructible_v<std::decay_t<F>> && std::is_invocable_r_v<R, const std::decay_t<F>&, A...>)
-    InlineFn(F&& f) // NOLINT: converts like std::function does
+    requires(!std::is_same_v<std::decay_t<F>, InlineFn> && std::is_trivially_copyable_v<std::decay_t<F>> &&
+             std::is_trivially_destructible_v<std::decay_t<F>> &&
+             std::is_invocable_r_v<R, const std::decay_t<F>&, A...>)
+        InlineFn(F&& f) // NOLINT: converts like std::function does
     {
         using D = std::decay_t<F>;
         static_assert(sizeof(D) <= kCapacity, "the captures do not fit: capture less");
@@ -51,15 +50,13 @@ namespace eng {
 
 // A callable borrowed for the length of a call (a visitor): a pointer to it and a plain
 // function pointer that calls it, with nothing copied, allocated or typed at run time.
-template <class Sig>
-class FnRef;
+template <class Sig> class FnRef;
 
-template <class R, class... A>
-class FnRef<R(A...)> {
+template <class R, class... A> class FnRef<R(A...)> {
 public:
     template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, FnRef> && std::is_invocable_r_v<R, F&, A...>)
-    FnRef(F&& f) // NOLINT: converts like std::function does
+    requires(!std::is_same_v<std::decay_t<F>, FnRef> && std::is_invocable_r_v<R, F&, A...>)
+        FnRef(F&& f) // NOLINT: converts like std::function does
         : target_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
           call_([](void* target, A... args) -> R {
               return (*static_cast<std::remove_reference_t<F>*>(target))(std::forward<A>(args)...);

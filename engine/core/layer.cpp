@@ -2,7 +2,9 @@
 
 namespace eng {
 
-LayerNames::LayerNames() { names_[0] = "Default"; }
+LayerNames::LayerNames() {
+    names_[0] = "Default";
+}
 
 void LayerNames::set(int layer, std::string name) {
     if (layer >= 0 && layer < 32) names_[static_cast<size_t>(layer)] = std::move(name);

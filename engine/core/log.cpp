@@ -24,9 +24,12 @@ LogState& state() {
 
 const char* toString(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "?";
 }
@@ -37,15 +40,30 @@ void write(LogLevel level, std::string_view message) {
     if (s.toStderr && level >= s.stderrLowest) s.err.write(level, message);
     // A sink may detach itself while writing; walk a copy.
     auto sinks = s.sinks;
-    for (LogSink* sink : sinks) sink->write(level, message);
+    for (LogSink* sink : sinks)
+        sink->write(level, message);
 }
-void info(std::string_view message) { write(LogLevel::Info, message); }
-void warning(std::string_view message) { write(LogLevel::Warning, message); }
-void error(std::string_view message) { write(LogLevel::Error, message); }
-void addSink(LogSink* sink) { state().sinks.push_back(sink); }
-void removeSink(LogSink* sink) { std::erase(state().sinks, sink); }
-void setStderrEnabled(bool enabled) { state().toStderr = enabled; }
-void setStderrLevel(LogLevel lowest) { state().stderrLowest = lowest; }
+void info(std::string_view message) {
+    write(LogLevel::Info, message);
+}
+void warning(std::string_view message) {
+    write(LogLevel::Warning, message);
+}
+void error(std::string_view message) {
+    write(LogLevel::Error, message);
+}
+void addSink(LogSink* sink) {
+    state().sinks.push_back(sink);
+}
+void removeSink(LogSink* sink) {
+    std::erase(state().sinks, sink);
+}
+void setStderrEnabled(bool enabled) {
+    state().toStderr = enabled;
+}
+void setStderrLevel(LogLevel lowest) {
+    state().stderrLowest = lowest;
+}
 } // namespace log
 
 void FoldingWriter::stamp() {
@@ -86,17 +104,26 @@ void FoldingWriter::owe(const Recent& r) {
 }
 
 void FoldingWriter::flush() {
-    for (const Recent& r : recent_) owe(r);
+    for (const Recent& r : recent_)
+        owe(r);
     recent_.clear();
     std::fflush(out_);
 }
 
-CaptureSink::CaptureSink() { log::addSink(this); }
-CaptureSink::~CaptureSink() { log::removeSink(this); }
+CaptureSink::CaptureSink() {
+    log::addSink(this);
+}
+CaptureSink::~CaptureSink() {
+    log::removeSink(this);
+}
 
-void CaptureSink::write(LogLevel level, std::string_view message) { entries_.push_back({level, std::string(message)}); }
+void CaptureSink::write(LogLevel level, std::string_view message) {
+    entries_.push_back({level, std::string(message)});
+}
 
-bool CaptureSink::contains(LogLevel level, std::string_view message) const { return count(level, message) > 0; }
+bool CaptureSink::contains(LogLevel level, std::string_view message) const {
+    return count(level, message) > 0;
+}
 
 int CaptureSink::count(LogLevel level, std::string_view message) const {
     return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) {

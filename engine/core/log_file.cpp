@@ -8,7 +8,8 @@ namespace eng {
 
 std::filesystem::path logFolderFor(std::string_view xdgStateHome, std::string_view home) {
     // Relative values are ignored, as the XDG rules ask.
-    if (!xdgStateHome.empty() && xdgStateHome.front() == '/') return std::filesystem::path(xdgStateHome) / "scraptown";
+    if (!xdgStateHome.empty() && xdgStateHome.front() == '/')
+        return std::filesystem::path(xdgStateHome) / "scraptown";
     if (!home.empty() && home.front() == '/') return std::filesystem::path(home) / ".local/state/scraptown";
     return {};
 }

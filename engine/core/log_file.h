@@ -26,7 +26,8 @@ std::filesystem::path defaultLogFolder();
 class FileLogSink : public LogSink {
 public:
     // nullptr with the reason when the folder or the file cannot be made.
-    static std::unique_ptr<FileLogSink> open(const std::filesystem::path& folder, std::string* error = nullptr);
+    static std::unique_ptr<FileLogSink> open(const std::filesystem::path& folder,
+                                             std::string* error = nullptr);
     ~FileLogSink() override;
     FileLogSink(const FileLogSink&) = delete;
     FileLogSink& operator=(const FileLogSink&) = delete;

@@ -29,9 +29,13 @@ bool approxEqual(Vec2 a, Vec2 b) {
     return glm::dot(d, d) < 1e-10f;
 }
 
-bool isFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool isFinite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
-bool isFinite(Quat q) { return std::isfinite(q.w) && isFinite(Vec3(q.x, q.y, q.z)); }
+bool isFinite(Quat q) {
+    return std::isfinite(q.w) && isFinite(Vec3(q.x, q.y, q.z));
+}
 
 Quat fromEuler(Vec3 deg) {
     Quat qx = rotationAbout(deg.x * kDegToRad, kRight);
@@ -115,12 +119,22 @@ Quat rotateTowards(Quat from, Quat to, float maxDegrees) {
     return slerp(from, to, std::min(1.0f, maxDegrees / angle));
 }
 
-Quat angleAxis(float degrees, Vec3 axis) { return rotationAbout(degrees * kDegToRad, glm::normalize(axis)); }
+Quat angleAxis(float degrees, Vec3 axis) {
+    return rotationAbout(degrees * kDegToRad, glm::normalize(axis));
+}
 
-Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
-float inverseLerp(float a, float b, float v) { return a == b ? 0.0f : clamp01((v - a) / (b - a)); }
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+float inverseLerp(float a, float b, float v) {
+    return a == b ? 0.0f : clamp01((v - a) / (b - a));
+}
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta) {
     Vec3 d = target - current;

@@ -12,7 +12,9 @@ static std::uint64_t splitmix(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-static inline std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+static inline std::uint64_t rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 void Random::setSeed(std::uint64_t seed) {
     state_[0] = splitmix(seed);

@@ -28,8 +28,7 @@ enum class SlotStorage : std::uint8_t {
 // `Id` is the caller's handle type: a struct with an unsigned `index` and `generation`,
 // built as `Id{index, generation}`. The generation's type bounds how often one slot is
 // reused before it retires.
-template <class T, class Id, SlotStorage kStorage = SlotStorage::Packed>
-class SlotPool {
+template <class T, class Id, SlotStorage kStorage = SlotStorage::Packed> class SlotPool {
 public:
     using Generation = std::remove_cv_t<decltype(Id::generation)>;
     static_assert(std::is_unsigned_v<Generation>, "a handle's generation is unsigned");

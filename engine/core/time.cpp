@@ -10,9 +10,15 @@ namespace {
 const double* gRecordClock = nullptr;
 }
 
-void setRecordClock(const double* seconds) { gRecordClock = seconds; }
-const double* recordClock() { return gRecordClock; }
-double recordTime() { return gRecordClock ? *gRecordClock : -1.0; }
+void setRecordClock(const double* seconds) {
+    gRecordClock = seconds;
+}
+const double* recordClock() {
+    return gRecordClock;
+}
+double recordTime() {
+    return gRecordClock ? *gRecordClock : -1.0;
+}
 
 double steadySeconds() {
 #ifdef __EMSCRIPTEN__

@@ -72,7 +72,9 @@ inline constexpr float kFixedDeltaTime = 0.02f;
 // frames lands a hair either side of its frame; the slack, far shorter than any frame,
 // puts it on that frame instead of the next one.
 inline constexpr double kDueSlack = 1e-5;
-inline constexpr bool isDue(double now, double due) { return now + kDueSlack >= due; }
+inline constexpr bool isDue(double now, double due) {
+    return now + kDueSlack >= due;
+}
 
 // The per-frame view of time that behaviours read. The engine writes it once per frame.
 struct Time {
@@ -82,7 +84,7 @@ struct Time {
     float unscaledDeltaTime = 0; // real seconds of this frame
     float timeScale = 1;
     float fixedDeltaTime = kFixedDeltaTime;
-    float fixedTime = 0;         // game time of the last physics step
+    float fixedTime = 0; // game time of the last physics step
     int frameCount = 0;
     int targetFrameRate = 60;
     // Longest frame the game accepts; a hitch longer than this is cut short so the

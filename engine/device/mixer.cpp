@@ -120,7 +120,8 @@ void Mixer::setMaxVoices(AudioSourceId source, int voices) {
     SourceSlot* s = findSource(source, "set the voices of");
     if (!s) return;
     s->maxVoices = std::clamp(voices, 1, kMaxVoices);
-    for (int v = s->maxVoices; v < kMaxVoices; ++v) s->voices[v] = Voice{};
+    for (int v = s->maxVoices; v < kMaxVoices; ++v)
+        s->voices[v] = Voice{};
 }
 
 void Mixer::play(AudioSourceId source) {
@@ -133,7 +134,8 @@ void Mixer::play(AudioSourceId source) {
         return;
     }
     bool sounding = false;
-    for (const Voice& v : s->voices) sounding = sounding || v.playing;
+    for (const Voice& v : s->voices)
+        sounding = sounding || v.playing;
     if (!sounding) s->heard = s->volume; // nothing to glide from
     Voice* free = nullptr;
     if (s->maxVoices == 1) {
@@ -204,7 +206,8 @@ int Mixer::voicesPlaying(AudioSourceId source) const {
     const SourceSlot* s = findSource(source);
     if (!s) return 0;
     int n = 0;
-    for (const Voice& v : s->voices) n += v.playing ? 1 : 0;
+    for (const Voice& v : s->voices)
+        n += v.playing ? 1 : 0;
     return n;
 }
 
@@ -263,8 +266,10 @@ void Mixer::limit(float* out, int frames) {
     float peaks[4] = {0, 0, 0, 0};
     std::size_t p = 0;
     for (; p + 4 <= n; p += 4)
-        for (int k = 0; k < 4; ++k) peaks[k] = std::max(peaks[k], std::abs(out[p + k]));
-    for (; p < n; ++p) peaks[0] = std::max(peaks[0], std::abs(out[p]));
+        for (int k = 0; k < 4; ++k)
+            peaks[k] = std::max(peaks[k], std::abs(out[p + k]));
+    for (; p < n; ++p)
+        peaks[0] = std::max(peaks[0], std::abs(out[p]));
     float loudest = std::max(std::max(peaks[0], peaks[1]), std::max(peaks[2], peaks[3]));
     // Most blocks are well under the ceiling with the gain at rest: nothing to turn down.
     if (limiterCut_ > 0.0f || loudest > kCeiling) {
@@ -296,8 +301,10 @@ void Mixer::limit(float* out, int frames) {
     float sums[4] = {0, 0, 0, 0};
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4)
-        for (int k = 0; k < 4; ++k) sums[k] += out[i + k] * out[i + k];
-    for (; i < n; ++i) sums[0] += out[i] * out[i];
+        for (int k = 0; k < 4; ++k)
+            sums[k] += out[i + k] * out[i + k];
+    for (; i < n; ++i)
+        sums[0] += out[i] * out[i];
     levels_.frames += static_cast<std::uint64_t>(frames);
     levels_.peak = std::max(levels_.peak, loudest);
     levels_.sumSquares += static_cast<double>(sums[0]) + sums[1] + sums[2] + sums[3];
@@ -373,9 +380,8 @@ void Mixer::mixVoice(const SourceSlot& s, Voice& voice, const AudioClip& clip, f
             // by far less than a frame), mixed without the end tests.
             const double room = (static_cast<double>(length) - 2.0 - position) / step;
             if (room >= 2) {
-                const int end = room - 1 < static_cast<double>(frames - f)
-                                    ? f + static_cast<int>(room - 1)
-                                    : frames;
+                const int end =
+                    room - 1 < static_cast<double>(frames - f) ? f + static_cast<int>(room - 1) : frames;
                 f = right ? mixRun<true>(samples, position, step, gain, out, f, end)
                           : mixRun<false>(samples, position, step, gain, out, f, end);
                 if (f >= frames) break;

@@ -135,7 +135,7 @@ private:
     };
     struct Voice {
         bool playing = false;
-        double position = 0;        // in clip frames
+        double position = 0;         // in clip frames
         std::uint64_t startedAt = 0; // the mixer's frame count when it began
     };
     struct SourceSlot {
@@ -148,7 +148,8 @@ private:
         std::uint64_t started = 0;
         Voice voices[kMaxVoices];
         void silence() {
-            for (Voice& v : voices) v = Voice{};
+            for (Voice& v : voices)
+                v = Voice{};
         }
     };
 

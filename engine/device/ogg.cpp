@@ -25,7 +25,8 @@ std::unique_ptr<OggDecoder> OggDecoder::open(std::vector<std::uint8_t> bytes, st
     d->bytes_ = std::move(bytes);
     int code = 0;
     d->vorbis_ = stb_vorbis_open_memory(d->bytes_.data(), static_cast<int>(d->bytes_.size()), &code, nullptr);
-    if (!d->vorbis_) return fail("not Ogg Vorbis, or a damaged stream (stb_vorbis error " + std::to_string(code) + ")");
+    if (!d->vorbis_)
+        return fail("not Ogg Vorbis, or a damaged stream (stb_vorbis error " + std::to_string(code) + ")");
     const stb_vorbis_info info = stb_vorbis_get_info(d->vorbis_);
     if (info.channels != 1 && info.channels != 2)
         return fail(std::to_string(info.channels) + " channels (only mono and stereo play)");
@@ -46,8 +47,8 @@ int OggDecoder::decode(float* out, int frames) {
     frames = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(frames), frames_ - decoded_));
     int got = 0;
     while (got < frames) {
-        int n = stb_vorbis_get_samples_float_interleaved(vorbis_, channels_, out + static_cast<std::size_t>(got) * channels_,
-                                                         (frames - got) * channels_);
+        int n = stb_vorbis_get_samples_float_interleaved(
+            vorbis_, channels_, out + static_cast<std::size_t>(got) * channels_, (frames - got) * channels_);
         if (n <= 0) {
             ended_ = true; // shorter than its header said: the rest stays silent
             break;
@@ -70,10 +71,13 @@ WavResult decodeOgg(std::span<const std::uint8_t> bytes) {
     return {std::move(clip), {}};
 }
 
-std::optional<std::vector<std::uint8_t>> readAudioBytes(const std::filesystem::path& file, std::string* error) {
+std::optional<std::vector<std::uint8_t>> readAudioBytes(const std::filesystem::path& file,
+                                                        std::string* error) {
     FileRead<std::vector<std::uint8_t>> read = readFileBytes(file);
     if (!read) {
-        if (error) *error = file.string() + (read.fault == FileFault::CannotOpen ? ": can't open the file" : ": can't read the file");
+        if (error)
+            *error = file.string() + (read.fault == FileFault::CannotOpen ? ": can't open the file"
+                                                                          : ": can't read the file");
         return std::nullopt;
     }
     return std::move(read.bytes);

@@ -56,6 +56,7 @@ WavResult decodeOgg(std::span<const std::uint8_t> bytes);
 // file's path.
 WavResult loadAudioFile(const std::filesystem::path& file);
 // Reads the file's bytes; the error starts with the file's path.
-std::optional<std::vector<std::uint8_t>> readAudioBytes(const std::filesystem::path& file, std::string* error);
+std::optional<std::vector<std::uint8_t>> readAudioBytes(const std::filesystem::path& file,
+                                                        std::string* error);
 
 } // namespace eng

@@ -15,10 +15,14 @@ constexpr std::string_view kHeader = "scraptown-input 1";
 
 const char* phaseName(PointerPhase p) {
     switch (p) {
-    case PointerPhase::Down: return "down";
-    case PointerPhase::Move: return "move";
-    case PointerPhase::Up: return "up";
-    case PointerPhase::Cancel: return "cancel";
+    case PointerPhase::Down:
+        return "down";
+    case PointerPhase::Move:
+        return "move";
+    case PointerPhase::Up:
+        return "up";
+    case PointerPhase::Cancel:
+        return "cancel";
     }
     return "?";
 }
@@ -33,7 +37,8 @@ std::string num(float v) {
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> out;
     std::istringstream in(line);
-    for (std::string w; in >> w;) out.push_back(w);
+    for (std::string w; in >> w;)
+        out.push_back(w);
     return out;
 }
 
@@ -65,8 +70,8 @@ std::string formatRecording(const InputRecording& r) {
                 out += "pointer " + at + " " + phaseName(p->phase) + " " + std::to_string(p->id) + " " +
                        num(p->position.x) + " " + num(p->position.y) + "\n";
             else if (const auto* k = std::get_if<KeyEvent>(&e))
-                out += "key " + at + " " + std::to_string(static_cast<int>(k->key)) + (k->down ? " down" : " up") +
-                       (k->repeat ? " repeat" : "") + "\n";
+                out += "key " + at + " " + std::to_string(static_cast<int>(k->key)) +
+                       (k->down ? " down" : " up") + (k->repeat ? " repeat" : "") + "\n";
             else if (const auto* w = std::get_if<WheelEvent>(&e))
                 out += "wheel " + at + " " + num(w->delta.x) + " " + num(w->delta.y) + "\n";
         }
@@ -103,25 +108,29 @@ std::variant<InputRecording, std::string> parseStream(std::streambuf& in) {
     bool seed = false, scene = false, frames = false;
     auto bad = [&](const std::string& why) { return "line " + std::to_string(lineNo) + ": " + why; };
     if (!readLine(in, line, total, tooLong) || line != kHeader)
-        return std::string("not an input recording (the first line should read '") + std::string(kHeader) + "')";
+        return std::string("not an input recording (the first line should read '") + std::string(kHeader) +
+               "')";
     lineNo = 1;
     for (;;) {
         const bool more = readLine(in, line, total, tooLong);
         ++lineNo;
         if (tooLong) return bad("longer than " + std::to_string(kMaxRecordingLineBytes) + " bytes");
         if (total > kMaxRecordingBytes)
-            return "larger than " + std::to_string(kMaxRecordingBytes >> 20) + " MiB, more than any session records";
+            return "larger than " + std::to_string(kMaxRecordingBytes >> 20) +
+                   " MiB, more than any session records";
         if (!more) break;
         const std::vector<std::string> w = words(line);
         if (w.empty()) continue;
         long long n = 0;
         if (w[0] == "seed" || w[0] == "scene" || w[0] == "frames") {
             if (!r.changes.empty()) return bad("'" + w[0] + "' after the first event");
-            const long long hi = w[0] == "scene" ? 1000 : w[0] == "frames" ? kMaxRecordingFrames : (1LL << 62);
+            const long long hi = w[0] == "scene"    ? 1000
+                                 : w[0] == "frames" ? kMaxRecordingFrames
+                                                    : (1LL << 62);
             if (w.size() != 2 || !toLong(w[1], 0, hi, n)) {
                 if (w[0] == "frames" && w.size() == 2 && toLong(w[1], 0, LLONG_MAX, n))
-                    return bad("'frames' " + w[1] + " is more than the " + std::to_string(kMaxRecordingFrames) +
-                               " of six hours at 60 frames a second");
+                    return bad("'frames' " + w[1] + " is more than the " +
+                               std::to_string(kMaxRecordingFrames) + " of six hours at 60 frames a second");
                 return bad("'" + w[0] + "' needs one whole number");
             }
             if (w[0] == "seed") r.seed = static_cast<std::uint64_t>(n), seed = true;
@@ -133,11 +142,14 @@ std::variant<InputRecording, std::string> parseStream(std::streambuf& in) {
         if (w.size() < 2 || !toLong(w[1], 0, r.frames - 1, n))
             return bad("'" + w[0] + "' needs a frame number from 0 to " + std::to_string(r.frames - 1));
         const int frame = static_cast<int>(n);
-        if (!r.changes.empty() && frame < r.changes.back().frame) return bad("frame " + w[1] + " comes after a later one");
-        if (r.changes.empty() || r.changes.back().frame != frame) r.changes.push_back({frame, std::nullopt, {}});
+        if (!r.changes.empty() && frame < r.changes.back().frame)
+            return bad("frame " + w[1] + " comes after a later one");
+        if (r.changes.empty() || r.changes.back().frame != frame)
+            r.changes.push_back({frame, std::nullopt, {}});
         RecordedFrame& f = r.changes.back();
         if (f.events.size() >= kMaxRecordingEventsPerFrame)
-            return bad("more than " + std::to_string(kMaxRecordingEventsPerFrame) + " events in frame " + w[1]);
+            return bad("more than " + std::to_string(kMaxRecordingEventsPerFrame) + " events in frame " +
+                       w[1]);
         if (w[0] == "screen") {
             float x, y;
             if (w.size() != 4 || !toFloat(w[2], x) || !toFloat(w[3], y) || x <= 0 || y <= 0)
@@ -149,11 +161,16 @@ std::variant<InputRecording, std::string> parseStream(std::streambuf& in) {
             long long id;
             if (w.size() != 6 || !toLong(w[3], 0, 1000, id) || !toFloat(w[4], x) || !toFloat(w[5], y))
                 return bad("'pointer' needs a frame, a phase, an id and a position");
-            if (w[2] == "down") p.phase = PointerPhase::Down;
-            else if (w[2] == "move") p.phase = PointerPhase::Move;
-            else if (w[2] == "up") p.phase = PointerPhase::Up;
-            else if (w[2] == "cancel") p.phase = PointerPhase::Cancel;
-            else return bad("'" + w[2] + "' is no pointer phase (down, move, up, cancel)");
+            if (w[2] == "down")
+                p.phase = PointerPhase::Down;
+            else if (w[2] == "move")
+                p.phase = PointerPhase::Move;
+            else if (w[2] == "up")
+                p.phase = PointerPhase::Up;
+            else if (w[2] == "cancel")
+                p.phase = PointerPhase::Cancel;
+            else
+                return bad("'" + w[2] + "' is no pointer phase (down, move, up, cancel)");
             p.id = static_cast<int>(id);
             p.position = Vec2(x, y);
             f.events.push_back(p);
@@ -166,7 +183,8 @@ std::variant<InputRecording, std::string> parseStream(std::streambuf& in) {
             f.events.push_back(KeyEvent{static_cast<Key>(key), w[3] == "down", repeat});
         } else if (w[0] == "wheel") {
             float x, y;
-            if (w.size() != 4 || !toFloat(w[2], x) || !toFloat(w[3], y)) return bad("'wheel' needs a frame and two numbers");
+            if (w.size() != 4 || !toFloat(w[2], x) || !toFloat(w[3], y))
+                return bad("'wheel' needs a frame and two numbers");
             f.events.push_back(WheelEvent{Vec2(x, y)});
         } else {
             return bad("unknown entry '" + w[0] + "'");

@@ -17,7 +17,8 @@ void InputState::beginFrame() {
 
 void InputState::apply(const InputEvent& event) {
     if (const auto* p = std::get_if<PointerEvent>(&event)) {
-        auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& q) { return q.id == p->id; });
+        auto it =
+            std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& q) { return q.id == p->id; });
         if (p->id == kMousePointer) mouse_ = p->position;
         switch (p->phase) {
         case PointerPhase::Down:
@@ -53,7 +54,8 @@ void InputState::apply(const InputEvent& event) {
 void InputState::releaseAll() {
     for (std::size_t i = 1; i < kKeys; ++i)
         if (held_[i]) apply(KeyEvent{static_cast<Key>(i), false, false});
-    while (!pointers_.empty()) apply(PointerEvent{pointers_.back().id, PointerPhase::Cancel, pointers_.back().position});
+    while (!pointers_.empty())
+        apply(PointerEvent{pointers_.back().id, PointerPhase::Cancel, pointers_.back().position});
 }
 
 std::optional<Pointer> InputState::pointer(int id) const {

@@ -6,8 +6,7 @@
 
 namespace eng {
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 bool NavAgentState::place(const NavMesh& mesh, Vec3 position) {
     meshSerial_ = mesh.serial();

@@ -72,9 +72,13 @@ void NavWorld::onStage(Stage stage) {
     agents_.forEach([&](NavAgent& agent) { agent.advance(*this, dt); });
 }
 
-void NavWorld::addAgent(NavAgent& agent) { agents_.add(agent); }
+void NavWorld::addAgent(NavAgent& agent) {
+    agents_.add(agent);
+}
 
-void NavWorld::removeAgent(NavAgent& agent) { agents_.remove(agent); }
+void NavWorld::removeAgent(NavAgent& agent) {
+    agents_.remove(agent);
+}
 
 void NavWorld::addSource(NavMeshSource& source) {
     sources_.add(source);

@@ -324,8 +324,10 @@ struct NavMeshBuilder {
         };
         for (int e = 0; e < static_cast<int>(edgeCount); ++e) {
             int& slot = slotOf(from[e], to[e]);
-            if (slot >= 0) shared[slot] = 1, shared[e] = 1;
-            else slot = e;
+            if (slot >= 0)
+                shared[slot] = 1, shared[e] = 1;
+            else
+                slot = e;
         }
         std::vector<char>& paired = work.paired;
         paired.assign(edgeCount, 0);
@@ -476,8 +478,10 @@ struct NavMeshBuilder {
         std::vector<int>&rimStart = work.rimStart, &rimInCell = work.rimInCell;
         rimStart.assign(cellCount + 1, 0);
         auto forRimCells = [&](const Segment& g, auto&& f) {
-            int x0 = m.cellX(std::min(g.a.x, g.b.x) - 2 * tol), x1 = m.cellX(std::max(g.a.x, g.b.x) + 2 * tol);
-            int z0 = m.cellZ(std::min(g.a.z, g.b.z) - 2 * tol), z1 = m.cellZ(std::max(g.a.z, g.b.z) + 2 * tol);
+            int x0 = m.cellX(std::min(g.a.x, g.b.x) - 2 * tol),
+                x1 = m.cellX(std::max(g.a.x, g.b.x) + 2 * tol);
+            int z0 = m.cellZ(std::min(g.a.z, g.b.z) - 2 * tol),
+                z1 = m.cellZ(std::max(g.a.z, g.b.z) + 2 * tol);
             for (int cz = z0; cz <= z1; ++cz)
                 for (int cx = x0; cx <= x1; ++cx)
                     f(static_cast<std::size_t>(cz) * m.gridW_ + cx);

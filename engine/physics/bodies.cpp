@@ -17,11 +17,14 @@ constexpr float kBaumgarte = 0.2f;
 constexpr float kBounceThreshold = 1.0f;
 constexpr float kMatchDistance2 = 0.05f * 0.05f;
 
-std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) { return (std::uint64_t(a) << 32) | b; }
+std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
+    return (std::uint64_t(a) << 32) | b;
+}
 
 Mat3 outer(Vec3 a, Vec3 b) {
     Mat3 m;
-    for (int c = 0; c < 3; ++c) m[c] = a * b[c];
+    for (int c = 0; c < 3; ++c)
+        m[c] = a * b[c];
     return m;
 }
 
@@ -60,7 +63,8 @@ ShapeMass shapeMass(const WorldShape& s) {
         r.volume = vc + vs;
         float mc = r.volume > 0 ? vc / r.volume : 0, ms = 1 - mc;
         float along = mc * rr * rr * 0.5f + ms * 0.4f * rr * rr;
-        float across = mc * (rr * rr * 0.25f + h * h / 12.0f) + ms * (0.4f * rr * rr + h * h * 0.25f + 0.375f * h * rr);
+        float across =
+            mc * (rr * rr * 0.25f + h * h / 12.0f) + ms * (0.4f * rr * rr + h * h * 0.25f + 0.375f * h * rr);
         r.inertia = Mat3(across) + (along - across) * outer(s.axis, s.axis);
         break;
     }
@@ -116,7 +120,9 @@ BodySlot* PhysicsWorld::Impl::find(BodyId id) {
     return bodies.get(id);
 }
 
-const BodySlot* PhysicsWorld::Impl::find(BodyId id) const { return bodies.get(id); }
+const BodySlot* PhysicsWorld::Impl::find(BodyId id) const {
+    return bodies.get(id);
+}
 
 void PhysicsWorld::Impl::wake(std::uint32_t body) {
     BodySlot& b = bodies[body];
@@ -179,7 +185,8 @@ void PhysicsWorld::Impl::updateMass(std::uint32_t body) {
         }
     }
     float det = glm::determinant(inertia);
-    b.invInertiaLocal = det > 1e-20f && std::isfinite(det) ? glm::inverse(inertia) : Mat3(1.0f / (0.1f * b.mass));
+    b.invInertiaLocal =
+        det > 1e-20f && std::isfinite(det) ? glm::inverse(inertia) : Mat3(1.0f / (0.1f * b.mass));
     // Keep the object where it is while its centre of mass moves.
     b.comLocal = com;
     b.x = origin + b.q * com;
@@ -227,7 +234,9 @@ void PhysicsWorld::removeBody(BodyId id) {
     m.bodies.release(id);
 }
 
-bool PhysicsWorld::valid(BodyId id) const { return impl_->find(id) != nullptr; }
+bool PhysicsWorld::valid(BodyId id) const {
+    return impl_->find(id) != nullptr;
+}
 
 void PhysicsWorld::attachVolume(VolumeId volume, BodyId body) {
     Impl& m = *impl_;
@@ -314,7 +323,8 @@ void PhysicsWorld::setBodyPose(BodyId id, Vec3 position, Quat rotation) {
     rotation = glm::normalize(rotation);
     if (position == b->origin() && rotation == b->q) return;
     Aabb before{Vec3(1e30f), Vec3(-1e30f)};
-    for (std::uint32_t slot : b->volumes) before = before.merged(m.volumes[slot].aabb);
+    for (std::uint32_t slot : b->volumes)
+        before = before.merged(m.volumes[slot].aabb);
     Vec3 x = position + rotation * b->comLocal;
     if (b->kinematic) {
         // The move becomes the body's velocity for the next step, so what it meets is pushed.
@@ -487,7 +497,8 @@ void PhysicsWorld::Impl::stepBodies(float dt) {
                 k.friction = 0.5f * (v.desc.friction + o.desc.friction);
                 k.restitution = 0.5f * (v.desc.restitution + o.desc.restitution);
                 k.count = man.count;
-                const BodySlot* kin = ob >= 0 && bodies[std::size_t(ob)].kinematic ? &bodies[std::size_t(ob)] : nullptr;
+                const BodySlot* kin =
+                    ob >= 0 && bodies[std::size_t(ob)].kinematic ? &bodies[std::size_t(ob)] : nullptr;
                 Quat invA = glm::inverse(b.q);
                 for (int p = 0; p < man.count; ++p) {
                     SolverPoint& sp = k.points[p];
@@ -545,7 +556,8 @@ void PhysicsWorld::Impl::stepBodies(float dt) {
             BodySlot* b = k.b >= 0 ? &bodies[std::size_t(k.b)] : nullptr;
             for (int p = 0; p < k.count; ++p) {
                 SolverPoint& sp = k.points[p];
-                Vec3 dv = (b ? b->v + glm::cross(b->w, sp.rB) : sp.otherVelocity) - (a->v + glm::cross(a->w, sp.rA));
+                Vec3 dv = (b ? b->v + glm::cross(b->w, sp.rB) : sp.otherVelocity) -
+                          (a->v + glm::cross(a->w, sp.rA));
                 float limit = k.friction * sp.pn;
                 float l1 = -glm::dot(dv, k.t1) * sp.tangentMass1;
                 float n1 = std::clamp(sp.pt1 + l1, -limit, limit);
@@ -559,7 +571,8 @@ void PhysicsWorld::Impl::stepBodies(float dt) {
             }
             for (int p = 0; p < k.count; ++p) {
                 SolverPoint& sp = k.points[p];
-                Vec3 dv = (b ? b->v + glm::cross(b->w, sp.rB) : sp.otherVelocity) - (a->v + glm::cross(a->w, sp.rA));
+                Vec3 dv = (b ? b->v + glm::cross(b->w, sp.rB) : sp.otherVelocity) -
+                          (a->v + glm::cross(a->w, sp.rA));
                 float vn = glm::dot(dv, k.normal);
                 // Still apart: allow closing the gap this step, no more (speculative contact).
                 float target = sp.bounce > 0 ? sp.bounce : sp.separation > 0 ? -sp.separation / dt : 0.0f;
@@ -581,7 +594,8 @@ void PhysicsWorld::Impl::stepBodies(float dt) {
                 SolverPoint& sp = k.points[p];
                 float depth = -sp.separation - kSlop;
                 if (depth <= 0) continue;
-                Vec3 dv = (b ? b->pv + glm::cross(b->pw, sp.rB) : Vec3(0)) - (a->pv + glm::cross(a->pw, sp.rA));
+                Vec3 dv =
+                    (b ? b->pv + glm::cross(b->pw, sp.rB) : Vec3(0)) - (a->pv + glm::cross(a->pw, sp.rA));
                 float vn = glm::dot(dv, k.normal);
                 float l = -(vn - kBaumgarte * depth / dt) * sp.normalMass;
                 float n = std::max(sp.pp + l, 0.0f);

@@ -13,7 +13,8 @@ bool ContactCounter::enter(const Volume& other) {
 }
 
 bool ContactCounter::exit(const Volume& other) {
-    auto it = std::find_if(counts_.begin(), counts_.end(), [&](const auto& entry) { return entry.first == &other; });
+    auto it = std::find_if(counts_.begin(), counts_.end(),
+                           [&](const auto& entry) { return entry.first == &other; });
     if (it == counts_.end()) return true;
     if (--it->second > 0) return false;
     counts_.erase(it);

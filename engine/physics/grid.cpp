@@ -74,7 +74,8 @@ void BroadphaseGrid::grow() {
     for (const Slot& s : old) {
         if (!s.used) continue;
         std::size_t i = mix(s.key) & mask;
-        while (table_[i].used) i = (i + 1) & mask;
+        while (table_[i].used)
+            i = (i + 1) & mask;
         table_[i] = s;
     }
 }

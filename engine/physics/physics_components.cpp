@@ -10,7 +10,9 @@ namespace eng {
 
 // ---------------------------------------------------------------- volumes
 
-RigidBody* Volume::attachedRigidBody() const { return link_.body.get(); }
+RigidBody* Volume::attachedRigidBody() const {
+    return link_.body.get();
+}
 
 WorldShape Volume::worldShape() const {
     PhysicsService* s = engine().findService<PhysicsService>();
@@ -22,7 +24,9 @@ Aabb Volume::bounds() const {
     return s && link_.id ? s->world().bounds(link_.id) : Aabb{};
 }
 
-void Volume::queue() { link_.service->queueVolume(*this); }
+void Volume::queue() {
+    link_.service->queueVolume(*this);
+}
 
 void Volume::onEnable() {
     PhysicsService& s = engine().service<PhysicsService>();
@@ -109,7 +113,9 @@ PhysicsService* RigidBody::service() const {
     return s && link_.id ? s : nullptr;
 }
 
-void RigidBody::onEnable() { engine().service<PhysicsService>().addBody(*this); }
+void RigidBody::onEnable() {
+    engine().service<PhysicsService>().addBody(*this);
+}
 
 void RigidBody::onDisable() {
     if (PhysicsService* s = engine().findService<PhysicsService>()) s->removeBody(*this);

@@ -12,7 +12,9 @@ namespace eng {
 
 namespace {
 
-std::uint64_t pack(detail::HandleId id) { return (std::uint64_t(id.index) << 32) | id.generation; }
+std::uint64_t pack(detail::HandleId id) {
+    return (std::uint64_t(id.index) << 32) | id.generation;
+}
 
 Ref<Volume> unpack(std::uint64_t user) {
     return Ref<Volume>::fromRawId({std::uint32_t(user >> 32), std::uint32_t(user & 0xffffffffu)});
@@ -20,8 +22,8 @@ Ref<Volume> unpack(std::uint64_t user) {
 
 bool sameDesc(const VolumeDesc& a, const VolumeDesc& b) {
     return a.shape == b.shape && a.center == b.center && a.size == b.size && a.radius == b.radius &&
-           a.height == b.height && a.direction == b.direction && a.trigger == b.trigger && a.enabled == b.enabled &&
-           a.layer == b.layer && a.group == b.group && a.friction == b.friction &&
+           a.height == b.height && a.direction == b.direction && a.trigger == b.trigger &&
+           a.enabled == b.enabled && a.layer == b.layer && a.group == b.group && a.friction == b.friction &&
            a.restitution == b.restitution && a.user == b.user;
 }
 
@@ -32,17 +34,16 @@ bool sameDesc(const VolumeDesc& a, const VolumeDesc& b) {
 const VolumeDesc kUnset{}; // what a shape leaves alone stays as a fresh description has it
 
 bool describedAs(const Volume& v, std::uint32_t group, std::uint64_t user, const VolumeDesc& d) {
-    if (!d.enabled || v.center() != d.center || v.friction() != d.friction || v.restitution() != d.restitution ||
-        v.object().layer() != d.layer || group != d.group || user != d.user)
+    if (!d.enabled || v.center() != d.center || v.friction() != d.friction ||
+        v.restitution() != d.restitution || v.object().layer() != d.layer || group != d.group ||
+        user != d.user)
         return false;
     if (const auto* box = componentCast<BoxVolume>(&v))
         return d.shape == ShapeKind::Box && v.isTrigger() == d.trigger && box->size() == d.size &&
-               d.radius == kUnset.radius && d.height == kUnset.height &&
-               d.direction == kUnset.direction;
+               d.radius == kUnset.radius && d.height == kUnset.height && d.direction == kUnset.direction;
     if (const auto* sphere = componentCast<SphereVolume>(&v))
         return d.shape == ShapeKind::Sphere && v.isTrigger() == d.trigger && sphere->radius() == d.radius &&
-               d.size == kUnset.size && d.height == kUnset.height &&
-               d.direction == kUnset.direction;
+               d.size == kUnset.size && d.height == kUnset.height && d.direction == kUnset.direction;
     if (const auto* capsule = componentCast<CapsuleVolume>(&v))
         return d.shape == ShapeKind::Capsule && v.isTrigger() == d.trigger && capsule->radius() == d.radius &&
                capsule->height() == d.height && capsule->direction() == d.direction && d.size == kUnset.size;
@@ -52,10 +53,11 @@ bool describedAs(const Volume& v, std::uint32_t group, std::uint64_t user, const
     return false;
 }
 
-ObjectPose poseOf(const Transform& t) { return {t.position(), t.rotation(), t.lossyScale()}; }
+ObjectPose poseOf(const Transform& t) {
+    return {t.position(), t.rotation(), t.lossyScale()};
+}
 
-template <class T>
-void eraseSlot(std::vector<T*>& list, std::uint32_t slot) {
+template <class T> void eraseSlot(std::vector<T*>& list, std::uint32_t slot) {
     if (slot >= list.size()) return;
     list[slot] = list.back();
     list.pop_back();
@@ -72,7 +74,8 @@ PhysicsService::~PhysicsService() {
         v->link_.service = nullptr;
         v->link_.queued = false;
     }
-    for (RigidBody* b : bodies_) b->link_.id = {};
+    for (RigidBody* b : bodies_)
+        b->link_.id = {};
 }
 
 // ---------------------------------------------------------------- components
@@ -120,7 +123,8 @@ void PhysicsService::removeVolume(Volume& v) {
     eraseSlot(volumes_, slot);
     if (slot < volumes_.size()) volumes_[slot]->link_.slot = slot;
     L.slot = ~0u;
-    for (const TriggerEvent& e : flushed) deliver(e);
+    for (const TriggerEvent& e : flushed)
+        deliver(e);
 }
 
 void PhysicsService::addBody(RigidBody& b) {
@@ -276,14 +280,18 @@ void PhysicsService::queueVolume(Volume& v) {
 }
 
 void PhysicsService::syncTransforms() {
-    for (std::size_t i = 0; i < bodies_.size(); ++i) pushBody(*bodies_[i]);
-    for (std::size_t i = 0; i < volumes_.size(); ++i) pushVolume(*volumes_[i]);
-    for (Volume* v : queued_) v->link_.queued = false;
+    for (std::size_t i = 0; i < bodies_.size(); ++i)
+        pushBody(*bodies_[i]);
+    for (std::size_t i = 0; i < volumes_.size(); ++i)
+        pushVolume(*volumes_[i]);
+    for (Volume* v : queued_)
+        v->link_.queued = false;
     queued_.clear();
 }
 
 void PhysicsService::pushChanged() {
-    for (std::size_t i = 0; i < bodies_.size(); ++i) pushBody(*bodies_[i]);
+    for (std::size_t i = 0; i < bodies_.size(); ++i)
+        pushBody(*bodies_[i]);
     // Only what was changed since the last push: most of a town stands still.
     for (std::size_t i = 0; i < queued_.size(); ++i) {
         Volume& v = *queued_[i];
@@ -326,12 +334,14 @@ void PhysicsService::onStage(Stage stage) {
 void PhysicsService::deliverAll() {
     // Handlers may switch volumes off; the exits that makes are delivered in this pass too.
     TriggerEvent e;
-    while (world_.popTriggerEvent(e)) deliver(e);
+    while (world_.popTriggerEvent(e))
+        deliver(e);
 }
 
 void PhysicsService::deliver(const TriggerEvent& e) {
     const std::size_t level = deliverDepth_;
-    if (level == deliverScratch_.size()) deliverScratch_.push_back(std::make_unique<std::vector<Ref<Component>>>());
+    if (level == deliverScratch_.size())
+        deliverScratch_.push_back(std::make_unique<std::vector<Ref<Component>>>());
     struct Nesting {
         std::size_t& depth;
         ~Nesting() { --depth; }
@@ -352,7 +362,8 @@ void PhysicsService::deliver(const TriggerEvent& e) {
             if (!o) continue;
             std::vector<Ref<Component>>& comps = *deliverScratch_[level];
             comps.clear();
-            for (const auto& c : o->components()) comps.emplace_back(c.get());
+            for (const auto& c : o->components())
+                comps.emplace_back(c.get());
             for (const Ref<Component>& rc : comps) {
                 Component* c = rc.get();
                 Volume* ov = other.get();
@@ -363,8 +374,8 @@ void PhysicsService::deliver(const TriggerEvent& e) {
                     else
                         c->onTriggerExit(*ov);
                 } catch (const std::exception& ex) {
-                    log::error(std::string(enter ? "onTriggerEnter" : "onTriggerExit") + " of a component on '" +
-                               o->name() + "' failed: " + ex.what());
+                    log::error(std::string(enter ? "onTriggerEnter" : "onTriggerExit") +
+                               " of a component on '" + o->name() + "' failed: " + ex.what());
                 }
             }
         }

@@ -32,10 +32,12 @@ public:
     void setLayersCollide(int a, int b, bool collide) { world_.setLayersCollide(a, b, collide); }
     bool layersCollide(int a, int b) const { return world_.layersCollide(a, b); }
 
-    bool checkBox(Vec3 center, Vec3 halfExtents, LayerMask mask, QueryTriggers t = QueryTriggers::Include) const;
+    bool checkBox(Vec3 center, Vec3 halfExtents, LayerMask mask,
+                  QueryTriggers t = QueryTriggers::Include) const;
     bool checkOrientedBox(Vec3 center, Vec3 halfExtents, Quat rotation, LayerMask mask,
                           QueryTriggers t = QueryTriggers::Include) const;
-    bool checkSphere(Vec3 center, float radius, LayerMask mask, QueryTriggers t = QueryTriggers::Include) const;
+    bool checkSphere(Vec3 center, float radius, LayerMask mask,
+                     QueryTriggers t = QueryTriggers::Include) const;
     std::vector<Volume*> overlapBox(Vec3 center, Vec3 halfExtents, LayerMask mask,
                                     QueryTriggers t = QueryTriggers::Include) const;
     std::vector<Volume*> overlapOrientedBox(Vec3 center, Vec3 halfExtents, Quat rotation, LayerMask mask,

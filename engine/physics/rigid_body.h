@@ -34,7 +34,7 @@ public:
     float mass = 1;
     bool isKinematic = false;
     bool useGravity = true;
-    float drag = 0;           // linear damping, per second
+    float drag = 0; // linear damping, per second
     float angularDrag = 0.05f;
 
     // An instant change of momentum through the centre of mass (or at a world point).

@@ -8,7 +8,9 @@ namespace eng {
 
 namespace {
 
-float signOf(float v) { return v < 0 ? -1.0f : 1.0f; }
+float signOf(float v) {
+    return v < 0 ? -1.0f : 1.0f;
+}
 
 Vec3 anyPerpendicular(Vec3 v) {
     Vec3 p = std::abs(v.x) < 0.9f ? glm::cross(v, Vec3(1, 0, 0)) : glm::cross(v, Vec3(0, 1, 0));
@@ -42,7 +44,8 @@ SegmentBox segmentBoxLocal(Vec3 p0, Vec3 d, Vec3 h) {
         }
     }
     for (int i = 1; i < n; ++i) // at most 8 values
-        for (int j = i; j > 0 && ts[j] < ts[j - 1]; --j) std::swap(ts[j], ts[j - 1]);
+        for (int j = i; j > 0 && ts[j] < ts[j - 1]; --j)
+            std::swap(ts[j], ts[j - 1]);
     SegmentBox best{pointBoxDist2(p0, h), 0};
     float end = pointBoxDist2(p0 + d, h);
     if (end < best.dist2) best = {end, 1};
@@ -221,7 +224,8 @@ void keepFour(ContactPoint* pts, int& count, Vec3 normal) {
     }
     ContactPoint keep[4] = {pts[i0], pts[i1], pts[i2], pts[i3]};
     count = (i3 == i2) ? 3 : 4;
-    for (int i = 0; i < count; ++i) pts[i] = keep[i];
+    for (int i = 0; i < count; ++i)
+        pts[i] = keep[i];
 }
 
 bool boxBox(const WorldShape& A, const WorldShape& B, float margin, Manifold& m) {
@@ -341,7 +345,8 @@ bool boxBox(const WorldShape& A, const WorldShape& B, float margin, Manifold& m)
     keepFour(pts, count, nOut);
     m.normal = refIsA ? nOut : -nOut;
     m.count = count;
-    for (int i = 0; i < count; ++i) m.points[i] = pts[i];
+    for (int i = 0; i < count; ++i)
+        m.points[i] = pts[i];
     return true;
 }
 
@@ -362,7 +367,8 @@ bool boxCapsule(const WorldShape& box, const WorldShape& cap, float margin, Mani
             if (glm::dot(d, d) < 1e-6f) continue;
             Vec3 q = toWorld(box, glm::clamp(toLocal(box, end), -box.half, box.half));
             float sep = glm::dot(end - q, n) - cap.radius;
-            if (sep <= margin && m.count < 4) m.points[m.count++] = {end - n * (cap.radius + 0.5f * sep), sep};
+            if (sep <= margin && m.count < 4)
+                m.points[m.count++] = {end - n * (cap.radius + 0.5f * sep), sep};
         }
         return true;
     }
@@ -418,7 +424,9 @@ bool capsuleCapsule(const WorldShape& A, const WorldShape& B, float margin, Mani
     return true;
 }
 
-void flip(Manifold& m) { m.normal = -m.normal; }
+void flip(Manifold& m) {
+    m.normal = -m.normal;
+}
 
 } // namespace
 
@@ -519,7 +527,8 @@ bool overlaps(const WorldShape& a, const WorldShape& b) {
         float r = a.radius + b.radius;
         return glm::dot(d, d) <= r * r;
     }
-    if (a.kind == K::Box && b.kind == K::Sphere) return pointBoxDist2(toLocal(a, b.center), a.half) <= b.radius * b.radius;
+    if (a.kind == K::Box && b.kind == K::Sphere)
+        return pointBoxDist2(toLocal(a, b.center), a.half) <= b.radius * b.radius;
     if (a.kind == K::Sphere && b.kind == K::Box) return overlaps(b, a);
     if (a.kind == K::Box && b.kind == K::Capsule) return boxCapsuleDist2(a, b) <= b.radius * b.radius;
     if (a.kind == K::Capsule && b.kind == K::Box) return overlaps(b, a);

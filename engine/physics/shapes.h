@@ -49,7 +49,7 @@ Aabb bounds(const WorldShape& s);
 bool overlaps(const WorldShape& a, const WorldShape& b);
 
 struct ContactPoint {
-    Vec3 position{0};  // midway between the two surfaces
+    Vec3 position{0};     // midway between the two surfaces
     float separation = 0; // negative while the shapes interpenetrate
 };
 

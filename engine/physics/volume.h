@@ -70,8 +70,7 @@ protected:
     void changed() {
         if (!link_.queued && link_.service) queue();
     }
-    template <class T>
-    void set(T& field, T value) {
+    template <class T> void set(T& field, T value) {
         if (field == value) return;
         field = value;
         changed();

@@ -105,7 +105,8 @@ void PhysicsWorld::Impl::endPair(std::uint32_t a, std::uint32_t b, std::vector<T
 
 void PhysicsWorld::Impl::dropAllPairs(std::uint32_t slot) {
     std::vector<std::uint32_t> old = volumes[slot].partners;
-    for (std::uint32_t p : old) endPair(slot, p, nullptr);
+    for (std::uint32_t p : old)
+        endPair(slot, p, nullptr);
 }
 
 void PhysicsWorld::Impl::wakeTouching(const Aabb& box) {
@@ -189,8 +190,12 @@ void PhysicsWorld::Impl::updateTriggers() {
 PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : impl_(std::make_unique<Impl>(settings)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-const PhysicsSettings& PhysicsWorld::settings() const { return impl_->settings; }
-void PhysicsWorld::setGravity(Vec3 gravity) { impl_->settings.gravity = gravity; }
+const PhysicsSettings& PhysicsWorld::settings() const {
+    return impl_->settings;
+}
+void PhysicsWorld::setGravity(Vec3 gravity) {
+    impl_->settings.gravity = gravity;
+}
 
 void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
     if (a < 0 || a > 31 || b < 0 || b > 31) {
@@ -275,7 +280,9 @@ void PhysicsWorld::removeVolume(VolumeId id, std::vector<TriggerEvent>* flushed)
     m.volumes.release(id);
 }
 
-bool PhysicsWorld::valid(VolumeId id) const { return impl_->find(id) != nullptr; }
+bool PhysicsWorld::valid(VolumeId id) const {
+    return impl_->find(id) != nullptr;
+}
 
 VolumeDesc PhysicsWorld::desc(VolumeId id) const {
     const VolumeSlot* v = impl_->find(id);
@@ -312,7 +319,8 @@ std::vector<VolumeId> PhysicsWorld::partners(VolumeId id) const {
     std::vector<VolumeId> out;
     const VolumeSlot* v = impl_->find(id);
     if (!v) return out;
-    for (std::uint32_t p : v->partners) out.push_back(impl_->idOf(p));
+    for (std::uint32_t p : v->partners)
+        out.push_back(impl_->idOf(p));
     return out;
 }
 
@@ -397,7 +405,9 @@ std::vector<TriggerEvent> PhysicsWorld::takeTriggerEvents() {
     return out;
 }
 
-std::size_t PhysicsWorld::pendingTriggerEvents() const { return impl_->pending.size() - impl_->pendingRead; }
+std::size_t PhysicsWorld::pendingTriggerEvents() const {
+    return impl_->pending.size() - impl_->pendingRead;
+}
 
 // ---------------------------------------------------------------- world: queries
 
@@ -435,7 +445,8 @@ void PhysicsWorld::overlapShape(const WorldShape& shape, std::uint32_t mask, std
 
 bool PhysicsWorld::checkShape(const WorldShape& shape, std::uint32_t mask, QueryTriggers triggers) const {
     // Whether any does: the same in any order.
-    return findOverlaps(*impl_, shape, mask, triggers, [](std::uint32_t) { return true; }, false);
+    return findOverlaps(
+        *impl_, shape, mask, triggers, [](std::uint32_t) { return true; }, false);
 }
 
 bool PhysicsWorld::checkBox(Vec3 center, Vec3 half, std::uint32_t mask, QueryTriggers t) const {
@@ -451,14 +462,15 @@ bool PhysicsWorld::checkSphere(Vec3 center, float radius, std::uint32_t mask, Qu
     return checkShape(WorldShape::sphere(center, std::abs(radius)), mask, t);
 }
 
-std::vector<VolumeId> PhysicsWorld::overlapBox(Vec3 center, Vec3 half, std::uint32_t mask, QueryTriggers t) const {
+std::vector<VolumeId> PhysicsWorld::overlapBox(Vec3 center, Vec3 half, std::uint32_t mask,
+                                               QueryTriggers t) const {
     std::vector<VolumeId> out;
     overlapShape(WorldShape::box(center, glm::abs(half)), mask, out, t);
     return out;
 }
 
-std::vector<VolumeId> PhysicsWorld::overlapOrientedBox(Vec3 center, Vec3 half, Quat rotation, std::uint32_t mask,
-                                                       QueryTriggers t) const {
+std::vector<VolumeId> PhysicsWorld::overlapOrientedBox(Vec3 center, Vec3 half, Quat rotation,
+                                                       std::uint32_t mask, QueryTriggers t) const {
     std::vector<VolumeId> out;
     overlapShape(WorldShape::box(center, glm::abs(half), glm::normalize(rotation)), mask, out, t);
     return out;
@@ -523,7 +535,8 @@ MoveResult PhysicsWorld::moveCharacter(VolumeId id, Vec3 displacement, const Mov
                 if (settings.ignore && settings.ignore(m.idOf(c), o.desc.user)) continue;
                 if (!collide(shape, o.shape, 0.0f, man)) continue;
                 float deepest = 0;
-                for (int i = 0; i < man.count; ++i) deepest = std::min(deepest, man.points[i].separation);
+                for (int i = 0; i < man.count; ++i)
+                    deepest = std::min(deepest, man.points[i].separation);
                 float depth = -deepest;
                 if (depth <= kTolerance) continue;
                 Vec3 n = -man.normal; // out of the obstacle

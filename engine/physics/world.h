@@ -153,13 +153,15 @@ public:
     std::size_t pendingTriggerEvents() const;
 
     // ---- overlap queries against a layer mask; results ascending by slot ----
-    bool checkShape(const WorldShape& shape, std::uint32_t mask, QueryTriggers triggers = QueryTriggers::Include) const;
+    bool checkShape(const WorldShape& shape, std::uint32_t mask,
+                    QueryTriggers triggers = QueryTriggers::Include) const;
     void overlapShape(const WorldShape& shape, std::uint32_t mask, std::vector<VolumeId>& out,
                       QueryTriggers triggers = QueryTriggers::Include) const;
     bool checkBox(Vec3 center, Vec3 half, std::uint32_t mask, QueryTriggers t = QueryTriggers::Include) const;
     bool checkOrientedBox(Vec3 center, Vec3 half, Quat rotation, std::uint32_t mask,
                           QueryTriggers t = QueryTriggers::Include) const;
-    bool checkSphere(Vec3 center, float radius, std::uint32_t mask, QueryTriggers t = QueryTriggers::Include) const;
+    bool checkSphere(Vec3 center, float radius, std::uint32_t mask,
+                     QueryTriggers t = QueryTriggers::Include) const;
     std::vector<VolumeId> overlapBox(Vec3 center, Vec3 half, std::uint32_t mask,
                                      QueryTriggers t = QueryTriggers::Include) const;
     std::vector<VolumeId> overlapOrientedBox(Vec3 center, Vec3 half, Quat rotation, std::uint32_t mask,

@@ -18,7 +18,7 @@ struct VolumeSlot {
     Quat relRotation{1, 0, 0, 0};
     WorldShape shape;
     Aabb aabb;
-    bool dirty = false; // its trigger pairs need another look this step
+    bool dirty = false;                  // its trigger pairs need another look this step
     std::vector<std::uint32_t> partners; // trigger partners, ascending slots
 };
 
@@ -81,7 +81,7 @@ struct PhysicsWorld::Impl {
     int pairCount = 0, lastContacts = 0;
     int asleep = 0; // bodies sleeping now: with none, nothing can be woken and the wake searches are skipped
     std::vector<std::uint32_t> sleepers; // their slots, in the order they fell asleep
-    float lastDt = 0.02f; // turns a kinematic body's moves into velocities
+    float lastDt = 0.02f;                // turns a kinematic body's moves into velocities
 
     std::vector<std::uint32_t> dirtyList;
     std::vector<TriggerEvent> pending;

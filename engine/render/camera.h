@@ -11,7 +11,7 @@ namespace eng {
 struct CameraView {
     Vec3 position{0, 0, 0};
     Quat rotation{1, 0, 0, 0};
-    float fieldOfView = 60;  // vertical, degrees
+    float fieldOfView = 60; // vertical, degrees
     float nearPlane = 0.3f;
     float farPlane = 500;
     bool orthographic = false;

@@ -41,7 +41,8 @@ Vec2 UiLayer::text(Font& font, std::string_view text, Rect box, const TextStyle&
             const AtlasGlyph& g = font.glyph(cp);
             if (g.visible) {
                 UiQuad q;
-                q.rect = {x + g.offset.x * scale, baseline + g.offset.y * scale, g.size.x * scale, g.size.y * scale};
+                q.rect = {x + g.offset.x * scale, baseline + g.offset.y * scale, g.size.x * scale,
+                          g.size.y * scale};
                 q.color = style.color;
                 q.uv = {g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y};
                 q.font = &font;
@@ -87,10 +88,10 @@ namespace {
 // FNV-1a over the bytes of plain values.
 struct Fingerprint {
     std::uint64_t h = 1469598103934665603ull;
-    template <class T>
-    void add(const T& value) {
+    template <class T> void add(const T& value) {
         const auto* p = reinterpret_cast<const unsigned char*>(&value);
-        for (std::size_t i = 0; i < sizeof(T); ++i) h = (h ^ p[i]) * 1099511628211ull;
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
     }
 };
 } // namespace

@@ -31,7 +31,9 @@ struct TextureHandle {
 };
 
 // The built-in shapes have fixed handles in every renderer.
-constexpr MeshHandle meshHandle(MeshKind kind) { return {static_cast<std::uint32_t>(kind) + 1}; }
+constexpr MeshHandle meshHandle(MeshKind kind) {
+    return {static_cast<std::uint32_t>(kind) + 1};
+}
 
 struct MeshDraw {
     MeshHandle mesh;

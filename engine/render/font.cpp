@@ -116,13 +116,15 @@ Font::~Font() = default;
 std::optional<Font> Font::load(const std::string& path, std::string* error) {
     FileRead<std::vector<std::uint8_t>> data = readFileBytes(path);
     if (!data) {
-        if (error) *error = (data.fault == FileFault::CannotOpen ? "cannot open font " : "cannot read font ") + path;
+        if (error)
+            *error = (data.fault == FileFault::CannotOpen ? "cannot open font " : "cannot read font ") + path;
         return std::nullopt;
     }
     return fromBytes(std::move(data.bytes), error, path);
 }
 
-std::optional<Font> Font::fromBytes(std::vector<unsigned char> data, std::string* error, const std::string& name) {
+std::optional<Font> Font::fromBytes(std::vector<unsigned char> data, std::string* error,
+                                    const std::string& name) {
     auto impl = std::make_unique<Impl>();
     impl->data = std::move(data);
     // stb_truetype trusts its input; check the table directory fits before handing it over.
@@ -155,9 +157,13 @@ std::optional<Font> Font::loadDefault(std::string* error) {
     return std::nullopt;
 }
 
-float Font::ascent(float size) const { return static_cast<float>(impl_->ascent) * impl_->unitScale * size; }
+float Font::ascent(float size) const {
+    return static_cast<float>(impl_->ascent) * impl_->unitScale * size;
+}
 
-bool Font::hasGlyph(char32_t codepoint) const { return impl_->glyphIndex(codepoint) != 0; }
+bool Font::hasGlyph(char32_t codepoint) const {
+    return impl_->glyphIndex(codepoint) != 0;
+}
 
 float Font::lineHeight(float size) const {
     return static_cast<float>(impl_->ascent - impl_->descent + impl_->lineGap) * impl_->unitScale * size;
@@ -201,7 +207,8 @@ std::vector<TextLine> Font::breakLines(std::string_view text, float size, float 
                 lines.push_back({start, best, bestWidth});
                 if (best >= paraEnd) break;
                 start = best;
-                while (start < paraEnd && text[start] == ' ') ++start;
+                while (start < paraEnd && text[start] == ' ')
+                    ++start;
                 if (start >= paraEnd) break;
             }
         }
@@ -215,7 +222,8 @@ Vec2 Font::measure(std::string_view text, float size, float wrapWidth) const {
     if (text.empty()) return {0, 0};
     auto lines = breakLines(text, size, wrapWidth);
     float w = 0;
-    for (const TextLine& l : lines) w = std::max(w, l.width);
+    for (const TextLine& l : lines)
+        w = std::max(w, l.width);
     return {w, lineHeight(size) * static_cast<float>(lines.size())};
 }
 
@@ -255,10 +263,20 @@ const AtlasGlyph& Font::glyph(char32_t codepoint) {
     return m.glyphs.emplace(index, g).first->second;
 }
 
-const Image& Font::atlas() const { return impl_->atlas; }
-float Font::baseSize() const { return kBaseSize; }
-float Font::distanceScale() const { return kPixelDistScale / 255.0f; }
-std::uint32_t Font::atlasVersion() const { return impl_->version; }
-std::uint64_t Font::id() const { return impl_->id; }
+const Image& Font::atlas() const {
+    return impl_->atlas;
+}
+float Font::baseSize() const {
+    return kBaseSize;
+}
+float Font::distanceScale() const {
+    return kPixelDistScale / 255.0f;
+}
+std::uint32_t Font::atlasVersion() const {
+    return impl_->version;
+}
+std::uint64_t Font::id() const {
+    return impl_->id;
+}
 
 } // namespace eng

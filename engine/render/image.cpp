@@ -16,7 +16,8 @@ namespace eng {
 
 Image::Image(int w, int h, int ch, std::uint8_t fill)
     : width(std::max(w, 0)), height(std::max(h, 0)), channels(ch == 1 ? 1 : 4),
-      pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(channels),
+      pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                 static_cast<std::size_t>(channels),
              fill) {}
 
 Color32 Image::pixel(int x, int y) const {
@@ -71,7 +72,8 @@ bool writePng(const Image& image, const std::string& path, std::string* error) {
         if (error) *error = "cannot write " + path + ": " + why;
         return false;
     };
-    if (image.empty() || image.pixels.size() < static_cast<std::size_t>(image.width) * image.height * image.channels)
+    if (image.empty() ||
+        image.pixels.size() < static_cast<std::size_t>(image.width) * image.height * image.channels)
         return fail("the image is empty");
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return fail("it is a folder");
@@ -99,7 +101,9 @@ std::optional<Image> loadImage(const std::string& path, std::string* error) {
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
-        if (error) *error = "cannot read image " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+        if (error)
+            *error = "cannot read image " + path + ": " +
+                     (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
         return std::nullopt;
     }
     Image img;

@@ -13,8 +13,8 @@ struct DirectionalLight {
     float intensity = 0.5f;
     bool shadows = true;
     float shadowStrength = 0.65f; // 0: shadows invisible, 1: only ambient in the shade
-    float shadowDistance = 60;   // metres from the camera that get shadows
-    float shadowFloor = 0;       // height of the ground: the view below it needs no shadows
+    float shadowDistance = 60;    // metres from the camera that get shadows
+    float shadowFloor = 0;        // height of the ground: the view below it needs no shadows
     int shadowMapSize = 2048;
 };
 

@@ -15,7 +15,11 @@ struct Material {
     bool transparent() const { return baseColor.a < 0.999f; }
 };
 
-inline Material colorMaterial(Color c) { return Material{c}; }
-inline Material unlitMaterial(Color c) { return Material{c, {0, 0, 0, 1}, true}; }
+inline Material colorMaterial(Color c) {
+    return Material{c};
+}
+inline Material unlitMaterial(Color c) {
+    return Material{c, {0, 0, 0, 1}, true};
+}
 
 } // namespace eng

@@ -90,32 +90,37 @@ void MeshData::append(const MeshData& other, const Mat4& transform, Color32 tint
     for (const MeshVertex& v : other.vertices) {
         Color c = toColor(v.color);
         Color32 mixed = toColor32({c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a});
-        vertices.push_back({Vec3(transform * Vec4(v.position, 1)), normalizeOrZero(normalMatrix * v.normal), mixed});
+        vertices.push_back(
+            {Vec3(transform * Vec4(v.position, 1)), normalizeOrZero(normalMatrix * v.normal), mixed});
     }
     // A mirroring transform turns the triangles inside out; swap two corners to keep them facing out.
     bool mirrored = glm::determinant(linear) < 0;
     for (std::size_t i = 0; i + 2 < other.indices.size(); i += 3) {
-        std::uint32_t a = other.indices[i] + base, b = other.indices[i + 1] + base, c = other.indices[i + 2] + base;
+        std::uint32_t a = other.indices[i] + base, b = other.indices[i + 1] + base,
+                      c = other.indices[i + 2] + base;
         if (mirrored) std::swap(b, c);
         indices.insert(indices.end(), {a, b, c});
     }
 }
 
 void MeshData::setColor(Color32 color) {
-    for (MeshVertex& v : vertices) v.color = color;
+    for (MeshVertex& v : vertices)
+        v.color = color;
 }
 
 Vec3 MeshData::boundsMin() const {
     if (vertices.empty()) return Vec3(0);
     Vec3 r(std::numeric_limits<float>::max());
-    for (const MeshVertex& v : vertices) r = glm::min(r, v.position);
+    for (const MeshVertex& v : vertices)
+        r = glm::min(r, v.position);
     return r;
 }
 
 Vec3 MeshData::boundsMax() const {
     if (vertices.empty()) return Vec3(0);
     Vec3 r(std::numeric_limits<float>::lowest());
-    for (const MeshVertex& v : vertices) r = glm::max(r, v.position);
+    for (const MeshVertex& v : vertices)
+        r = glm::max(r, v.position);
     return r;
 }
 
@@ -178,7 +183,8 @@ MeshData makeSphere(int segments, int rings) {
     segments = std::max(segments, 3);
     rings = std::max(rings, 2);
     std::vector<std::pair<float, float>> lat;
-    for (int r = 0; r <= rings; ++r) lat.emplace_back(kPi * static_cast<float>(r) / static_cast<float>(rings), 0.0f);
+    for (int r = 0; r <= rings; ++r)
+        lat.emplace_back(kPi * static_cast<float>(r) / static_cast<float>(rings), 0.0f);
     return latheRings(lat, segments);
 }
 
@@ -189,18 +195,25 @@ MeshData makeCapsule(int segments, int ringsPerCap) {
     for (int r = 0; r <= ringsPerCap; ++r)
         lat.emplace_back(0.5f * kPi * static_cast<float>(r) / static_cast<float>(ringsPerCap), 0.5f);
     for (int r = 0; r <= ringsPerCap; ++r)
-        lat.emplace_back(0.5f * kPi * (1.0f + static_cast<float>(r) / static_cast<float>(ringsPerCap)), -0.5f);
+        lat.emplace_back(0.5f * kPi * (1.0f + static_cast<float>(r) / static_cast<float>(ringsPerCap)),
+                         -0.5f);
     return latheRings(lat, segments);
 }
 
 MeshData makeMesh(MeshKind kind) {
     switch (kind) {
-    case MeshKind::Box: return makeBox();
-    case MeshKind::Cylinder: return makeCylinder();
-    case MeshKind::Sphere: return makeSphere();
-    case MeshKind::Capsule: return makeCapsule();
-    case MeshKind::Plane: return makePlane();
-    case MeshKind::Cone: return makeCone();
+    case MeshKind::Box:
+        return makeBox();
+    case MeshKind::Cylinder:
+        return makeCylinder();
+    case MeshKind::Sphere:
+        return makeSphere();
+    case MeshKind::Capsule:
+        return makeCapsule();
+    case MeshKind::Plane:
+        return makePlane();
+    case MeshKind::Cone:
+        return makeCone();
     }
     return makeBox();
 }

@@ -31,7 +31,8 @@ GLuint compileShader(GLenum type, const char* source, std::string& error) {
         char buf[2048];
         GLsizei n = 0;
         glGetShaderInfoLog(s, sizeof buf, &n, buf);
-        error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + std::string(buf, n);
+        error =
+            std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + std::string(buf, n);
         glDeleteShader(s);
         return 0;
     }
@@ -65,7 +66,9 @@ GLuint linkProgram(const char* vs, const char* fs, std::string& error) {
     return p;
 }
 
-const void* offsetPtr(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* offsetPtr(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
 
 void put(float* dst, Color c) {
     dst[0] = c.r;
@@ -163,8 +166,9 @@ RenderTarget::RenderTarget(int width, int height, int samples)
         valid_ = true;
     }
     valid_ = valid_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (!valid_) log::error("offscreen render target " + std::to_string(width_) + "x" + std::to_string(height_) +
-                            " is incomplete");
+    if (!valid_)
+        log::error("offscreen render target " + std::to_string(width_) + "x" + std::to_string(height_) +
+                   " is incomplete");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -241,7 +245,8 @@ struct Renderer::Impl {
     std::vector<UiBatch> uiBatches;
 
     ~Impl() {
-        for (GpuMesh& m : meshes) release(m);
+        for (GpuMesh& m : meshes)
+            release(m);
         for (GLuint p : {meshProgram, shadowProgram, billboardProgram, uiProgram})
             if (p) glDeleteProgram(p);
         GLuint buffers[] = {meshInstanceVbo, quadVbo, billboardVbo, uiVbo};
@@ -249,8 +254,10 @@ struct Renderer::Impl {
         GLuint vaos[] = {billboardVao, uiVao};
         glDeleteVertexArrays(2, vaos);
         glDeleteTextures(1, &whiteTexture);
-        for (auto& [id, t] : textures) glDeleteTextures(1, &t);
-        for (auto& [id, t] : fontTextures) glDeleteTextures(1, &t.texture);
+        for (auto& [id, t] : textures)
+            glDeleteTextures(1, &t);
+        for (auto& [id, t] : fontTextures)
+            glDeleteTextures(1, &t.texture);
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         if (shadowTexture) glDeleteTextures(1, &shadowTexture);
     }
@@ -274,10 +281,11 @@ struct Renderer::Impl {
         if (!uiProgram) return false;
 
         auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-        mu = {loc(meshProgram, "uViewProj"),     loc(meshProgram, "uLightViewProj"), loc(meshProgram, "uNormalOffset"),
-              loc(meshProgram, "uToLight"),      loc(meshProgram, "uLightColor"),    loc(meshProgram, "uSky"),
-              loc(meshProgram, "uGround"),       loc(meshProgram, "uShadowStrength"), loc(meshProgram, "uShadowTexel"),
-              loc(meshProgram, "uShadowMap")};
+        mu = {loc(meshProgram, "uViewProj"),     loc(meshProgram, "uLightViewProj"),
+              loc(meshProgram, "uNormalOffset"), loc(meshProgram, "uToLight"),
+              loc(meshProgram, "uLightColor"),   loc(meshProgram, "uSky"),
+              loc(meshProgram, "uGround"),       loc(meshProgram, "uShadowStrength"),
+              loc(meshProgram, "uShadowTexel"),  loc(meshProgram, "uShadowMap")};
         shadowLightViewProj = loc(shadowProgram, "uLightViewProj");
         bu = {loc(billboardProgram, "uViewProj"), loc(billboardProgram, "uCameraRight"),
               loc(billboardProgram, "uCameraUp"), loc(billboardProgram, "uTexture")};
@@ -285,7 +293,8 @@ struct Renderer::Impl {
         uiTexture = loc(uiProgram, "uTexture");
 
         glGenBuffers(1, &meshInstanceVbo);
-        for (int k = 0; k < kMeshKindCount; ++k) upload(makeMesh(static_cast<MeshKind>(k)));
+        for (int k = 0; k < kMeshKindCount; ++k)
+            upload(makeMesh(static_cast<MeshKind>(k)));
 
         // One quad for billboards (corners -0.5..0.5) and the UI (0..1): the shaders differ
         // only in how they read it, so two copies of four corners are simplest.
@@ -339,8 +348,8 @@ struct Renderer::Impl {
         if (size == shadowSize) return;
         shadowSize = size;
         glBindTexture(GL_TEXTURE_2D, shadowTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                     nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -366,14 +375,18 @@ struct Renderer::Impl {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                      data.vertices.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetPtr(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              offsetPtr(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetPtr(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              offsetPtr(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), offsetPtr(offsetof(MeshVertex, color)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
+                              offsetPtr(offsetof(MeshVertex, color)));
         glGenBuffers(1, &m.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                      data.indices.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, meshInstanceVbo);
         for (int i = 0; i < 6; ++i) {
@@ -417,7 +430,8 @@ struct Renderer::Impl {
             const Image& a = font.atlas();
             glBindTexture(GL_TEXTURE_2D, ft.texture);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, a.width, a.height, 0, GL_RED, GL_UNSIGNED_BYTE, a.pixels.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, a.width, a.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         a.pixels.data());
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -449,7 +463,8 @@ Mat4 Renderer::Impl::lightViewProjection(const DrawList& list, float aspect, flo
     for (int i = 0; i < 4; ++i) {
         float sx = (i & 1) ? 1.0f : -1.0f, sy = (i & 2) ? 1.0f : -1.0f;
         auto at = [&](float d) {
-            float h = cam.orthographic ? cam.orthographicSize : std::tan(cam.fieldOfView * kDegToRad * 0.5f) * d;
+            float h =
+                cam.orthographic ? cam.orthographicSize : std::tan(cam.fieldOfView * kDegToRad * 0.5f) * d;
             return cam.position + cam.rotation * Vec3(sx * h * aspect, sy * h, d);
         };
         Vec3 a = at(nearD), b = at(farD);
@@ -501,7 +516,8 @@ void Renderer::Impl::buildMeshInstances(const DrawList& list) {
         std::copy_n(glm::value_ptr(d.world), 16, inst.model);
         put(inst.color, d.material.baseColor);
         put(inst.emissive, d.material.emissive);
-        inst.emissive[3] = static_cast<float>((d.material.unlit ? 1 : 0) | (d.material.receiveShadows ? 0 : 2));
+        inst.emissive[3] =
+            static_cast<float>((d.material.unlit ? 1 : 0) | (d.material.receiveShadows ? 0 : 2));
         meshInstances.push_back(inst);
     };
     for (std::uint32_t i : order) {
@@ -536,7 +552,8 @@ void Renderer::Impl::buildMeshInstances(const DrawList& list) {
     }
 }
 
-void Renderer::Impl::drawMeshBatches(const std::vector<MeshBatch>& batches, bool castersOnly, RenderStats& stats) {
+void Renderer::Impl::drawMeshBatches(const std::vector<MeshBatch>& batches, bool castersOnly,
+                                     RenderStats& stats) {
     for (const MeshBatch& b : batches) {
         int count = castersOnly ? b.casters : b.count;
         if (count == 0) continue;
@@ -577,7 +594,8 @@ void Renderer::Impl::drawBillboards(const DrawList& list, const Mat4& viewProj, 
         billboardInstances.push_back(inst);
     }
     glBindBuffer(GL_ARRAY_BUFFER, billboardVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(billboardInstances.size() * sizeof(BillboardInstance)),
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(billboardInstances.size() * sizeof(BillboardInstance)),
                  billboardInstances.data(), GL_STREAM_DRAW);
 
     glUseProgram(billboardProgram);
@@ -667,7 +685,8 @@ void Renderer::Impl::drawLayers(const DrawList& list, const Mat4& viewProj, int 
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    const Mat4 screen = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
+    const Mat4 screen =
+        glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
     const UiLayer* current = nullptr;
     for (const UiBatch& b : uiBatches) {
         if (b.layer != current) {
@@ -715,7 +734,8 @@ void Renderer::Impl::render(const DrawList& list, GLuint fbo, int width, int hei
 
     const DirectionalLight& light = list.light;
     bool anyCaster = false;
-    for (const MeshBatch& b : opaqueBatches) anyCaster = anyCaster || b.casters > 0;
+    for (const MeshBatch& b : opaqueBatches)
+        anyCaster = anyCaster || b.casters > 0;
     const bool shadows = light.shadows && light.shadowStrength > 0 && anyCaster;
     Mat4 lightViewProj(1);
     float texelWorld = 0;
@@ -780,7 +800,8 @@ void Renderer::Impl::render(const DrawList& list, GLuint fbo, int width, int hei
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 #ifndef NDEBUG
-    if (GLenum e = glGetError(); e != GL_NO_ERROR) log::error("GL error " + std::to_string(e) + " while rendering");
+    if (GLenum e = glGetError(); e != GL_NO_ERROR)
+        log::error("GL error " + std::to_string(e) + " while rendering");
 #endif
 }
 

@@ -60,13 +60,17 @@ void suspendOn(Routine::Handle h, WaitKind kind, double seconds, std::function<b
     if (kind == WaitKind::RealSeconds) e.until = t.preciseUnscaledTime + seconds;
 }
 
-bool routineRunning(Routine::Handle h, RoutineHandle other) { return h.promise().scheduler->running(other); }
+bool routineRunning(Routine::Handle h, RoutineHandle other) {
+    return h.promise().scheduler->running(other);
+}
 
 } // namespace detail
 
 // ---- scheduler -------------------------------------------------------------
 
-Routines::Routines(Engine& engine) : engine_(engine) { engine_.scene().addListener(this); }
+Routines::Routines(Engine& engine) : engine_(engine) {
+    engine_.scene().addListener(this);
+}
 
 Routines::~Routines() {
     engine_.scene().removeListener(this);
@@ -141,7 +145,8 @@ void Routines::finish(std::uint32_t index) {
     entries_.release(handleOf(index));
     orderDirty_ = true;
     if (h) h.destroy();
-    for (std::uint32_t c : children) finish(c);
+    for (std::uint32_t c : children)
+        finish(c);
 }
 
 void Routines::stop(RoutineHandle handle) {
@@ -157,26 +162,36 @@ void Routines::stopAll(const Component& host) {
     auto it = byHost_.find(host.handleId().index);
     if (it == byHost_.end()) return;
     auto doomed = it->second;
-    for (std::uint32_t i : doomed) finish(i);
+    for (std::uint32_t i : doomed)
+        finish(i);
 }
 
 void Routines::onObjectDeactivated(Object& object) {
-    for (auto& c : object.components()) stopAll(*c);
+    for (auto& c : object.components())
+        stopAll(*c);
 }
 
-void Routines::onComponentDestroyed(Component& component) { stopAll(component); }
+void Routines::onComponentDestroyed(Component& component) {
+    stopAll(component);
+}
 
 bool Routines::due(const Entry& e) const {
     const Time& t = engine_.time();
     if (t.frameCount <= e.waitFrame) return false; // every wait lasts into a later frame
     switch (e.wait) {
-    case WaitKind::GameSeconds: return isDue(t.preciseTime, e.until);
-    case WaitKind::RealSeconds: return isDue(t.preciseUnscaledTime, e.until);
-    case WaitKind::NextFrame: return true;
-    case WaitKind::Until: return !e.condition || e.condition();
-    case WaitKind::Routine: return !running(e.other);
+    case WaitKind::GameSeconds:
+        return isDue(t.preciseTime, e.until);
+    case WaitKind::RealSeconds:
+        return isDue(t.preciseUnscaledTime, e.until);
+    case WaitKind::NextFrame:
+        return true;
+    case WaitKind::Until:
+        return !e.condition || e.condition();
+    case WaitKind::Routine:
+        return !running(e.other);
     case WaitKind::EndOfFrame:
-    case WaitKind::None: return false;
+    case WaitKind::None:
+        return false;
     }
     return false;
 }
@@ -200,8 +215,8 @@ void Routines::onStage(Stage stage) {
 }
 
 void Routines::invokeLater(Component& target, std::string operation, float seconds) {
-    delayed_.push_back(
-        {Ref<Component>(target), std::move(operation), engine_.time().preciseTime + static_cast<double>(seconds)});
+    delayed_.push_back({Ref<Component>(target), std::move(operation),
+                        engine_.time().preciseTime + static_cast<double>(seconds)});
 }
 
 void Routines::runDelayedCalls() {
@@ -231,9 +246,13 @@ void stopRoutine(Component& host, RoutineHandle& handle) {
     handle = {};
 }
 
-void stopAllRoutines(Component& host) { host.engine().service<Routines>().stopAll(host); }
+void stopAllRoutines(Component& host) {
+    host.engine().service<Routines>().stopAll(host);
+}
 
-bool isRunning(Component& host, RoutineHandle handle) { return host.engine().service<Routines>().running(handle); }
+bool isRunning(Component& host, RoutineHandle handle) {
+    return host.engine().service<Routines>().running(handle);
+}
 
 void invokeLater(Component& target, std::string operation, float seconds) {
     target.engine().service<Routines>().invokeLater(target, std::move(operation), seconds);

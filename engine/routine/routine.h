@@ -35,7 +35,9 @@ public:
     struct promise_type {
         Routines* scheduler = nullptr;
         std::uint32_t entry = 0;
-        Routine get_return_object() { return Routine(co::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(co::coroutine_handle<promise_type>::from_promise(*this));
+        }
         co::suspend_always initial_suspend() noexcept { return {}; }
         co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -79,14 +81,18 @@ bool routineRunning(Routine::Handle h, RoutineHandle other);
 struct WaitSeconds { // game time: scaled, stops at time scale 0
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::suspendOn(h, WaitKind::GameSeconds, seconds, {}, {}); }
+    void await_suspend(Routine::Handle h) const {
+        detail::suspendOn(h, WaitKind::GameSeconds, seconds, {}, {});
+    }
     void await_resume() const noexcept {}
 };
 
 struct WaitRealSeconds { // real time: ignores the time scale
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::suspendOn(h, WaitKind::RealSeconds, seconds, {}, {}); }
+    void await_suspend(Routine::Handle h) const {
+        detail::suspendOn(h, WaitKind::RealSeconds, seconds, {}, {});
+    }
     void await_resume() const noexcept {}
 };
 

@@ -102,11 +102,10 @@ namespace detail {
 
 // True unless `&T::name` names the base Component's own member: an override anywhere
 // between T and Component, or one the type hides from view, counts as overriding.
-#define SCRAP_OVERRIDES(T, name)                                                           \
+#define SCRAP_OVERRIDES(T, name)                                                                             \
     (!requires { requires std::is_same_v<decltype(&T::name), decltype(&Component::name)>; })
 
-template <class T>
-constexpr std::uint8_t walksOf() {
+template <class T> constexpr std::uint8_t walksOf() {
     std::uint8_t walks = 0;
     if (SCRAP_OVERRIDES(T, fixedUpdate)) walks |= 1u << static_cast<int>(FrameWalk::FixedUpdate);
     if (SCRAP_OVERRIDES(T, update)) walks |= 1u << static_cast<int>(FrameWalk::Update);
@@ -116,15 +115,13 @@ constexpr std::uint8_t walksOf() {
 #undef SCRAP_OVERRIDES
 
 // One description per concrete type; not const, so no two types ever share an address.
-template <class T>
-inline ComponentType componentTypeOf{walksOf<T>()};
+template <class T> inline ComponentType componentTypeOf{walksOf<T>()};
 
 } // namespace detail
 
 // Gives a component type its clone: `class Truck : public Cloneable<Truck, Behaviour>`.
 // It also tells the scene, at compile time, which frame notifications Derived overrides.
-template <class Derived, class Base = Component>
-class Cloneable : public Base {
+template <class Derived, class Base = Component> class Cloneable : public Base {
 public:
     using Base::Base;
     using ClonedType = Derived;
@@ -136,16 +133,14 @@ public:
 
 // `dynamic_cast<T*>(c)` for components. A final type made through Cloneable is recognised by
 // its description alone, which is what keeps finding a kind cheap on the frame's paths.
-template <class T>
-T* componentCast(Component* c) {
+template <class T> T* componentCast(Component* c) {
     if constexpr (std::is_final_v<T> && requires { requires std::is_same_v<typename T::ClonedType, T>; }) {
         return c && &c->cachedType() == &detail::componentTypeOf<T> ? static_cast<T*>(c) : nullptr;
     } else {
         return dynamic_cast<T*>(c);
     }
 }
-template <class T>
-const T* componentCast(const Component* c) {
+template <class T> const T* componentCast(const Component* c) {
     return componentCast<T>(const_cast<Component*>(c));
 }
 

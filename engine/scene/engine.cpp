@@ -36,7 +36,8 @@ Engine::~Engine() {
     forgetServices_ = true;
     bySlot_.clear();
     staged_.clear();
-    while (!services_.empty()) services_.pop_back();
+    while (!services_.empty())
+        services_.pop_back();
     scene_.reset();
 }
 
@@ -48,7 +49,8 @@ Service& Engine::adopt(std::unique_ptr<Service> created, std::type_index type, i
     service.stageOrder_ = order;
     staged_.push_back(&service);
     std::size_t index = staged_.size() - 1;
-    for (; index > 0 && staged_[index - 1]->stageOrder_ > order; --index) std::swap(staged_[index - 1], staged_[index]);
+    for (; index > 0 && staged_[index - 1]->stageOrder_ > order; --index)
+        std::swap(staged_[index - 1], staged_[index]);
     // One asked for during a stage runs in it when its place comes after the running one.
     if (stageCursor_ && index <= *stageCursor_) ++*stageCursor_;
     return service;
@@ -58,7 +60,8 @@ void Engine::runStage(Stage stage) {
     std::size_t i = 0;
     std::size_t* outer = stageCursor_;
     stageCursor_ = &i;
-    for (; i < staged_.size(); ++i) staged_[i]->onStage(stage);
+    for (; i < staged_.size(); ++i)
+        staged_[i]->onStage(stage);
     stageCursor_ = outer;
 }
 
@@ -89,7 +92,8 @@ void Engine::setPaused(PauseReason reason, bool paused) {
     if (this->paused() == was) return;
     // A listener may remove itself while hearing the news; walk a copy.
     auto listeners = pauseListeners_;
-    for (auto& [id, listener] : listeners) listener(this->paused());
+    for (auto& [id, listener] : listeners)
+        listener(this->paused());
 }
 
 int Engine::addPauseListener(PauseListener listener) {
@@ -120,7 +124,8 @@ void Engine::frame() {
     time_.preciseUnscaledTime = now - startTime_ - pausedSeconds_;
     time_.unscaledDeltaTime = static_cast<float>(real);
     time_.unscaledTime = static_cast<float>(time_.preciseUnscaledTime);
-    double scaled = std::min(real, static_cast<double>(time_.maximumDeltaTime)) * std::max(0.0f, time_.timeScale);
+    double scaled =
+        std::min(real, static_cast<double>(time_.maximumDeltaTime)) * std::max(0.0f, time_.timeScale);
     gameTime_ += scaled;
     time_.preciseDeltaTime = scaled;
     time_.preciseTime = gameTime_;
@@ -166,7 +171,9 @@ void Engine::registerScene(int buildIndex, std::string name, SceneBuilder builde
     scenes_[buildIndex] = SceneEntry{std::move(name), std::move(builder)};
 }
 
-void Engine::loadScene(int buildIndex) { pendingLoad_ = buildIndex; }
+void Engine::loadScene(int buildIndex) {
+    pendingLoad_ = buildIndex;
+}
 
 const std::string& Engine::activeSceneName() const {
     static const std::string none;

@@ -31,8 +31,7 @@ namespace detail {
 // A small number per service type, handed out on first use, so that finding a service is
 // an index into a list instead of a search by type name: the frame asks many times over.
 std::size_t nextServiceSlot();
-template <class T>
-std::size_t serviceSlot() {
+template <class T> std::size_t serviceSlot() {
     static const std::size_t slot = nextServiceSlot();
     return slot;
 }
@@ -53,16 +52,15 @@ public:
     // The virtual clock when the engine runs on one, else null.
     VirtualClock* virtualClock() { return virtualClock_; }
 
-    template <class T>
-    T& service() {
+    template <class T> T& service() {
         const std::size_t slot = detail::serviceSlot<T>();
         if (slot < bySlot_.size() && bySlot_[slot]) return static_cast<T&>(*bySlot_[slot]);
         auto it = serviceIndex_.find(std::type_index(typeid(T)));
         if (it != serviceIndex_.end()) return static_cast<T&>(remember(slot, *services_[it->second]));
-        return static_cast<T&>(adopt(std::make_unique<T>(*this), std::type_index(typeid(T)), T::kOrder, slot));
+        return static_cast<T&>(
+            adopt(std::make_unique<T>(*this), std::type_index(typeid(T)), T::kOrder, slot));
     }
-    template <class T>
-    T* findService() {
+    template <class T> T* findService() {
         const std::size_t slot = detail::serviceSlot<T>();
         if (slot < bySlot_.size() && bySlot_[slot]) return static_cast<T*>(bySlot_[slot]);
         auto it = serviceIndex_.find(std::type_index(typeid(T)));

@@ -27,7 +27,8 @@ void SceneEvent::invoke() const {
             invokeOperation(*c, call.operation, call.argument);
         }
     }
-    for (auto& l : listeners) l();
+    for (auto& l : listeners)
+        l();
 }
 
 } // namespace eng

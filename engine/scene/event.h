@@ -47,8 +47,7 @@ private:
 };
 
 namespace detail {
-template <>
-struct FieldTraits<SceneEvent> {
+template <> struct FieldTraits<SceneEvent> {
     static std::unique_ptr<FieldType> make() { return SimpleTraits<FieldKind::Event>::makeFor<SceneEvent>(); }
 };
 } // namespace detail

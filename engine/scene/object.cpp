@@ -17,7 +17,8 @@ void Transform::markDirty() {
     dirty_ = true;
     ++changes_;
     if (owner_->watchers_) owner_->changed();
-    for (Transform* c : children()) c->markDirty();
+    for (Transform* c : children())
+        c->markDirty();
 }
 
 void Transform::refresh() const {
@@ -101,9 +102,13 @@ const Mat4& Transform::worldToLocal() const {
     return inverse_;
 }
 
-Vec3 Transform::transformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
+Vec3 Transform::transformPoint(Vec3 local) const {
+    return Vec3(localToWorld() * Vec4(local, 1));
+}
 
-Vec3 Transform::inverseTransformPoint(Vec3 world) const { return Vec3(worldToLocal() * Vec4(world, 1)); }
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+    return Vec3(worldToLocal() * Vec4(world, 1));
+}
 
 void Transform::lookAt(Vec3 worldTarget, Vec3 up) {
     Vec3 d = worldTarget - position();
@@ -222,7 +227,8 @@ bool Transform::isChildOf(const Transform& ancestor) const {
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 
@@ -234,7 +240,9 @@ Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move
 
 Object::~Object() = default;
 
-Engine& Object::engine() const { return scene_->engine(); }
+Engine& Object::engine() const {
+    return scene_->engine();
+}
 
 void Object::setLayer(int layer) {
     if (layer < 0 || layer > 31) {
@@ -276,9 +284,15 @@ const ComponentType& Component::componentType() const {
     return unknown;
 }
 
-Scene& Component::scene() const { return object_->scene(); }
-Engine& Component::engine() const { return object_->engine(); }
-const Time& Component::time() const { return object_->engine().time(); }
+Scene& Component::scene() const {
+    return object_->scene();
+}
+Engine& Component::engine() const {
+    return object_->engine();
+}
+const Time& Component::time() const {
+    return object_->engine().time();
+}
 
 void Component::watchObject(bool watch) {
     if (watch == watches_ || !object_) return;

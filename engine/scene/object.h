@@ -131,8 +131,7 @@ public:
     void setKeepOnLoad(bool keep) { keepOnLoad_ = keep; }
     bool keepOnLoad() const { return keepOnLoad_; }
 
-    template <class T, class... Args>
-    T& addComponent(Args&&... args) {
+    template <class T, class... Args> T& addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
         attach(std::move(c));
@@ -140,37 +139,33 @@ public:
     }
     Component& addComponent(std::unique_ptr<Component> component) { return attach(std::move(component)); }
 
-    template <class T>
-    T* getComponent() const {
+    template <class T> T* getComponent() const {
         for (auto& c : components_)
             if (auto* t = componentCast<T>(c.get()); t && !c->destroyed()) return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> getComponents() const {
+    template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (auto* t = componentCast<T>(c.get()); t && !c->destroyed()) out.push_back(t);
         return out;
     }
     // This object first, then its descendants depth-first.
-    template <class T>
-    T* getComponentInChildren(bool includeInactive = false) const {
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return nullptr;
         if (T* t = getComponent<T>()) return t;
         for (Transform* ch : transform_.children())
             if (T* t = ch->object().getComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+    template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         collectInChildren<T>(out, includeInactive);
         return out;
     }
-    template <class T>
-    T* getComponentInParent() const {
-        for (const Object* o = this; o; o = o->transform_.parent() ? &o->transform_.parent()->object() : nullptr)
+    template <class T> T* getComponentInParent() const {
+        for (const Object* o = this; o;
+             o = o->transform_.parent() ? &o->transform_.parent()->object() : nullptr)
             if (T* t = o->getComponent<T>()) return t;
         return nullptr;
     }
@@ -183,12 +178,12 @@ private:
     Object(Scene& scene, std::string name);
     void changed(); // tells the watching components
     Component& attach(std::unique_ptr<Component> component);
-    template <class T>
-    void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;
         for (auto& c : components_)
             if (auto* t = componentCast<T>(c.get()); t && !c->destroyed()) out.push_back(t);
-        for (Transform* ch : transform_.children()) ch->object().collectInChildren<T>(out, includeInactive);
+        for (Transform* ch : transform_.children())
+            ch->object().collectInChildren<T>(out, includeInactive);
     }
 
     Scene* scene_;
@@ -206,6 +201,8 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-inline Transform& Component::transform() const { return object_->transform(); }
+inline Transform& Component::transform() const {
+    return object_->transform();
+}
 
 } // namespace eng

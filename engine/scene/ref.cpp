@@ -4,7 +4,9 @@ namespace eng::detail {
 
 thread_local const RemapTable* activeRemap = nullptr;
 
-HandleTable::HandleTable() { slots_.acquire(); }
+HandleTable::HandleTable() {
+    slots_.acquire();
+}
 
 HandleId HandleTable::allocate(Handled* target) {
     HandleId id = slots_.acquire();
@@ -16,6 +18,8 @@ void HandleTable::bind(HandleId id, Handled* target) {
     if (Handled** slot = slots_.get(id)) *slot = target;
 }
 
-void HandleTable::release(HandleId id) { slots_.release(id); }
+void HandleTable::release(HandleId id) {
+    slots_.release(id);
+}
 
 } // namespace eng::detail

@@ -81,8 +81,7 @@ protected:
     detail::HandleId handle_;
 };
 
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -111,10 +110,7 @@ public:
     bool operator==(const T* other) const { return get() == other; }
 
     // A handle to the same target seen as a derived type; empty when it is not one.
-    template <class U>
-    Ref<U> as() const {
-        return Ref<U>(dynamic_cast<U*>(get()));
-    }
+    template <class U> Ref<U> as() const { return Ref<U>(dynamic_cast<U*>(get())); }
 
     detail::HandleId rawId() const { return id_; }
     static Ref fromRawId(detail::HandleId id) {

@@ -15,11 +15,13 @@ const FieldType* internFieldType(std::unique_ptr<FieldType> type) {
     all.push_back(std::move(type));
     return all.back().get();
 }
-void addField(std::vector<FieldInfo>& fields, std::string_view name, const FieldType* type, InlineFn<void*(void*)> access) {
+void addField(std::vector<FieldInfo>& fields, std::string_view name, const FieldType* type,
+              InlineFn<void*(void*)> access) {
     fields.push_back({std::string(name), type, access});
 }
 
-void addOp(std::vector<OpInfo>& ops, std::string_view name, ArgKind arg, InlineFn<void(Component&, const OpArg&)> call) {
+void addOp(std::vector<OpInfo>& ops, std::string_view name, ArgKind arg,
+           InlineFn<void(Component&, const OpArg&)> call) {
     ops.push_back({std::string(name), arg, call});
 }
 } // namespace detail
@@ -36,24 +38,42 @@ const std::string* EnumInfo::nameOf(int value) const {
     return nullptr;
 }
 
-const EnumInfo* FieldType::enumInfo() const { return registry().findEnum(cppType); }
-const StructInfo* FieldType::structInfo() const { return registry().findStruct(cppType); }
-const TypeInfo* FieldType::refTypeInfo() const { return registry().find(refType); }
+const EnumInfo* FieldType::enumInfo() const {
+    return registry().findEnum(cppType);
+}
+const StructInfo* FieldType::structInfo() const {
+    return registry().findStruct(cppType);
+}
+const TypeInfo* FieldType::refTypeInfo() const {
+    return registry().find(refType);
+}
 
 std::string FieldType::describe() const {
     switch (kind) {
-    case FieldKind::Bool: return "bool";
-    case FieldKind::Int: return "int";
-    case FieldKind::Float: return "float";
-    case FieldKind::String: return "text";
-    case FieldKind::Vec2: return "Vec2";
-    case FieldKind::Vec3: return "Vec3";
-    case FieldKind::Color: return "colour";
-    case FieldKind::Rotation: return "rotation";
-    case FieldKind::LayerMask: return "layer mask";
-    case FieldKind::ObjectRef: return "reference to an object";
-    case FieldKind::Event: return "scene event";
-    case FieldKind::Asset: return assetKind ? assetKind : "asset";
+    case FieldKind::Bool:
+        return "bool";
+    case FieldKind::Int:
+        return "int";
+    case FieldKind::Float:
+        return "float";
+    case FieldKind::String:
+        return "text";
+    case FieldKind::Vec2:
+        return "Vec2";
+    case FieldKind::Vec3:
+        return "Vec3";
+    case FieldKind::Color:
+        return "colour";
+    case FieldKind::Rotation:
+        return "rotation";
+    case FieldKind::LayerMask:
+        return "layer mask";
+    case FieldKind::ObjectRef:
+        return "reference to an object";
+    case FieldKind::Event:
+        return "scene event";
+    case FieldKind::Asset:
+        return assetKind ? assetKind : "asset";
     case FieldKind::Enum: {
         const EnumInfo* e = enumInfo();
         return "enum " + (e ? e->name : std::string("?"));
@@ -62,7 +82,8 @@ std::string FieldType::describe() const {
         const TypeInfo* t = refTypeInfo();
         return "reference to " + (t ? t->name : std::string("a component"));
     }
-    case FieldKind::List: return "list of " + element->describe();
+    case FieldKind::List:
+        return "list of " + element->describe();
     case FieldKind::Struct: {
         const StructInfo* s = structInfo();
         return s ? s->name : std::string("struct");
@@ -71,15 +92,22 @@ std::string FieldType::describe() const {
     return "?";
 }
 
-ArgKind argKindOf(const OpArg& arg) { return static_cast<ArgKind>(arg.index()); }
+ArgKind argKindOf(const OpArg& arg) {
+    return static_cast<ArgKind>(arg.index());
+}
 
 const char* toString(ArgKind kind) {
     switch (kind) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Bool: return "bool";
-    case ArgKind::Int: return "int";
-    case ArgKind::Float: return "float";
-    case ArgKind::String: return "text";
+    case ArgKind::None:
+        return "no argument";
+    case ArgKind::Bool:
+        return "bool";
+    case ArgKind::Int:
+        return "int";
+    case ArgKind::Float:
+        return "float";
+    case ArgKind::String:
+        return "text";
     }
     return "?";
 }
@@ -106,7 +134,8 @@ const OpInfo* TypeInfo::op(std::string_view n) const {
 
 void TypeInfo::forEachField(const std::function<void(const FieldInfo&)>& fn) const {
     if (base) base->forEachField(fn);
-    for (auto& f : fields) fn(f);
+    for (auto& f : fields)
+        fn(f);
 }
 
 bool TypeInfo::isA(const TypeInfo& other) const {
@@ -141,7 +170,8 @@ const StructInfo* TypeRegistry::findStruct(std::type_index type) const {
 
 std::vector<const TypeInfo*> TypeRegistry::types() const {
     std::vector<const TypeInfo*> out;
-    for (auto& t : types_) out.push_back(t.get());
+    for (auto& t : types_)
+        out.push_back(t.get());
     return out;
 }
 
@@ -149,13 +179,13 @@ bool invokeOperation(Component& target, std::string_view operation, const OpArg&
     const TypeInfo* type = registry().typeOf(target);
     const OpInfo* op = type ? type->op(operation) : nullptr;
     if (!op) {
-        log::error("no operation '" + std::string(operation) + "' on " + (type ? type->name : "an unregistered type") +
-                   " of '" + target.object().name() + "'");
+        log::error("no operation '" + std::string(operation) + "' on " +
+                   (type ? type->name : "an unregistered type") + " of '" + target.object().name() + "'");
         return false;
     }
     if (op->arg != argKindOf(argument)) {
-        log::error("operation '" + std::string(operation) + "' of " + type->name + " takes " + toString(op->arg) +
-                   ", was given " + toString(argKindOf(argument)));
+        log::error("operation '" + std::string(operation) + "' of " + type->name + " takes " +
+                   toString(op->arg) + ", was given " + toString(argKindOf(argument)));
         return false;
     }
     try {

@@ -27,7 +27,24 @@ namespace eng {
 class Engine;
 class SceneEvent;
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Color, Rotation, Enum, LayerMask, ObjectRef, ComponentRef, List, Struct, Event, Asset };
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec2,
+    Vec3,
+    Color,
+    Rotation,
+    Enum,
+    LayerMask,
+    ObjectRef,
+    ComponentRef,
+    List,
+    Struct,
+    Event,
+    Asset
+};
 
 struct EnumInfo {
     std::string name;
@@ -63,7 +80,8 @@ struct FieldType {
     // building; both give the reason when the file can't be used.
     const char* assetKind = nullptr; // "audio clip"
     std::optional<std::string> (*checkAsset)(const std::filesystem::path& file) = nullptr;
-    std::optional<std::string> (*loadAsset)(Engine& engine, const std::filesystem::path& file, void* field) = nullptr;
+    std::optional<std::string> (*loadAsset)(Engine& engine, const std::filesystem::path& file,
+                                            void* field) = nullptr;
     void (*clearAsset)(void* field) = nullptr;
 
     const EnumInfo* enumInfo() const;     // Enum
@@ -111,26 +129,24 @@ struct TypeInfo {
 };
 
 namespace detail {
-template <class M, class = void>
-struct FieldTraits;
+template <class M, class = void> struct FieldTraits;
 const FieldType* internFieldType(std::unique_ptr<FieldType> type);
 // Out of line, so that the hundreds of registrations each cost a call, not a string built in place.
-void addField(std::vector<FieldInfo>& fields, std::string_view name, const FieldType* type, InlineFn<void*(void*)> access);
-void addOp(std::vector<OpInfo>& ops, std::string_view name, ArgKind arg, InlineFn<void(Component&, const OpArg&)> call);
+void addField(std::vector<FieldInfo>& fields, std::string_view name, const FieldType* type,
+              InlineFn<void*(void*)> access);
+void addOp(std::vector<OpInfo>& ops, std::string_view name, ArgKind arg,
+           InlineFn<void(Component&, const OpArg&)> call);
 } // namespace detail
 
-template <class M>
-const FieldType* fieldTypeOf() {
+template <class M> const FieldType* fieldTypeOf() {
     static const FieldType* type = detail::internFieldType(detail::FieldTraits<M>::make());
     return type;
 }
 
-template <class S>
-class StructBuilder {
+template <class S> class StructBuilder {
 public:
     explicit StructBuilder(StructInfo& info) : info_(info) {}
-    template <class M>
-    StructBuilder& field(std::string_view name, M S::*member) {
+    template <class M> StructBuilder& field(std::string_view name, M S::*member) {
         detail::addField(info_.fields, name, fieldTypeOf<M>(),
                          [member](void* self) -> void* { return &(static_cast<S*>(self)->*member); });
         return *this;
@@ -140,13 +156,11 @@ private:
     StructInfo& info_;
 };
 
-template <class T>
-class TypeBuilder {
+template <class T> class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-    template <class M, class C>
-    TypeBuilder& field(std::string_view name, M C::*member) {
+    template <class M, class C> TypeBuilder& field(std::string_view name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>);
         detail::addField(info_.fields, name, fieldTypeOf<M>(), [member](void* self) -> void* {
             return &(static_cast<T*>(static_cast<Component*>(self))->*member);
@@ -154,29 +168,25 @@ public:
         return *this;
     }
 
-    template <class R, class C>
-    TypeBuilder& op(std::string_view name, R (C::*fn)()) {
+    template <class R, class C> TypeBuilder& op(std::string_view name, R (C::*fn)()) {
         return addOp(name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); });
     }
-    template <class R, class C>
-    TypeBuilder& op(std::string_view name, R (C::*fn)(bool)) {
+    template <class R, class C> TypeBuilder& op(std::string_view name, R (C::*fn)(bool)) {
         return addOp(name, ArgKind::Bool,
                      [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<bool>(a)); });
     }
-    template <class R, class C>
-    TypeBuilder& op(std::string_view name, R (C::*fn)(int)) {
+    template <class R, class C> TypeBuilder& op(std::string_view name, R (C::*fn)(int)) {
         return addOp(name, ArgKind::Int,
                      [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<int>(a)); });
     }
-    template <class R, class C>
-    TypeBuilder& op(std::string_view name, R (C::*fn)(float)) {
+    template <class R, class C> TypeBuilder& op(std::string_view name, R (C::*fn)(float)) {
         return addOp(name, ArgKind::Float,
                      [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<float>(a)); });
     }
-    template <class R, class C>
-    TypeBuilder& op(std::string_view name, R (C::*fn)(const std::string&)) {
-        return addOp(name, ArgKind::String,
-                     [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<std::string>(a)); });
+    template <class R, class C> TypeBuilder& op(std::string_view name, R (C::*fn)(const std::string&)) {
+        return addOp(name, ArgKind::String, [fn](Component& c, const OpArg& a) {
+            (static_cast<T&>(c).*fn)(std::get<std::string>(a));
+        });
     }
     TypeBuilder& op(std::string_view name, ArgKind arg, void (*fn)(T&, const OpArg&)) {
         return addOp(name, arg, [fn](Component& c, const OpArg& a) { fn(static_cast<T&>(c), a); });
@@ -196,8 +206,7 @@ class TypeRegistry {
 public:
     // Registers T (or returns the builder of its existing entry). `Base` is a registered
     // component type whose fields and operations T inherits.
-    template <class T, class Base = void>
-    TypeBuilder<T> add(std::string name) {
+    template <class T, class Base = void> TypeBuilder<T> add(std::string name) {
         static_assert(std::is_base_of_v<Component, T>);
         auto key = std::type_index(typeid(T));
         if (auto it = byType_.find(key); it != byType_.end()) return TypeBuilder<T>(*it->second);
@@ -214,16 +223,15 @@ public:
         return TypeBuilder<T>(ref);
     }
 
-    template <class E>
-    void addEnum(std::string name, std::vector<std::pair<std::string, E>> values) {
+    template <class E> void addEnum(std::string name, std::vector<std::pair<std::string, E>> values) {
         auto info = std::make_unique<EnumInfo>();
         info->name = std::move(name);
-        for (auto& [n, v] : values) info->values.emplace_back(n, static_cast<int>(v));
+        for (auto& [n, v] : values)
+            info->values.emplace_back(n, static_cast<int>(v));
         enums_[std::type_index(typeid(E))] = std::move(info);
     }
 
-    template <class S>
-    StructBuilder<S> addStruct(std::string name) {
+    template <class S> StructBuilder<S> addStruct(std::string name) {
         auto& slot = structs_[std::type_index(typeid(S))];
         if (!slot) {
             slot = std::make_unique<StructInfo>();
@@ -259,15 +267,12 @@ bool invokeOperation(Component& target, std::string_view operation, const OpArg&
 
 namespace detail {
 
-template <class M>
-void copyField(void* field, const void* from) {
+template <class M> void copyField(void* field, const void* from) {
     *static_cast<M*>(field) = *static_cast<const M*>(from);
 }
 
-template <FieldKind K>
-struct SimpleTraits {
-    template <class M>
-    static std::unique_ptr<FieldType> makeFor() {
+template <FieldKind K> struct SimpleTraits {
+    template <class M> static std::unique_ptr<FieldType> makeFor() {
         auto t = std::make_unique<FieldType>();
         t->kind = K;
         t->cppType = typeid(M);
@@ -275,10 +280,11 @@ struct SimpleTraits {
     }
 };
 
-#define ENG_SIMPLE_FIELD(CppType, Kind)                                                                        \
-    template <>                                                                                                \
-    struct FieldTraits<CppType> {                                                                              \
-        static std::unique_ptr<FieldType> make() { return SimpleTraits<FieldKind::Kind>::makeFor<CppType>(); } \
+#define ENG_SIMPLE_FIELD(CppType, Kind)                                                                      \
+    template <> struct FieldTraits<CppType> {                                                                \
+        static std::unique_ptr<FieldType> make() {                                                           \
+            return SimpleTraits<FieldKind::Kind>::makeFor<CppType>();                                        \
+        }                                                                                                    \
     };
 ENG_SIMPLE_FIELD(bool, Bool)
 ENG_SIMPLE_FIELD(int, Int)
@@ -292,8 +298,7 @@ ENG_SIMPLE_FIELD(LayerMask, LayerMask)
 ENG_SIMPLE_FIELD(Ref<Object>, ObjectRef)
 #undef ENG_SIMPLE_FIELD
 
-template <class E>
-struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::unique_ptr<FieldType> make() {
         auto t = std::make_unique<FieldType>();
         t->kind = FieldKind::Enum;
@@ -304,8 +309,7 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
 };
 
-template <class T>
-struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+template <class T> struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static std::unique_ptr<FieldType> make() {
         auto t = std::make_unique<FieldType>();
         t->kind = FieldKind::ComponentRef;
@@ -322,8 +326,7 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     }
 };
 
-template <class E>
-struct FieldTraits<std::vector<E>> {
+template <class E> struct FieldTraits<std::vector<E>> {
     static std::unique_ptr<FieldType> make() {
         auto t = std::make_unique<FieldType>();
         t->kind = FieldKind::List;
@@ -336,16 +339,12 @@ struct FieldTraits<std::vector<E>> {
     }
 };
 
-template <class X>
-struct IsRefOrList : std::false_type {};
-template <class X>
-struct IsRefOrList<Ref<X>> : std::true_type {};
-template <class X>
-struct IsRefOrList<std::vector<X>> : std::true_type {};
+template <class X> struct IsRefOrList : std::false_type {};
+template <class X> struct IsRefOrList<Ref<X>> : std::true_type {};
+template <class X> struct IsRefOrList<std::vector<X>> : std::true_type {};
 
 // Any other class is a registered struct of fields.
-template <class S>
-struct FieldTraits<S, std::enable_if_t<std::is_class_v<S> && !IsRefOrList<S>::value>> {
+template <class S> struct FieldTraits<S, std::enable_if_t<std::is_class_v<S> && !IsRefOrList<S>::value>> {
     static std::unique_ptr<FieldType> make() {
         auto t = std::make_unique<FieldType>();
         t->kind = FieldKind::Struct;

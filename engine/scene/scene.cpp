@@ -11,8 +11,7 @@ namespace eng {
 namespace {
 // Every notification runs guarded: a fault in one behaviour (an empty handle, say) is
 // logged and the frame goes on.
-template <class F>
-void guarded(Component& c, const char* what, F&& f) {
+template <class F> void guarded(Component& c, const char* what, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
@@ -23,9 +22,13 @@ void guarded(Component& c, const char* what, F&& f) {
 
 Scene::Scene(Engine& engine) : engine_(engine) {}
 
-Scene::~Scene() { unloadAll(false); }
+Scene::~Scene() {
+    unloadAll(false);
+}
 
-void Scene::removeListener(SceneListener* listener) { std::erase(listeners_, listener); }
+void Scene::removeListener(SceneListener* listener) {
+    std::erase(listeners_, listener);
+}
 
 Object& Scene::newObject(std::string name) {
     auto obj = std::unique_ptr<Object>(new Object(*this, std::move(name)));
@@ -62,12 +65,14 @@ Object& Scene::createTemplate(std::string name) {
 
 void Scene::collectTree(Object& object, std::vector<Object*>& out) const {
     out.push_back(&object);
-    for (Transform* c : object.transform_.children()) collectTree(c->object(), out);
+    for (Transform* c : object.transform_.children())
+        collectTree(c->object(), out);
 }
 
 Object& Scene::cloneTree(const Object& original, Transform* parent) {
     if (parent && parent->object().destroyed_) {
-        log::error("instantiate: the parent for a copy of '" + original.name_ + "' is destroyed; it is made a root");
+        log::error("instantiate: the parent for a copy of '" + original.name_ +
+                   "' is destroyed; it is made a root");
         parent = nullptr;
     }
     // Pass 1: copy the objects and give every future component its slot, so that the
@@ -97,7 +102,8 @@ Object& Scene::cloneTree(const Object& original, Transform* parent) {
     }
     // Hierarchy of the copies, in the same child order.
     std::unordered_map<const Object*, size_t> indexOf;
-    for (size_t i = 0; i < sources.size(); ++i) indexOf[sources[i]] = i;
+    for (size_t i = 0; i < sources.size(); ++i)
+        indexOf[sources[i]] = i;
     for (size_t i = 0; i < sources.size(); ++i) {
         Transform* dstParent = parent;
         if (i != 0) dstParent = &copies[indexOf.at(&sources[i]->transform_.parent_->object())]->transform_;
@@ -125,7 +131,8 @@ Object& Scene::cloneTree(const Object& original, Transform* parent) {
         detail::activeRemap = previous;
         destroyNow(*copies[0]);
         for (const auto& ids : componentIds)
-            for (detail::HandleId id : ids) detail::HandleTable::instance().release(id);
+            for (detail::HandleId id : ids)
+                detail::HandleTable::instance().release(id);
         sweep();
         throw;
     }
@@ -150,7 +157,8 @@ Object& Scene::settleClone(Object& root) {
     if (parent && parent->object().isTemplate_) {
         std::vector<Object*> tree;
         collectTree(root, tree);
-        for (Object* o : tree) o->isTemplate_ = true;
+        for (Object* o : tree)
+            o->isTemplate_ = true;
     } else if (loading_) {
         loadedObjects_.push_back(Ref<Object>(root));
     } else {
@@ -162,7 +170,8 @@ Object& Scene::settleClone(Object& root) {
 std::size_t Scene::keepChildren(const Object& object) {
     const std::size_t base = childWalk_.size();
     const std::vector<Transform*>& children = object.transform_.children();
-    for (Transform* child : children) childWalk_.push_back(child);
+    for (Transform* child : children)
+        childWalk_.push_back(child);
     return base;
 }
 
@@ -174,7 +183,8 @@ void Scene::refreshActive(Object& object, bool subtree) {
         // Still the same here, but a re-parented subtree may differ below.
         if (!subtree) return;
         const std::size_t base = keepChildren(object), end = childWalk_.size();
-        for (std::size_t i = base; i < end; ++i) refreshActive(childWalk_[i]->object());
+        for (std::size_t i = base; i < end; ++i)
+            refreshActive(childWalk_[i]->object());
         childWalk_.resize(base);
         return;
     }
@@ -214,9 +224,11 @@ void Scene::deactivateTree(Object& object) {
     for (size_t i = 0; i < object.components_.size(); ++i)
         if (Component& c = *object.components_[i]; c.live_) disableComponent(c);
     // By index: a listener may come or go during the call.
-    for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->onObjectDeactivated(object);
+    for (size_t i = 0; i < listeners_.size(); ++i)
+        listeners_[i]->onObjectDeactivated(object);
     const std::size_t base = keepChildren(object), end = childWalk_.size();
-    for (std::size_t i = base; i < end; ++i) deactivateTree(childWalk_[i]->object());
+    for (std::size_t i = base; i < end; ++i)
+        deactivateTree(childWalk_[i]->object());
     childWalk_.resize(base);
 }
 
@@ -265,7 +277,9 @@ void Scene::attachComponent(Object& object, Component& c) {
     if (c.enabled_ && object.activeInHierarchy_ && !c.destroyed_ && !c.live_) enableComponent(c);
 }
 
-void Scene::beginLoading() { loading_ = true; }
+void Scene::beginLoading() {
+    loading_ = true;
+}
 
 void Scene::finishLoading() {
     loading_ = false;
@@ -283,7 +297,8 @@ void Scene::finishLoadingDiscarded(const std::vector<Transform*>& keep) {
     std::vector<Transform*> doomed;
     for (Transform* t : roots())
         if (std::find(keep.begin(), keep.end(), t) == keep.end()) doomed.push_back(t);
-    for (Transform* t : doomed) destroyNow(t->object());
+    for (Transform* t : doomed)
+        destroyNow(t->object());
     sweep();
 }
 
@@ -320,8 +335,7 @@ void Scene::compactWalks(bool always) {
     }
 }
 
-template <class F>
-void Scene::walk(FrameWalk which, const char* what, F&& notify) {
+template <class F> void Scene::walk(FrameWalk which, const char* what, F&& notify) {
     // By index and re-reading the size: components enabled during the walk join its end,
     // disabled ones leave a hole that is skipped.
     const std::vector<Component*>& items = walks_[static_cast<int>(which)].items;
@@ -349,7 +363,8 @@ void Scene::lateUpdateAll() {
 void Scene::destroy(Object& object, float delaySeconds) {
     if (object.destroyed_) return;
     if (delaySeconds > 0) {
-        timedDestroys_.push_back({engine_.time().preciseTime + static_cast<double>(delaySeconds), Ref<Object>(object)});
+        timedDestroys_.push_back(
+            {engine_.time().preciseTime + static_cast<double>(delaySeconds), Ref<Object>(object)});
         return;
     }
     if (object.destroyQueued_) return;
@@ -368,7 +383,8 @@ void Scene::destroyComponentNow(Component& c) {
     c.destroyed_ = true;
     reshaped(c);
     if (c.awoken_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
-    for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->onComponentDestroyed(c);
+    for (size_t i = 0; i < listeners_.size(); ++i)
+        listeners_[i]->onComponentDestroyed(c);
 }
 
 void Scene::destroyNow(Object& object) {
@@ -383,13 +399,15 @@ void Scene::destroyNow(Object& object) {
     for (size_t k = base; k < end; ++k) {
         Object* o = doomed_[k];
         o->destroyed_ = true;
-        for (size_t i = 0; i < o->components_.size(); ++i) destroyComponentNow(*o->components_[i]);
+        for (size_t i = 0; i < o->components_.size(); ++i)
+            destroyComponentNow(*o->components_[i]);
     }
     object.transform_.detachDestroyed();
     reshaped();
     for (size_t k = base; k < end; ++k) {
         Object* o = doomed_[k];
-        for (auto& c : o->components_) detail::HandleTable::instance().release(c->handle_);
+        for (auto& c : o->components_)
+            detail::HandleTable::instance().release(c->handle_);
         detail::HandleTable::instance().release(o->handle_);
     }
     doomed_.resize(base);
@@ -435,7 +453,8 @@ void Scene::processDestroys(double gameTime) {
             destroyComponentNow(*c);
             Object& owner = c->object();
             detail::HandleTable::instance().release(c->handle_);
-            std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            std::erase_if(owner.components_,
+                          [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
             reshaped();
         }
         auto objs = std::move(destroyQueue_);
@@ -450,7 +469,8 @@ void Scene::unloadAll(bool keepSurvivors) {
     std::vector<Transform*> doomed;
     for (Transform* t : roots())
         if (!keepSurvivors || !t->object().keepOnLoad_) doomed.push_back(t);
-    for (Transform* t : doomed) destroyNow(t->object());
+    for (Transform* t : doomed)
+        destroyNow(t->object());
     sweep();
     pendingStarts_.clear();
     timedDestroys_.clear();
@@ -484,12 +504,14 @@ const std::vector<void*>& Scene::found(const void* key, const std::uint64_t* kin
 
 void Scene::reshaped(const Object& o) const {
     ++shape_;
-    for (const auto& c : o.components_) ++c->cachedType().shape;
+    for (const auto& c : o.components_)
+        ++c->cachedType().shape;
 }
 
 void Scene::reshapedTree(const Object& o) const {
     reshaped(o);
-    for (const Transform* c : o.transform_.children()) reshapedTree(c->object());
+    for (const Transform* c : o.transform_.children())
+        reshapedTree(c->object());
 }
 
 void Scene::forEachActive(FnRef<void(Object&)> fn) const {
@@ -502,7 +524,8 @@ void Scene::forEachActive(FnRef<void(Object&)> fn) const {
         if (!o.activeInHierarchy_) continue;
         fn(o);
         const auto& children = t->children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(*it);
     }
 }
 

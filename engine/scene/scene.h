@@ -17,8 +17,7 @@ namespace eng {
 class Engine;
 
 namespace detail {
-template <class T>
-inline constexpr char findKey = 0; // its address names T in Scene::findAll's answers
+template <class T> inline constexpr char findKey = 0; // its address names T in Scene::findAll's answers
 } // namespace detail
 
 // Told about changes that services (routines, tweens, physics) must react to at once.
@@ -55,22 +54,20 @@ public:
     // Every component of the kind on an active object, in scene order. The game asks for the
     // same kinds every frame while the scene's shape seldom changes, so the answer is kept
     // until an object or component comes, goes, (de)activates or moves in the hierarchy.
-    template <class T>
-    std::vector<T*> findAll() const {
+    template <class T> std::vector<T*> findAll() const {
         // A kind made through Cloneable counts its own changes; any other follows every change.
         const std::uint64_t* kindShape = nullptr;
         if constexpr (std::is_final_v<T> && requires { requires std::is_same_v<typename T::ClonedType, T>; })
             kindShape = &detail::componentTypeOf<T>.shape;
-        const std::vector<void*>& items = found(&detail::findKey<T>, kindShape, [](Component* c) -> void* {
-            return componentCast<T>(c);
-        });
+        const std::vector<void*>& items =
+            found(&detail::findKey<T>, kindShape, [](Component* c) -> void* { return componentCast<T>(c); });
         std::vector<T*> out;
         out.reserve(items.size());
-        for (void* t : items) out.push_back(static_cast<T*>(t));
+        for (void* t : items)
+            out.push_back(static_cast<T*>(t));
         return out;
     }
-    template <class T>
-    T* findFirst() const {
+    template <class T> T* findFirst() const {
         T* found = nullptr;
         forEachActive([&](Object& o) {
             if (!found) found = o.getComponent<T>();
@@ -123,8 +120,7 @@ private:
     void disableComponent(Component& c);
     void awakeComponent(Component& c);
     void queueStart(Component& c);
-    template <class F>
-    void walk(FrameWalk which, const char* what, F&& notify);
+    template <class F> void walk(FrameWalk which, const char* what, F&& notify);
     // Closes the holes of the walk lists; unless `always`, only where holes are half of it.
     void compactWalks(bool always);
     void destroyNow(Object& object);

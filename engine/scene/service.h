@@ -29,10 +29,10 @@ struct ServiceOrder {
     static constexpr int kInput = 300;       // the frame's input begins before anyone reads it
     static constexpr int kUi = 400;          // the UI handles that input
     static constexpr int kRender = 500;
-    static constexpr int kAnimation = 600;   // animators, before the tweens of the same step
-    static constexpr int kGame = 700;        // the game's own (the autopilot, the save's sync)
-    static constexpr int kApp = 800;         // the program's (reports, signals, recordings, pictures)
-    static constexpr int kRoutines = 900;    // routines, and then the end-of-frame waits
+    static constexpr int kAnimation = 600; // animators, before the tweens of the same step
+    static constexpr int kGame = 700;      // the game's own (the autopilot, the save's sync)
+    static constexpr int kApp = 800;       // the program's (reports, signals, recordings, pictures)
+    static constexpr int kRoutines = 900;  // routines, and then the end-of-frame waits
     static constexpr int kCamera = 1000;
     static constexpr int kPhysics = 1100;
     static constexpr int kNavigation = 1200; // agents move after the routines that steer them

@@ -21,7 +21,8 @@ bool MemoryStore::eraseAll() {
 }
 
 bool MemoryStore::writeAll(const std::vector<StoreEntry>& entries) {
-    for (const auto& [key, value] : entries) values_.insert_or_assign(key, value);
+    for (const auto& [key, value] : entries)
+        values_.insert_or_assign(key, value);
     ++writes_;
     return true;
 }

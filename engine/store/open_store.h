@@ -25,6 +25,7 @@ enum class SaveKeeping {
     ReadOnly, // the saved progress loaded into memory; this run's is not kept
     NotKept,  // a store in memory only: nothing of this run is kept (a full disk, no folder)
 };
-std::unique_ptr<KeyValueStore> openSaveStore(const std::filesystem::path& folder, SaveKeeping* keeping = nullptr);
+std::unique_ptr<KeyValueStore> openSaveStore(const std::filesystem::path& folder,
+                                             SaveKeeping* keeping = nullptr);
 
 } // namespace eng

@@ -17,7 +17,8 @@ std::unique_ptr<SaveFolderLock> SaveFolderLock::acquire(const std::filesystem::p
     const std::filesystem::path file = folder / kSaveLockFileName;
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     // A lock file we may only read still takes a shared-or-exclusive flock on Linux.
-    if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         outcome = Outcome::Unlockable;
         message = "can't make the lock file \"" + file.string() + "\": " + std::strerror(errno);
@@ -29,9 +30,10 @@ std::unique_ptr<SaveFolderLock> SaveFolderLock::acquire(const std::filesystem::p
         ::close(fd);
         if (err == EWOULDBLOCK) {
             outcome = Outcome::InUse;
-            message = "the save folder \"" + folder.string() +
-                      "\" is in use by another copy of the game; close that one first, or pass --save-dir DIR "
-                      "for a save of its own";
+            message =
+                "the save folder \"" + folder.string() +
+                "\" is in use by another copy of the game; close that one first, or pass --save-dir DIR "
+                "for a save of its own";
         } else {
             outcome = Outcome::Unlockable;
             message = "can't lock \"" + file.string() + "\": " + std::strerror(err);

@@ -162,7 +162,8 @@ constexpr unsigned long long kRoomForTheLongLog = 64ull << 20;
 // A short write-ahead log, cut back after every checkpoint, so a small or nearly full disk is
 // not eaten by the log itself (at the cost of more disk syncs per save).
 void useShortLog(sqlite3* db) {
-    sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 64; PRAGMA journal_size_limit = 262144", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 64; PRAGMA journal_size_limit = 262144", nullptr, nullptr,
+                 nullptr);
 }
 
 void closeDb(sqlite3* db) {
@@ -195,7 +196,8 @@ std::optional<StoreValue> valueAt(sqlite3_stmt* stmt, int at) {
             // A double beyond any float (1e39) reads as an infinity: converting it is undefined.
             const double d = sqlite3_column_double(stmt, at + 1);
             if (std::abs(d) > std::numeric_limits<float>::max() && std::isfinite(d))
-                return StoreValue(d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity());
+                return StoreValue(d > 0 ? std::numeric_limits<float>::infinity()
+                                        : -std::numeric_limits<float>::infinity());
             return StoreValue(static_cast<float>(d));
         }
     } else if (kind == static_cast<int>(StoreKind::String) && (type == SQLITE_TEXT || type == SQLITE_BLOB)) {
@@ -253,7 +255,8 @@ std::unique_ptr<SqliteStore> SqliteStore::openReadOnly(const std::filesystem::pa
             found = inspect(db);
             if (found.kind != Inspection::Unusable) break;
         } else if (immutable) {
-            log::error("store: can't open save file " + quoted(file) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+            log::error("store: can't open save file " + quoted(file) + ": " +
+                       (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
             closeDb(db);
             return nullptr;
         }
@@ -289,7 +292,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
     if (onlyReadable(file)) return openReadOnly(file);
     // An empty file is a fresh store to SQLite; to the player it is a save that lost everything.
     std::error_code sizeError;
-    if (std::filesystem::is_regular_file(file, sizeError) && std::filesystem::file_size(file, sizeError) == 0 && !sizeError)
+    if (std::filesystem::is_regular_file(file, sizeError) &&
+        std::filesystem::file_size(file, sizeError) == 0 && !sizeError)
         log::warning("store: save file " + quoted(file) + " is empty (0 bytes); a fresh game starts");
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3* db = nullptr;
@@ -328,9 +332,11 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
         const int modeRc = queryColumn(db, "PRAGMA journal_mode = WAL", mode);
         const bool wal = modeRc == SQLITE_OK && mode == std::vector<std::string>{"wal"};
         if (!wal) {
-            log::warning("store: save file " + quoted(file) + " can't use write-ahead logging" +
-                         (modeRc != SQLITE_OK ? std::string(" (") + sqlite3_errmsg(db) + ")" : std::string()) +
-                         "; using " + (mode.empty() || mode[0] == "wal" ? std::string("the default journal") : mode[0]));
+            log::warning(
+                "store: save file " + quoted(file) + " can't use write-ahead logging" +
+                (modeRc != SQLITE_OK ? std::string(" (") + sqlite3_errmsg(db) + ")" : std::string()) +
+                "; using " +
+                (mode.empty() || mode[0] == "wal" ? std::string("the default journal") : mode[0]));
         }
         const char* syncSql =
             sync == StoreSync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL";
@@ -338,10 +344,11 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
         // SQLite's own checkpoint interval (a log of up to 4 MiB): a shorter one made every save
         // cost four times a plain SQLite write, the checkpoints' disk syncs landing on the save
         // path. A disk with little room left gets the short log from the start.
-        sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 1000; PRAGMA journal_size_limit = 4194304", nullptr, nullptr,
-                     nullptr);
-        if (struct statvfs fs {}; statvfs(file.has_parent_path() ? file.parent_path().c_str() : ".", &fs) == 0 &&
-                                  static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < kRoomForTheLongLog)
+        sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 1000; PRAGMA journal_size_limit = 4194304", nullptr,
+                     nullptr, nullptr);
+        if (struct statvfs fs{};
+            statvfs(file.has_parent_path() ? file.parent_path().c_str() : ".", &fs) == 0 &&
+            static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < kRoomForTheLongLog)
             useShortLog(db);
 
         if (found.kind == Inspection::New) {
@@ -369,8 +376,10 @@ SqliteStore::SqliteStore(sqlite3* db, std::filesystem::path path) : db_(db), pat
 
 SqliteStore::~SqliteStore() {
     if (failedWrites_ > 1)
-        log::warning("store: " + std::to_string(failedWrites_) + " writes to " + quoted(path_) + " failed in all");
-    for (sqlite3_stmt* stmt : {select_, upsert_, clear_, begin_, commit_, rollback_}) sqlite3_finalize(stmt);
+        log::warning("store: " + std::to_string(failedWrites_) + " writes to " + quoted(path_) +
+                     " failed in all");
+    for (sqlite3_stmt* stmt : {select_, upsert_, clear_, begin_, commit_, rollback_})
+        sqlite3_finalize(stmt);
     closeDb(db_);
 }
 
@@ -415,7 +424,8 @@ std::optional<StoreValue> SqliteStore::read(std::string_view key) const {
 std::vector<StoreEntry> SqliteStore::entries() const {
     std::vector<StoreEntry> out;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM entries ORDER BY key", -1, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM entries ORDER BY key", -1, &stmt, nullptr) !=
+        SQLITE_OK) {
         log::error("store: can't list the keys of " + quoted(path_) + ": " + sqlite3_errmsg(db_));
         return out;
     }
@@ -429,7 +439,8 @@ std::vector<StoreEntry> SqliteStore::entries() const {
             log::error("store: key \"" + name + "\" has a damaged value in " + quoted(path_) + "; left out");
         }
     }
-    if (rc != SQLITE_DONE) log::error("store: can't list the keys of " + quoted(path_) + ": " + sqlite3_errmsg(db_));
+    if (rc != SQLITE_DONE)
+        log::error("store: can't list the keys of " + quoted(path_) + ": " + sqlite3_errmsg(db_));
     sqlite3_finalize(stmt);
     return out;
 }
@@ -469,7 +480,8 @@ void SqliteStore::writeFailed(const std::string& what) {
     if (failedWrites_++ > 0) return;
     if (cause == lastCause_) return;
     lastCause_ = cause;
-    log::error("store: can't " + what + ": " + cause + "; the game goes on, and what was saved before is kept");
+    log::error("store: can't " + what + ": " + cause +
+               "; the game goes on, and what was saved before is kept");
 }
 
 void SqliteStore::writeWorked() {
@@ -496,7 +508,8 @@ bool SqliteStore::writeAll(const std::vector<StoreEntry>& entries) {
     };
     // After a failure the log may hold frames of commits that never finished: fold what it
     // has into the file and cut it to nothing, so freed space goes to the next commit.
-    if (failedWrites_ > 0) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (failedWrites_ > 0)
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (!run(begin_)) return failed();
     for (const auto& [key, value] : entries) {
         if (upsert(key, value) != SQLITE_OK) {
@@ -534,7 +547,8 @@ bool SqliteStore::sync() {
     // The log's own file through SQLite's file layer: the same file the commits went to.
     sqlite3_file* walFile = nullptr;
     int rc = sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &walFile);
-    if (rc == SQLITE_OK && walFile && walFile->pMethods) rc = walFile->pMethods->xSync(walFile, SQLITE_SYNC_NORMAL);
+    if (rc == SQLITE_OK && walFile && walFile->pMethods)
+        rc = walFile->pMethods->xSync(walFile, SQLITE_SYNC_NORMAL);
     if (rc != SQLITE_OK) {
         log::warning("store: can't sync the write-ahead log of " + quoted(path_) + ": " + sqlite3_errstr(rc));
         return false;
@@ -547,7 +561,8 @@ bool SqliteStore::sync() {
 bool SqliteStore::flush() {
     // Passive: never waits for another connection; whatever it can't copy now stays safe in the log.
     if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK) {
-        log::warning("store: can't settle the write-ahead log of " + quoted(path_) + ": " + sqlite3_errmsg(db_));
+        log::warning("store: can't settle the write-ahead log of " + quoted(path_) + ": " +
+                     sqlite3_errmsg(db_));
         return false;
     }
     return true;

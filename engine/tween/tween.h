@@ -71,8 +71,8 @@ inline Tween localJump(Subject s, Vec3 to, float power, int jumps, float duratio
 inline Tween punchScale(Subject s, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1) {
     return of(s.object).punchScale(s.object, punch, duration, vibrato, elasticity);
 }
-inline Tween shakeScale(Subject s, float duration, float strength = 1, int vibrato = 10, float randomness = 90,
-                        bool fadeOut = true) {
+inline Tween shakeScale(Subject s, float duration, float strength = 1, int vibrato = 10,
+                        float randomness = 90, bool fadeOut = true) {
     return of(s.object).shakeScale(s.object, duration, strength, vibrato, randomness, fadeOut);
 }
 

@@ -27,7 +27,8 @@ UiBox intersect(const UiBox& a, const UiBox& b) {
 
 float canvasScale(Vec2 screenSize, Vec2 referenceResolution, UiScaleMode mode) {
     if (mode == UiScaleMode::Fit) {
-        if (!(screenSize.x > 0) || !(screenSize.y > 0) || !(referenceResolution.x > 0) || !(referenceResolution.y > 0))
+        if (!(screenSize.x > 0) || !(screenSize.y > 0) || !(referenceResolution.x > 0) ||
+            !(referenceResolution.y > 0))
             return 1;
         return std::min(screenSize.x / referenceResolution.x, screenSize.y / referenceResolution.y);
     }

@@ -284,11 +284,13 @@ void UiSystem::emit(Object& object, const UiBox& drawn, const Affine& affine, Wa
                 // left at its size, so the box it takes still holds it.
                 if (walk.screen && !label->sizeToFit) size *= textScale_;
                 if (label->shrinkToFit && !label->sizeToFit) {
-                    if (label->fitText_ != label->text || label->fitFor_ != size || label->fitBox_ != drawn.size) {
+                    if (label->fitText_ != label->text || label->fitFor_ != size ||
+                        label->fitBox_ != drawn.size) {
                         label->fitText_ = label->text;
                         label->fitFor_ = size;
                         label->fitBox_ = drawn.size;
-                        label->fitSize_ = fitFontSize(textMeasurer(), label->text, size, drawn.size, label->wrap);
+                        label->fitSize_ =
+                            fitFontSize(textMeasurer(), label->text, size, drawn.size, label->wrap);
                     }
                     size = label->fitSize_;
                 }
@@ -330,7 +332,8 @@ Mat4 UiSystem::worldLayerTransform(const Transform& t, bool faceCamera, float he
     // Layer units run x right and y down; the object's frame has y up.
     Mat4 m = !faceCamera || !cameraRotation_
                  ? t.localToWorld() * kFlipY
-                 : glm::scale(glm::translate(Mat4(1), t.position()) * glm::mat4_cast(*cameraRotation_), t.lossyScale()) *
+                 : glm::scale(glm::translate(Mat4(1), t.position()) * glm::mat4_cast(*cameraRotation_),
+                              t.lossyScale()) *
                        kFlipY;
     // A sign in the world never grows past a share of the screen's height, however near the
     // camera comes (a price board right under a tour's camera covered most of the view).
@@ -345,7 +348,8 @@ Mat4 UiSystem::worldLayerTransform(const Transform& t, bool faceCamera, float he
             const float cap = kWorldSignShare * screen_.y;
             if (std::isfinite(seen) && seen > cap) {
                 const float k = cap / seen;
-                m = glm::translate(Mat4(1), centre) * glm::scale(Mat4(1), Vec3(k)) * glm::translate(Mat4(1), -centre) * m;
+                m = glm::translate(Mat4(1), centre) * glm::scale(Mat4(1), Vec3(k)) *
+                    glm::translate(Mat4(1), -centre) * m;
             }
         }
     }

@@ -16,8 +16,9 @@ void registerUiTypes() {
     r.addEnum<UiCanvasMode>(
         "UiCanvasMode",
         {{"Screen", UiCanvasMode::Screen}, {"World", UiCanvasMode::World}, {"Pinned", UiCanvasMode::Pinned}});
-    r.addEnum<UiScaleMode>(
-        "UiScaleMode", {{"MatchWidth", UiScaleMode::MatchWidth}, {"MatchHeight", UiScaleMode::MatchHeight}, {"Fit", UiScaleMode::Fit}});
+    r.addEnum<UiScaleMode>("UiScaleMode", {{"MatchWidth", UiScaleMode::MatchWidth},
+                                           {"MatchHeight", UiScaleMode::MatchHeight},
+                                           {"Fit", UiScaleMode::Fit}});
     r.addEnum<UiShape>("UiShape",
                        {{"Rect", UiShape::Rect}, {"Rounded", UiShape::Rounded}, {"Circle", UiShape::Circle}});
     r.addEnum<UiFillMethod>("UiFillMethod", {{"None", UiFillMethod::None},

@@ -59,7 +59,8 @@ void TaviEventsManager::CallGameplayStarted() {
 
 void TaviEventsManager::CallTutorialStepStarted(int activeTutorialIndex) {
     const std::string n = std::to_string(activeTutorialIndex);
-    if (auto* kit = engine().service<Devices>().publisherKit) later({nullptr, kit, 2, activeTutorialIndex, {}});
+    if (auto* kit = engine().service<Devices>().publisherKit)
+        later({nullptr, kit, 2, activeTutorialIndex, {}});
     eng::log::info("[TaviAnalitycs] - TutorialStepStarted Event Called! Result: " + n);
     designEvent("TutorialStepStarted: " + n);
     eng::log::info("[GameAnalitycs] - TutorialStepStarted Event Called! Result: " + n);
@@ -83,8 +84,8 @@ void TaviEventsManager::CallProgressionEvent() {
 void TaviEventsManager::CallTownFinished(int townNumber, int playSeconds) {
     const std::string n = std::to_string(townNumber);
     designEvent("TownFinished: " + n);
-    eng::log::info("[GameAnalitycs] - TownFinished Event Called! Result: " + n + ", " + std::to_string(playSeconds) +
-                   " s");
+    eng::log::info("[GameAnalitycs] - TownFinished Event Called! Result: " + n + ", " +
+                   std::to_string(playSeconds) + " s");
 }
 
 void TaviEventsManager::StartPlayTimeForAnalytics() {

@@ -20,6 +20,7 @@
 #include "game/economy/building_port.h"
 #include "game/economy/cash_place.h"
 #include "game/economy/construction.h"
+#include "game/economy/trigger_point.h"
 #include "game/economy/upgrade_btn.h"
 #include "game/economy/upgrade_building.h"
 #include "game/economy/upgrade_panel.h"
@@ -28,12 +29,11 @@
 #include "game/traffic/ramp.h"
 #include "game/traffic/ubani_cleaner.h"
 #include "game/truck/truck_controller.h"
-#include "game/economy/trigger_point.h"
 #include "game/truck/truck_stop_point.h"
 #include "game/ui/finish_panel.h"
+#include "game/ui/in_game_panel.h"
 #include "game/ui/settings_panel.h"
 #include "game/ui/town_travel.h"
-#include "game/ui/in_game_panel.h"
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/ui_controller.h"
 
@@ -41,25 +41,27 @@ namespace game {
 
 namespace {
 
-constexpr double kChooseEvery = 0.2;      // seconds between fresh looks at the town
-constexpr float kRampHalf = 3.6f; // half the diagonal of the ramp's trigger
-constexpr double kCensusEvery = 2.5;      // seconds between walks over the whole scene (new cars, new sites)
-constexpr double kStuckWindow = 1.5;      // with the stick held, this long without...
-constexpr float kStuckDistance = 1.2f;    // ...getting this far from where it stood is stuck
-constexpr double kEscapeSeconds = 0.8;    // how long the way out of a jam is driven
-constexpr float kRouteDrift = 4;          // a target that moved this far gets a new route
-constexpr float kNearbyDirect = 9;        // this close, a target is steered at directly
+constexpr double kChooseEvery = 0.2;   // seconds between fresh looks at the town
+constexpr float kRampHalf = 3.6f;      // half the diagonal of the ramp's trigger
+constexpr double kCensusEvery = 2.5;   // seconds between walks over the whole scene (new cars, new sites)
+constexpr double kStuckWindow = 1.5;   // with the stick held, this long without...
+constexpr float kStuckDistance = 1.2f; // ...getting this far from where it stood is stuck
+constexpr double kEscapeSeconds = 0.8; // how long the way out of a jam is driven
+constexpr float kRouteDrift = 4;       // a target that moved this far gets a new route
+constexpr float kNearbyDirect = 9;     // this close, a target is steered at directly
 constexpr int kStuckTriesBeforeWalking = 4;
 constexpr double kIgnoreSeconds = 30;
 constexpr double kUnloadStall = 5;
-constexpr float kClimbing = 0.25f; // the truck's height above the road when it starts up a car
+constexpr float kClimbing = 0.25f;    // the truck's height above the road when it starts up a car
 constexpr double kPerchedTurning = 4; // seconds of turning round on a car's roof...
 constexpr double kPerchedDriving = 6; // ...then of driving on, while the truck stays high
 constexpr double kUnloadPause = 6;
-constexpr double kFinishedHold = 3;       // everything done for this long: the town is finished
+constexpr double kFinishedHold = 3; // everything done for this long: the town is finished
 constexpr float kInf = std::numeric_limits<float>::max();
 
-eng::Vec3 flat(eng::Vec3 v) { return {v.x, 0, v.z}; }
+eng::Vec3 flat(eng::Vec3 v) {
+    return {v.x, 0, v.z};
+}
 
 eng::Vec3 rotateY(eng::Vec3 v, float degrees) {
     const float a = glm::radians(degrees);
@@ -75,9 +77,12 @@ float nextPrice(const std::vector<int>& prices, int index) {
 
 float upgradePrice(const GameManager& gm, GameController::UpgradeTypes type) {
     switch (type) {
-    case GameController::UpgradeTypes::Speed: return nextPrice(gm.speedUpgradePrices, gm.speedUpgradeIndex);
-    case GameController::UpgradeTypes::Capacity: return nextPrice(gm.capacityUpgradePrices, gm.capacityUpgradeIndex);
-    case GameController::UpgradeTypes::Level: return nextPrice(gm.levelUpgradePrices, gm.levelUpgradeIndex);
+    case GameController::UpgradeTypes::Speed:
+        return nextPrice(gm.speedUpgradePrices, gm.speedUpgradeIndex);
+    case GameController::UpgradeTypes::Capacity:
+        return nextPrice(gm.capacityUpgradePrices, gm.capacityUpgradeIndex);
+    case GameController::UpgradeTypes::Level:
+        return nextPrice(gm.levelUpgradePrices, gm.levelUpgradeIndex);
     }
     return kInf;
 }
@@ -95,7 +100,8 @@ int upgradesBought(const GameManager& gm) {
 // A district's litter counts once the district is open; the cleaner sits above its places.
 bool inOpenDistrict(const eng::Object& pile) {
     for (const eng::Transform* t = pile.transform().parent(); t; t = t->parent())
-        if (const UbaniCleaner* cleaner = t->object().getComponent<UbaniCleaner>()) return cleaner->ubanOpened;
+        if (const UbaniCleaner* cleaner = t->object().getComponent<UbaniCleaner>())
+            return cleaner->ubanOpened;
     return true;
 }
 
@@ -105,11 +111,12 @@ eng::Vec3 pileAt(const Garbage& pile) {
     return pile.transform().position();
 }
 
-int remaining(const Construction& site) { return site.constructionPrice - site.constructionHaveItems; }
+int remaining(const Construction& site) {
+    return site.constructionPrice - site.constructionHaveItems;
+}
 
 // The listed components that still exist on an active object.
-template <class T>
-std::vector<T*> live(const std::vector<eng::Ref<T>>& refs) {
+template <class T> std::vector<T*> live(const std::vector<eng::Ref<T>>& refs) {
     std::vector<T*> out;
     out.reserve(refs.size());
     for (const eng::Ref<T>& r : refs)
@@ -117,22 +124,21 @@ std::vector<T*> live(const std::vector<eng::Ref<T>>& refs) {
     return out;
 }
 
-template <class T>
-T* first(const std::vector<eng::Ref<T>>& refs) {
+template <class T> T* first(const std::vector<eng::Ref<T>>& refs) {
     for (const eng::Ref<T>& r : refs)
         if (T* t = r.get(); t && t->object().activeInHierarchy()) return t;
     return nullptr;
 }
 
-template <class T>
-void collect(eng::Object& o, std::vector<eng::Ref<T>>& out) {
+template <class T> void collect(eng::Object& o, std::vector<eng::Ref<T>>& out) {
     if (T* t = o.getComponent<T>()) out.emplace_back(t);
 }
 
 void walkActive(eng::Transform& t, const std::function<void(eng::Object&)>& fn) {
     if (!t.object().activeSelf()) return;
     fn(t.object());
-    for (eng::Transform* child : t.children()) walkActive(*child, fn);
+    for (eng::Transform* child : t.children())
+        walkActive(*child, fn);
 }
 
 } // namespace
@@ -153,7 +159,8 @@ void Autopilot::takeCensus() {
         collect(o, census_.piles);
         collect(o, census_.ramps);
     };
-    for (eng::Transform* root : engine_.scene().roots()) walkActive(*root, visit);
+    for (eng::Transform* root : engine_.scene().roots())
+        walkActive(*root, visit);
     // A ramp throws the truck into the air: the autopilot drives round them.
     std::vector<eng::Vec3> ramps;
     for (const Ramp* ramp : live(census_.ramps)) {
@@ -237,7 +244,8 @@ void Autopilot::milestone(const std::string& what) {
     std::string named = what;
     if (town_ > 1) {
         std::string town = currentTown().name;
-        for (char& c : town) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : town)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         named = town + ": " + what;
     }
     milestones_.push_back({named, seconds_});
@@ -255,20 +263,24 @@ void Autopilot::noteMilestones() {
         cleaned += c->cleaned ? 1 : 0;
     }
     int unpaid = 0;
-    for (const Construction* site : live(census_.sites)) unpaid += remaining(*site) > 0 ? 1 : 0;
+    for (const Construction* site : live(census_.sites))
+        unpaid += remaining(*site) > 0 ? 1 : 0;
     for (const eng::Ref<Construction>& site : census_.sites)
         if (site && std::find(sitesKnown_.begin(), sitesKnown_.end(), site) == sitesKnown_.end())
             sitesKnown_.push_back(site);
     std::erase_if(sitesKnown_, [](const eng::Ref<Construction>& s) { return !s; });
     // Buildings and house groups; an expansion counts as its district opening.
     int built = 0;
-    for (const eng::Ref<Construction>& site : sitesKnown_) built += site->unlocked && !site->isExpandConstruction;
+    for (const eng::Ref<Construction>& site : sitesKnown_)
+        built += site->unlocked && !site->isExpandConstruction;
 
-    if (lastStep_ >= 0 && lastStep_ < TutorialStep::kDone && step >= TutorialStep::kDone) milestone("tutorial done");
+    if (lastStep_ >= 0 && lastStep_ < TutorialStep::kDone && step >= TutorialStep::kDone)
+        milestone("tutorial done");
     if (upgradesSeen_ >= 0 && upgrades > upgradesSeen_)
         milestone(upgradesSeen_ == 0 ? "first upgrade" : "upgrade " + std::to_string(upgrades));
     if (lastLevel_ >= 0 && level > lastLevel_) milestone("district " + std::to_string(level) + " opened");
-    if (cleanedSeen_ >= 0 && cleaned > cleanedSeen_) milestone("district cleaned (" + std::to_string(cleaned) + ")");
+    if (cleanedSeen_ >= 0 && cleaned > cleanedSeen_)
+        milestone("district cleaned (" + std::to_string(cleaned) + ")");
     if (builtSeen_ >= 0 && built > builtSeen_) milestone("site built (" + std::to_string(built) + ")");
     builtSeen_ = built;
     lastStep_ = step;
@@ -285,8 +297,9 @@ void Autopilot::noteMilestones() {
 
     // Every site paid and every district clean; or the town's own finish, which waits only for
     // the expansions and the districts (its card may take the autopilot on before the rest).
-    const bool done = step >= TutorialStep::kDone && ((unpaid == 0 && cleaned == cleaners) ||
-                                     (TownFinish::instance && TownFinish::instance->finished));
+    const bool done =
+        step >= TutorialStep::kDone &&
+        ((unpaid == 0 && cleaned == cleaners) || (TownFinish::instance && TownFinish::instance->finished));
     if (!done) {
         finishedSince_ = -1;
     } else if (!finished_) {
@@ -317,28 +330,35 @@ void Autopilot::frame() {
         thumb_.liftButton();
         return;
     }
-    if (const UIController* ui = UIController::instance.get(); ui && ui->inGamePanel && ui->inGamePanel->joystick)
+    if (const UIController* ui = UIController::instance.get();
+        ui && ui->inGamePanel && ui->inGamePanel->joystick)
         if (thumb_.holding() && !ui->inGamePanel->joystick->held()) thumb_.lost();
     if (handlePanel()) return;
     TruckController& truck = *TruckController::instance;
     PlayerController* character = PlayerController::instance.get();
     if (!truck.controllingByPlayer) {
         // On foot, or the station gliding the truck in.
-        if (character && character->object().activeInHierarchy()) walk();
-        else thumb_.release();
+        if (character && character->object().activeInHierarchy())
+            walk();
+        else
+            thumb_.release();
         return;
     }
     if (seconds_ >= nextChoice_) {
         nextChoice_ = seconds_ + kChooseEvery;
         Goal next = chooseGoal();
-        const std::string key = next.name + "@" + std::to_string(reinterpret_cast<std::uintptr_t>(next.target.get()));
+        const std::string key =
+            next.name + "@" + std::to_string(reinterpret_cast<std::uintptr_t>(next.target.get()));
         if (key != goalKey_) {
             if (std::getenv("SCRAP_AUTOPILOT_TRACE")) {
                 const eng::Vec3 p = TruckController::instance->transform().position();
-                std::fprintf(stderr, "[%7.1f] %s -> (%.0f,%.0f) truck (%.1f,%.1f,%.1f) money %d cars %d stack %d\n", seconds_,
-                             next.name.c_str(), next.at.x, next.at.z, p.x, p.y, p.z,
+                std::fprintf(stderr,
+                             "[%7.1f] %s -> (%.0f,%.0f) truck (%.1f,%.1f,%.1f) money %d cars %d stack %d\n",
+                             seconds_, next.name.c_str(), next.at.x, next.at.z, p.x, p.y, p.z,
                              GameManager::instance->playerMoneyAmount, GameManager::instance->playerCarAmount,
-                             TruckController::instance->carStacker ? TruckController::instance->carStacker->transform().childCount() : -1);
+                             TruckController::instance->carStacker
+                                 ? TruckController::instance->carStacker->transform().childCount()
+                                 : -1);
             }
             goalKey_ = key;
             goalSince_ = seconds_;
@@ -352,12 +372,17 @@ void Autopilot::frame() {
                 if (const Car* car = next.target->getComponent<Car>()) ramHealth_ = car->health;
         }
         goal_ = std::move(next);
-        if (std::getenv("SCRAP_AUTOPILOT_TRACE") && seconds_ - goalSince_ > 20 && std::fmod(seconds_ - goalSince_, 10.0) < kChooseEvery) {
+        if (std::getenv("SCRAP_AUTOPILOT_TRACE") && seconds_ - goalSince_ > 20 &&
+            std::fmod(seconds_ - goalSince_, 10.0) < kChooseEvery) {
             const eng::Vec3 p = TruckController::instance->transform().position();
-            std::fprintf(stderr, "[%7.1f]   still %s: truck (%.1f,%.1f,%.1f) driving %d stuck %d route %d stack %d\n", seconds_,
-                         goal_.name.c_str(), p.x, p.y, p.z, TruckController::instance->controllingByPlayer ? 1 : 0,
-                         stuckOnGoal_, route_.planned() ? 1 : 0,
-                         TruckController::instance->carStacker ? TruckController::instance->carStacker->transform().childCount() : -1);
+            std::fprintf(stderr,
+                         "[%7.1f]   still %s: truck (%.1f,%.1f,%.1f) driving %d stuck %d route %d stack %d\n",
+                         seconds_, goal_.name.c_str(), p.x, p.y, p.z,
+                         TruckController::instance->controllingByPlayer ? 1 : 0, stuckOnGoal_,
+                         route_.planned() ? 1 : 0,
+                         TruckController::instance->carStacker
+                             ? TruckController::instance->carStacker->transform().childCount()
+                             : -1);
         }
     }
     drive(goal_);
@@ -366,11 +391,14 @@ void Autopilot::frame() {
 bool Autopilot::handlePanel() {
     // The town's finish card: read it for a moment, then "Next town" while there is one to
     // play, else "Keep playing".
-    if (const TownFinish* finish = TownFinish::instance.get(); finish && finish->panel && finish->panel->isOpen()) {
+    if (const TownFinish* finish = TownFinish::instance.get();
+        finish && finish->panel && finish->panel->isOpen()) {
         if (finishCardSince_ < 0) finishCardSince_ = seconds_;
         const FinishPanel& card = *finish->panel;
-        const bool onward = card.nextButton && card.nextButton->object().activeInHierarchy() &&
-                            [this] { const Town* n = nextTown(currentTown(), engine_); return n && !townFinished(*n); }();
+        const bool onward = card.nextButton && card.nextButton->object().activeInHierarchy() && [this] {
+            const Town* n = nextTown(currentTown(), engine_);
+            return n && !townFinished(*n);
+        }();
         const eng::UiButton* tap = onward ? card.nextButton.get() : card.closeButton.get();
         if (seconds_ - finishCardSince_ > 2 && tap && thumb_.pressButton(tap->object())) return true;
         thumb_.release();
@@ -421,7 +449,8 @@ bool Autopilot::travelOn() {
         if (!settings) settings = o.getComponent<SettingsPanel>();
         if (!row) row = o.getComponent<TownTravel>();
     };
-    for (eng::Transform* root : engine_.scene().roots()) walkActive(*root, look);
+    for (eng::Transform* root : engine_.scene().roots())
+        walkActive(*root, look);
     if (!settings) return false;
     const eng::UiButton* tap = !settings->isOpen() ? settings->gearButton.get()
                                : row && row->travelButton && row->travelButton->object().activeInHierarchy()
@@ -440,7 +469,8 @@ Autopilot::Goal Autopilot::chooseGoal() {
             const eng::Vec3 at = station->transform().position();
             const TutorialController& tc = *TutorialController::instance;
             eng::Vec3 entrance = at + eng::Vec3(9, 0, 0);
-            if (tc.allTutorialPoints.size() > TutorialStep::kUpgradePanel && tc.allTutorialPoints[TutorialStep::kUpgradePanel])
+            if (tc.allTutorialPoints.size() > TutorialStep::kUpgradePanel &&
+                tc.allTutorialPoints[TutorialStep::kUpgradePanel])
                 entrance = flat(tc.allTutorialPoints[TutorialStep::kUpgradePanel]->transform().position());
             g.at = entrance + (entrance - flat(at)) * 0.8f;
         }
@@ -475,8 +505,8 @@ Autopilot::Goal Autopilot::tutorialGoal(int step) {
     case TutorialStep::kFirstWreck: { // the tutorial car: ram it, then let the magnet take its wreck
         if (gc && gc->tutorialCar)
             if (const Car* car = gc->tutorialCar->getComponent<Car>()) {
-                Goal g{car->destroyed ? "tutorial: wreck" : "tutorial: car", car->destroyed ? Act::Pick : Act::Ram,
-                       flat(gc->tutorialCar->transform().position())};
+                Goal g{car->destroyed ? "tutorial: wreck" : "tutorial: car",
+                       car->destroyed ? Act::Pick : Act::Ram, flat(gc->tutorialCar->transform().position())};
                 g.target = eng::Ref<eng::Object>(gc->tutorialCar.get());
                 return g;
             }
@@ -485,7 +515,8 @@ Autopilot::Goal Autopilot::tutorialGoal(int step) {
     case TutorialStep::kCashCollected: { // the cash place: collect every item the press put there
         for (const CashPlace* cash : live(census_.cashPlaces)) {
             if (!cash->moneyCollector || cash->moneyCollector->transform().childCount() == 0) continue;
-            return Goal{"tutorial: cash", Act::Pass, flat(cash->moneyCollector->transform().child(0).position())};
+            return Goal{"tutorial: cash", Act::Pass,
+                        flat(cash->moneyCollector->transform().child(0).position())};
         }
         return Goal{"tutorial: cash place", Act::Stand, marker, 2.5f};
     }
@@ -512,7 +543,8 @@ Autopilot::Goal Autopilot::freePlayGoal() {
         const TruckStopPoint* best = nullptr;
         float bestD = kInf;
         for (const TruckStopPoint* stop : live(census_.stops)) {
-            if (!stop->truckStopTriggerPoint || !stop->truckStopTriggerPoint->object().activeInHierarchy()) continue;
+            if (!stop->truckStopTriggerPoint || !stop->truckStopTriggerPoint->object().activeInHierarchy())
+                continue;
             const float d = flatDistance(stop->transform().position(), walkGoal_.at);
             if (d < bestD) {
                 best = stop;
@@ -545,7 +577,8 @@ Autopilot::Goal Autopilot::freePlayGoal() {
     // Cash lying on the cash place.
     for (const CashPlace* cash : live(census_.cashPlaces)) {
         if (!cash->moneyCollector || cash->moneyCollector->transform().childCount() == 0) continue;
-        return Goal{"collecting cash", Act::Pass, flat(cash->moneyCollector->transform().child(0).position())};
+        return Goal{"collecting cash", Act::Pass,
+                    flat(cash->moneyCollector->transform().child(0).position())};
     }
 
     // The next site: the one with the least left to pay.
@@ -571,7 +604,8 @@ Autopilot::Goal Autopilot::freePlayGoal() {
     const Garbage* pile = nullptr;
     float pileDistance = kInf;
     for (const Garbage* g : live(census_.piles)) {
-        if (g->pickedUp || !inOpenDistrict(g->object()) || nearRamp(pileAt(*g)) || ignored(&g->object())) continue;
+        if (g->pickedUp || !inOpenDistrict(g->object()) || nearRamp(pileAt(*g)) || ignored(&g->object()))
+            continue;
         const float d = flatDistance(pileAt(*g), truckAt);
         if (d < pileDistance) {
             pile = g;
@@ -626,7 +660,8 @@ void Autopilot::steerSafely(eng::Vec3 from, eng::Vec3 to, float strength) {
     eng::Vec3 dir = flat(to - from);
     if (glm::length(dir) < 1e-3f) return thumb_.release();
     dir = glm::normalize(dir);
-    if (route_.crossesAvoided(from, from + dir * 6.0f) && !route_.crossesAvoided(from, from)) dir = safeDirection(from, dir, 1);
+    if (route_.crossesAvoided(from, from + dir * 6.0f) && !route_.crossesAvoided(from, from))
+        dir = safeDirection(from, dir, 1);
     thumb_.steerAlong(dir, strength);
 }
 
@@ -639,7 +674,8 @@ void Autopilot::steerOnRoute(eng::Vec3 from, const Goal& goal, eng::Vec3 target,
         route_.plan(from, target, viaRoads_);
         if (std::getenv("SCRAP_AUTOPILOT_ROUTES")) {
             std::fprintf(stderr, "[%7.1f]   route from (%.1f,%.1f):", seconds_, from.x, from.z);
-            for (const eng::Vec3& p : route_.points()) std::fprintf(stderr, " (%.1f,%.1f)", p.x, p.z);
+            for (const eng::Vec3& p : route_.points())
+                std::fprintf(stderr, " (%.1f,%.1f)", p.x, p.z);
             std::fprintf(stderr, "\n");
         }
     }
@@ -680,9 +716,12 @@ void Autopilot::drive(const Goal& goal) {
     // Still high after a few turns, the truck is not on a car (it rides a little high where a
     // fall left it): it drives on as usual for a while, then tries the turns again.
     const bool perched = at.y > kClimbing && at.y < 3;
-    if (!perched) perchedSince_ = -1;
-    else if (perchedSince_ < 0) perchedSince_ = seconds_;
-    const double perchedFor = perched ? std::fmod(seconds_ - perchedSince_, kPerchedTurning + kPerchedDriving) : -1;
+    if (!perched)
+        perchedSince_ = -1;
+    else if (perchedSince_ < 0)
+        perchedSince_ = seconds_;
+    const double perchedFor =
+        perched ? std::fmod(seconds_ - perchedSince_, kPerchedTurning + kPerchedDriving) : -1;
     if (perched && perchedFor < kPerchedTurning) {
         const float turn = 90.0f * static_cast<float>(static_cast<int>(perchedFor / 0.35));
         thumb_.steerAlong(rotateY(eng::Vec3(0, 0, 1), turn));
@@ -699,24 +738,29 @@ void Autopilot::drive(const Goal& goal) {
         }
         steerOnRoute(at, goal, goal.at, flatDistance(at, goal.at) < 4 ? 0.5f : 1.0f);
         break;
-    case Act::Pass: steerOnRoute(at, goal, goal.at, 1); break;
+    case Act::Pass:
+        steerOnRoute(at, goal, goal.at, 1);
+        break;
     case Act::Station: {
         // In through the open side, which the entrance marker faces.
         const TutorialController& tc = *TutorialController::instance;
         eng::Vec3 entrance = goal.at + eng::Vec3(9, 0, 0);
-        if (tc.allTutorialPoints.size() > TutorialStep::kUpgradePanel && tc.allTutorialPoints[TutorialStep::kUpgradePanel])
+        if (tc.allTutorialPoints.size() > TutorialStep::kUpgradePanel &&
+            tc.allTutorialPoints[TutorialStep::kUpgradePanel])
             entrance = flat(tc.allTutorialPoints[TutorialStep::kUpgradePanel]->transform().position());
         const eng::Vec3 inward = glm::normalize(goal.at - entrance);
         const eng::Vec3 rel = flat(at) - goal.at;
-        const float along = glm::dot(rel, -inward);                       // 0 at the centre, >0 toward the mouth
+        const float along = glm::dot(rel, -inward); // 0 at the centre, >0 toward the mouth
         const float across = glm::length(rel - (-inward) * along);
         const float depth = flatDistance(entrance, goal.at);
         if (along < depth + 1.5f && across < 2.5f) {
             steerSafely(at, goal.at, 0.8f);
         } else {
             const eng::Vec3 mouth = entrance - inward * 1.5f;
-            if (flatDistance(at, mouth) < 2.0f) steerSafely(at, goal.at, 0.8f);
-            else steerOnRoute(at, goal, mouth, 1);
+            if (flatDistance(at, mouth) < 2.0f)
+                steerSafely(at, goal.at, 0.8f);
+            else
+                steerOnRoute(at, goal, mouth, 1);
         }
         break;
     }
@@ -742,7 +786,8 @@ void Autopilot::drive(const Goal& goal) {
             return;
         }
         if (goal.act == Act::Pick) {
-            // The magnet takes a wreck as it comes into range; one lying in range already needs a new approach.
+            // The magnet takes a wreck as it comes into range; one lying in range already needs a new
+            // approach.
             if (d < gm.magnetRange + 0.5f) {
                 if (nearSince_ < 0) nearSince_ = seconds_;
                 if (seconds_ - nearSince_ > 0.8) {
@@ -757,7 +802,8 @@ void Autopilot::drive(const Goal& goal) {
         steerOnRoute(at, goal, carAt, 1);
         break;
     }
-    case Act::Walk: break;
+    case Act::Walk:
+        break;
     }
     if (stuck(at)) {
         ++escapes_;
@@ -778,7 +824,9 @@ void Autopilot::drive(const Goal& goal) {
             const TruckStopPoint* best = nullptr;
             float bestD = kInf;
             for (const TruckStopPoint* stop : live(census_.stops)) {
-                if (!stop->truckStopTriggerPoint || !stop->truckStopTriggerPoint->object().activeInHierarchy()) continue;
+                if (!stop->truckStopTriggerPoint ||
+                    !stop->truckStopTriggerPoint->object().activeInHierarchy())
+                    continue;
                 const float dd = flatDistance(stop->transform().position(), goal.at);
                 if (dd < bestD) {
                     best = stop;
@@ -802,7 +850,8 @@ void Autopilot::walk() {
     if (walking && walkGoal_.target) {
         const eng::Object& t = *walkGoal_.target;
         if (!t.activeInHierarchy()) walking = false;
-        if (const Construction* site = t.getComponent<Construction>(); site && (remaining(*site) <= 0 || gm.playerMoneyAmount == 0))
+        if (const Construction* site = t.getComponent<Construction>();
+            site && (remaining(*site) <= 0 || gm.playerMoneyAmount == 0))
             walking = false;
         if (const Garbage* pile = t.getComponent<Garbage>(); pile && pile->pickedUp) walking = false;
     }

@@ -129,8 +129,8 @@ private:
     Route walkRoute_;
     bool enabled_ = false;
     bool finished_ = false;
-    int town_ = 0;             // the number of the town being played
-    bool townDone_ = false;    // this town's finish has been noted
+    int town_ = 0;              // the number of the town being played
+    bool townDone_ = false;     // this town's finish has been noted
     bool travelWanted_ = false; // this town is done and the next one is not
     int townsFinished_ = 0;
     double seconds_ = 0;

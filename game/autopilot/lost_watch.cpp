@@ -11,8 +11,8 @@
 #include "game/core/game_controller.h"
 #include "game/truck/truck_controller.h"
 #include "game/truck/truck_movement.h"
-#include "game/ui/stick_steering.h"
 #include "game/ui/in_game_panel.h"
+#include "game/ui/stick_steering.h"
 #include "game/ui/ui_controller.h"
 
 namespace game {
@@ -29,7 +29,8 @@ bool LostWatch::inView(eng::Engine& engine, eng::Vec3 point, float aspect, float
     return std::abs(local.y / local.z) <= halfV * margin && std::abs(local.x / local.z) <= halfH * margin;
 }
 
-void LostWatch::watch(bool bad, double& since, bool& reported, const char* what, eng::Vec3 where, double seconds) {
+void LostWatch::watch(bool bad, double& since, bool& reported, const char* what, eng::Vec3 where,
+                      double seconds) {
     if (!bad) {
         since = -1;
         reported = false;
@@ -55,14 +56,13 @@ void LostWatch::look(eng::Engine& engine, double seconds) {
     // The tours of a new district show somewhere else on purpose.
     const CinemachineController* director = CinemachineController::instance.get();
     const bool touring = director && director->camTransitionInProgress;
-    watch(!touring && !inView(engine, at + eng::Vec3(0, 1, 0), aspect), outSince_, outReported_, "out of view", at,
-          seconds);
+    watch(!touring && !inView(engine, at + eng::Vec3(0, 1, 0), aspect), outSince_, outReported_,
+          "out of view", at, seconds);
 
     const UIController* ui = UIController::instance.get();
     const eng::UiJoystick* stick = ui && ui->inGamePanel ? ui->inGamePanel->joystick.get() : nullptr;
-    bool pushed = stick && stick->held() &&
-                        std::hypot(stick->horizontal(), stick->vertical()) > 0.5f &&
-                        (onFoot || truck->controllingByPlayer);
+    bool pushed = stick && stick->held() && std::hypot(stick->horizontal(), stick->vertical()) > 0.5f &&
+                  (onFoot || truck->controllingByPlayer);
     // At the town's edge the truck stops on purpose: a nose over no ground is the edge, not a
     // stick that does nothing.
     const TruckMovement* movement = truck->truckMovement.get();

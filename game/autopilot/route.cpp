@@ -16,13 +16,16 @@ namespace {
 constexpr int kGroundLayer = 1;
 constexpr int kBuildingLayer = 9;
 constexpr int kDecorationLayer = 14;
-constexpr eng::LayerMask kBlocking = eng::LayerMask::of(kBuildingLayer) | eng::LayerMask::of(kDecorationLayer);
+constexpr eng::LayerMask kBlocking =
+    eng::LayerMask::of(kBuildingLayer) | eng::LayerMask::of(kDecorationLayer);
 constexpr eng::LayerMask kGround = eng::LayerMask::of(kGroundLayer);
 constexpr float kWaypointReached = 2.5f;
 constexpr int kShortcutEveryFrames = 6;
 } // namespace
 
-float flatDistance(eng::Vec3 a, eng::Vec3 b) { return glm::length(eng::Vec2(a.x - b.x, a.z - b.z)); }
+float flatDistance(eng::Vec3 a, eng::Vec3 b) {
+    return glm::length(eng::Vec2(a.x - b.x, a.z - b.z));
+}
 
 bool Route::crossesAvoided(eng::Vec3 a, eng::Vec3 b, eng::Vec3* centre) const {
     const eng::Vec2 p(a.x, a.z), q(b.x, b.z);
@@ -48,7 +51,8 @@ bool Route::clearLine(eng::Vec3 a, eng::Vec3 b) const {
     for (int i = 1; i <= samples; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(samples);
         const eng::Vec3 p = a + (b - a) * t;
-        if (physics.checkBox(eng::Vec3(p.x, 1.0f, p.z), half, kBlocking, eng::QueryTriggers::Ignore)) return false;
+        if (physics.checkBox(eng::Vec3(p.x, 1.0f, p.z), half, kBlocking, eng::QueryTriggers::Ignore))
+            return false;
     }
     return true;
 }
@@ -58,7 +62,8 @@ bool Route::onGround(eng::Vec3 p) const {
     const eng::Vec3 probe(0.1f, 0.3f, 0.1f);
     for (const float dx : {-halfWidth_, halfWidth_})
         for (const float dz : {-halfWidth_, halfWidth_})
-            if (!physics.checkBox(eng::Vec3(p.x + dx, -0.3f, p.z + dz), probe, kGround, eng::QueryTriggers::Ignore))
+            if (!physics.checkBox(eng::Vec3(p.x + dx, -0.3f, p.z + dz), probe, kGround,
+                                  eng::QueryTriggers::Ignore))
                 return false;
     return true;
 }
@@ -77,7 +82,8 @@ void Route::plan(eng::Vec3 from, eng::Vec3 to, bool viaRoads) {
     eng::NavPath path;
     const eng::NavPathStatus status = engine_.service<eng::NavWorld>().findPath(from, to, path, filter);
     if (status != eng::NavPathStatus::Invalid)
-        for (std::size_t i = 1; i < path.corners.size(); ++i) points_.push_back(path.corners[i]);
+        for (std::size_t i = 1; i < path.corners.size(); ++i)
+            points_.push_back(path.corners[i]);
     if (points_.empty() || flatDistance(points_.back(), to) > 0.5f) points_.push_back(to);
     // Round the places to avoid: corners inside one go, and a leg that runs over one gets a
     // waypoint beside it, on whichever side leaves both new legs clear of it.
@@ -104,7 +110,8 @@ void Route::plan(eng::Vec3 from, eng::Vec3 to, bool viaRoads) {
                 eng::Vec3 a = c + across * (side * off) - dir * (off * 0.7f);
                 eng::Vec3 b = c + across * (side * off) + dir * (off * 0.7f);
                 a.y = b.y = 0;
-                // Round on the town's ground: a way round past its edge is one the mover never gets back from.
+                // Round on the town's ground: a way round past its edge is one the mover never gets back
+                // from.
                 if (!onGround(a) || !onGround(b)) continue;
                 if (!clearLine(at, a) || !clearLine(a, b) || crossesAvoided(b, points_[i])) continue;
                 points_.insert(points_.begin() + static_cast<long>(i), {a, b});
@@ -120,7 +127,8 @@ void Route::plan(eng::Vec3 from, eng::Vec3 to, bool viaRoads) {
 
 eng::Vec3 Route::next(eng::Vec3 at) {
     if (points_.empty()) return goal_;
-    while (points_.size() > 1 && flatDistance(at, points_.front()) < kWaypointReached) points_.erase(points_.begin());
+    while (points_.size() > 1 && flatDistance(at, points_.front()) < kWaypointReached)
+        points_.erase(points_.begin());
     // Cut corners over open ground: head for the farthest point still in plain sight.
     if (points_.size() > 1 && ++sinceShortcut_ >= kShortcutEveryFrames) {
         sinceShortcut_ = 0;

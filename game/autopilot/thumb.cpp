@@ -18,7 +18,9 @@ constexpr int kButtonFinger = 2;
 constexpr float kFullPush = 140;
 } // namespace
 
-float Thumb::scale() const { return engine_.service<eng::UiSystem>().screenSize().x / 1080.0f; }
+float Thumb::scale() const {
+    return engine_.service<eng::UiSystem>().screenSize().x / 1080.0f;
+}
 
 // Low on the screen, inside the stick's area, where a right thumb rests.
 eng::Vec2 Thumb::rest() const {
@@ -26,7 +28,9 @@ eng::Vec2 Thumb::rest() const {
     return {screen.x * 0.5f, screen.y * 0.78f};
 }
 
-void Thumb::steer(eng::Vec3 from, eng::Vec3 to, float strength) { steerAlong(to - from, strength); }
+void Thumb::steer(eng::Vec3 from, eng::Vec3 to, float strength) {
+    steerAlong(to - from, strength);
+}
 
 void Thumb::steerAlong(eng::Vec3 d, float strength) {
     const eng::Vec3 f = eng::mainCameraForward(engine_);
@@ -52,7 +56,8 @@ void Thumb::steerAlong(eng::Vec3 d, float strength) {
 
 void Thumb::release() {
     if (!down_) return;
-    engine_.service<eng::InputService>().apply(eng::PointerEvent{kStickFinger, eng::PointerPhase::Up, rest()});
+    engine_.service<eng::InputService>().apply(
+        eng::PointerEvent{kStickFinger, eng::PointerPhase::Up, rest()});
     down_ = false;
 }
 
@@ -61,14 +66,16 @@ bool Thumb::pressButton(const eng::Object& button) {
     if (!rect || !button.activeInHierarchy()) return false;
     release();
     buttonAt_ = rect->screenBox().center();
-    engine_.service<eng::InputService>().apply(eng::PointerEvent{kButtonFinger, eng::PointerPhase::Down, buttonAt_});
+    engine_.service<eng::InputService>().apply(
+        eng::PointerEvent{kButtonFinger, eng::PointerPhase::Down, buttonAt_});
     buttonDown_ = true;
     return true;
 }
 
 void Thumb::liftButton() {
     if (!buttonDown_) return;
-    engine_.service<eng::InputService>().apply(eng::PointerEvent{kButtonFinger, eng::PointerPhase::Up, buttonAt_});
+    engine_.service<eng::InputService>().apply(
+        eng::PointerEvent{kButtonFinger, eng::PointerPhase::Up, buttonAt_});
     buttonDown_ = false;
 }
 

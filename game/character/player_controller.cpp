@@ -10,8 +10,8 @@
 #include "engine/tween/tween.h"
 #include "game/core/game_manager.h"
 #include "game/core/reduced_motion.h"
-#include "game/core/town_finish.h"
 #include "game/core/save_system_manager.h"
+#include "game/core/town_finish.h"
 #include "game/economy/construction.h"
 #include "game/economy/construction_paying.h"
 #include "game/economy/trigger_point.h"
@@ -28,10 +28,11 @@ namespace game {
 eng::Ref<PlayerController> PlayerController::instance;
 
 namespace {
-template <class T>
-T* behaviourOn(eng::Volume& volume, const char* tag) {
+template <class T> T* behaviourOn(eng::Volume& volume, const char* tag) {
     T* found = volume.object().getComponent<T>();
-    if (!found) eng::log::error(std::string("\"") + tag + "\" volume " + volume.object().name() + " has no behaviour to call");
+    if (!found)
+        eng::log::error(std::string("\"") + tag + "\" volume " + volume.object().name() +
+                        " has no behaviour to call");
     return found;
 }
 } // namespace
@@ -61,7 +62,8 @@ void PlayerController::onTriggerEnter(eng::Volume& other) {
             StartBuildingConstruction(*site);
         }
     if (o.compareTag("UpgradeBuilding"))
-        if (auto* station = behaviourOn<UpgradeBuilding>(other, "UpgradeBuilding")) station->ShowUpgradePanel();
+        if (auto* station = behaviourOn<UpgradeBuilding>(other, "UpgradeBuilding"))
+            station->ShowUpgradePanel();
 }
 
 void PlayerController::onTriggerExit(eng::Volume& other) {
@@ -70,7 +72,8 @@ void PlayerController::onTriggerExit(eng::Volume& other) {
     if (o.compareTag("TriggerPoint"))
         if (auto* point = behaviourOn<TriggerPoint>(other, "TriggerPoint")) point->StopPreparing(true);
     if (o.compareTag("UpgradeBuilding"))
-        if (auto* station = behaviourOn<UpgradeBuilding>(other, "UpgradeBuilding")) station->HideUpgradePanel();
+        if (auto* station = behaviourOn<UpgradeBuilding>(other, "UpgradeBuilding"))
+            station->HideUpgradePanel();
     if (o.compareTag("Construction"))
         if (Construction* site = o.getComponent<Construction>()) {
             site->ScaleDownPriceBox();
@@ -103,8 +106,9 @@ void PlayerController::UpdateMaterialsCount(int value, GameController::MaterialT
     UIController::instance->inGamePanel->UpdateMaterialCountTxt(count, false, _materialType);
 }
 
-void PlayerController::RemoveBoxFromCargo(eng::Ref<eng::Object> desPoint, eng::Ref<eng::Object> /*ShredderRightPlace*/,
-                                          bool randomBox, GameController::MaterialTypes _materialType) {
+void PlayerController::RemoveBoxFromCargo(eng::Ref<eng::Object> desPoint,
+                                          eng::Ref<eng::Object> /*ShredderRightPlace*/, bool randomBox,
+                                          GameController::MaterialTypes _materialType) {
     TruckController& truck = *TruckController::instance;
     eng::Transform& stack = truck.carStacker->transform();
     if (stack.childCount() == 0) return;
@@ -121,7 +125,8 @@ void PlayerController::RemoveBoxFromCargo(eng::Ref<eng::Object> desPoint, eng::R
         eng::log::info(kNoMaterialInfo);
     } else {
         const std::optional<GameController::MaterialTypes> material = materialOf(*selected);
-        // The counter is refreshed while the wreck is still on the stack, so it shows the count after removal.
+        // The counter is refreshed while the wreck is still on the stack, so it shows the count after
+        // removal.
         UpdateMaterialsCount(-1, material.value_or(GameController::MaterialTypes::None));
         GameManager& gm = *GameManager::instance;
         gm.playerCarAmount -= 1;
@@ -131,12 +136,13 @@ void PlayerController::RemoveBoxFromCargo(eng::Ref<eng::Object> desPoint, eng::R
         } else {
             // Copied first: the walk must not see the stack change under it.
             const std::vector<eng::Transform*> wrecks = stack.children();
-            for (eng::Transform* wreck : wrecks) freezeForThrow(wreck->object());
+            for (eng::Transform* wreck : wrecks)
+                freezeForThrow(wreck->object());
 
             selected->transform().setParent(&desPoint->transform(), true);
             selected->setActive(true);
-            const float power =
-                engine().random().range(gm.materialTransferJumpPower / 1.5f, gm.materialTransferJumpPower * 1.5f);
+            const float power = engine().random().range(gm.materialTransferJumpPower / 1.5f,
+                                                        gm.materialTransferJumpPower * 1.5f);
             gm.hapticManager.PlayHaptic("CarThrow");
             const eng::Ref<eng::Object> wreck(selected);
             eng::tween::jump(*selected, desPoint->transform().position(), power, gm.materialTransferJumpCount,
@@ -158,7 +164,8 @@ void PlayerController::RemoveBoxFromCargo(eng::Ref<eng::Object> desPoint, eng::R
 void PlayerController::StartBuildingConstruction(Construction& construction) {
     if (payingRoutine) return;
     eng::startRoutine(*this, IncreasePerMoneyCountRoutine());
-    payingRoutine = eng::startRoutine(*this, StartBuildingConstructionRoutine(eng::Ref<Construction>(&construction)));
+    payingRoutine =
+        eng::startRoutine(*this, StartBuildingConstructionRoutine(eng::Ref<Construction>(&construction)));
 }
 
 void PlayerController::StopBuildingConstruction() {
@@ -177,7 +184,8 @@ eng::Routine PlayerController::StartBuildingConstructionRoutine(eng::Ref<Constru
 
 void PlayerController::SpawnRandTextPopup(const std::string& text) {
     const bool driving = TruckController::instance && TruckController::instance->controllingByPlayer;
-    spawnTextPopup(*randTextPopUpPrefab, driving ? *randTextPopUpPointTruck : *randTextPopUpPointPlayer, text);
+    spawnTextPopup(*randTextPopUpPrefab, driving ? *randTextPopUpPointTruck : *randTextPopUpPointPlayer,
+                   text);
 }
 
 void PlayerController::SpawnRandGarbageTextPopup(const std::string& text) {

@@ -63,8 +63,8 @@ public:
     // Takes one wreck off the truck's stack (the top one with `randomBox`, else the
     // highest of `_materialType`) and throws it to `desPoint`; with no `desPoint` it goes
     // away after 2 s. `ShredderRightPlace` is not used.
-    void RemoveBoxFromCargo(eng::Ref<eng::Object> desPoint, eng::Ref<eng::Object> ShredderRightPlace, bool randomBox,
-                            GameController::MaterialTypes _materialType);
+    void RemoveBoxFromCargo(eng::Ref<eng::Object> desPoint, eng::Ref<eng::Object> ShredderRightPlace,
+                            bool randomBox, GameController::MaterialTypes _materialType);
     void SpawnRandTextPopup(const std::string& text);
     void SpawnRandGarbageTextPopup(const std::string& text);
 

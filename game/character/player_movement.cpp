@@ -5,8 +5,8 @@
 #include "engine/physics/physics_service.h"
 #include "game/character/player_animations.h"
 #include "game/ui/in_game_panel.h"
-#include "game/ui/ui_controller.h"
 #include "game/ui/stick_steering.h"
+#include "game/ui/ui_controller.h"
 #include "game/ui/ui_types.h"
 
 namespace game {
@@ -17,7 +17,9 @@ void PlayerMovement::fixedUpdate() {
     FixGravity();
 }
 
-eng::Vec3 PlayerMovement::InputDirection() const { return stickDirectionOnGround(engine()); }
+eng::Vec3 PlayerMovement::InputDirection() const {
+    return stickDirectionOnGround(engine());
+}
 
 void PlayerMovement::Move() {
     const Joystick& stick = *UIController::instance->inGamePanel->joystick;
@@ -37,7 +39,9 @@ void PlayerMovement::Rotation() {
     turnToward(transform(), InputDirection(), rotateSpeed, time().fixedDeltaTime);
 }
 
-bool PlayerMovement::CanMoveForward() { return groundAhead(engine(), forwardChecker.get(), groundLayer); }
+bool PlayerMovement::CanMoveForward() {
+    return groundAhead(engine(), forwardChecker.get(), groundLayer);
+}
 
 void PlayerMovement::FixGravity() {
     if (groundCheck)

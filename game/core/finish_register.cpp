@@ -1,6 +1,6 @@
 #include "engine/scene/registry.h"
-#include "game/economy/construction.h"
 #include "game/core/town_finish.h"
+#include "game/economy/construction.h"
 #include "game/register.h"
 #include "game/traffic/ubani_cleaner.h"
 #include "game/ui/finish_panel.h"

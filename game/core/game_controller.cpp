@@ -26,15 +26,19 @@ bool tutorialPast(int step) {
 
 int expansionSitesUnder(const eng::Transform& t) {
     int n = 0;
-    if (const Construction* site = t.object().getComponent<Construction>(); site && site->isExpandConstruction) ++n;
-    for (const eng::Transform* child : t.children()) n += expansionSitesUnder(*child);
+    if (const Construction* site = t.object().getComponent<Construction>();
+        site && site->isExpandConstruction)
+        ++n;
+    for (const eng::Transform* child : t.children())
+        n += expansionSitesUnder(*child);
     return n;
 }
 } // namespace
 
 int GameController::expansionSites() const {
     int n = 0;
-    for (const eng::Transform* root : scene().roots()) n += expansionSitesUnder(*root);
+    for (const eng::Transform* root : scene().roots())
+        n += expansionSitesUnder(*root);
     return n;
 }
 
@@ -65,17 +69,21 @@ int GameController::startingBalance() {
     if (savedInt && *savedInt >= 0) return *savedInt;
     if (!raw && !led.present) return gm.playerMoneyAmount; // a fresh game
 
-    std::string what = !raw ? "missing" : savedInt ? std::to_string(*savedInt) : std::string("not a whole number");
+    std::string what = !raw       ? "missing"
+                       : savedInt ? std::to_string(*savedInt)
+                                  : std::string("not a whole number");
     int money;
     if (led.whole) {
         money = static_cast<int>(led.sum);
-        eng::log::warning("[SAVE] - Saved \"playerMoneyAmount\" is " + what + "; the money ledger is whole and gives " +
-                          std::to_string(money) + ": using the ledger");
+        eng::log::warning("[SAVE] - Saved \"playerMoneyAmount\" is " + what +
+                          "; the money ledger is whole and gives " + std::to_string(money) +
+                          ": using the ledger");
     } else {
         money = savedInt ? 0 : std::max(gm.playerMoneyAmount, 0);
-        eng::log::error("[SAVE] - Saved \"playerMoneyAmount\" is " + what + ", and the money ledger can't stand in for it" +
-                        (led.present ? " (" + led.problem + ")" : std::string(" (there is none)")) + "; using " +
-                        std::to_string(money));
+        eng::log::error("[SAVE] - Saved \"playerMoneyAmount\" is " + what +
+                        ", and the money ledger can't stand in for it" +
+                        (led.present ? " (" + led.problem + ")" : std::string(" (there is none)")) +
+                        "; using " + std::to_string(money));
     }
     SaveBatch together;
     SaveSystemManager::SaveField("playerMoneyAmount", money);
@@ -101,7 +109,8 @@ void GameController::start() {
     // No more levels than the town has expansion sites, built or not (a scene without any
     // bounds nothing).
     const int sites = expansionSites();
-    levelIndex = SaveSystemManager::LoadField(townKey(kLevelKey), levelIndex, 0, sites > 0 ? std::max(levelIndex, sites) : INT32_MAX);
+    levelIndex = SaveSystemManager::LoadField(townKey(kLevelKey), levelIndex, 0,
+                                              sites > 0 ? std::max(levelIndex, sites) : INT32_MAX);
 
     // The counter shows the saved balance before the balance itself is read; both come
     // from the same key.
@@ -137,8 +146,10 @@ eng::Routine GameController::TutorialChecker() {
     // A player who left some of the first cash lying reaches the buy step short of every
     // price, and nothing in the tutorial pays more: the town's traffic comes out early so
     // there are cars to ram and sell.
-    co_await eng::WaitUntil{[] { return tutorialPast(TutorialStep::kUpgradePanel) || !TutorialController::instance; }};
-    if (TutorialController::instance && TutorialController::instance->activeTutorialIndex == TutorialStep::kFirstUpgrade && resourceCars &&
+    co_await eng::WaitUntil{
+        [] { return tutorialPast(TutorialStep::kUpgradePanel) || !TutorialController::instance; }};
+    if (TutorialController::instance &&
+        TutorialController::instance->activeTutorialIndex == TutorialStep::kFirstUpgrade && resourceCars &&
         !GameManager::instance->CanPayAnUpgrade())
         resourceCars->setActive(true);
 }

@@ -62,8 +62,8 @@ void GameManager::start() {
     // out of range (a damaged or edited save) is put back in range with an error.
     speedUpgradeIndex = SaveSystemManager::LoadField(GameController::nameOf(UT::Speed), speedUpgradeIndex, -1,
                                                      lastIndex(speedUpgradePrices));
-    capacityUpgradeIndex = SaveSystemManager::LoadField(GameController::nameOf(UT::Capacity), capacityUpgradeIndex,
-                                                        -1, lastIndex(capacityUpgradePrices));
+    capacityUpgradeIndex = SaveSystemManager::LoadField(
+        GameController::nameOf(UT::Capacity), capacityUpgradeIndex, -1, lastIndex(capacityUpgradePrices));
     levelUpgradeIndex = SaveSystemManager::LoadField(GameController::nameOf(UT::Level), levelUpgradeIndex, -1,
                                                      lastIndex(levelUpgradePrices));
 
@@ -71,19 +71,20 @@ void GameManager::start() {
     const Reach speed = reach(speedUpgradeValues, speedUpgradeIndex);
     const bool speedLine = !speedUpgradeValues.empty();
     truckMoveSpeed = SaveSystemManager::LoadField(
-        "truckMoveSpeed", truckMoveSpeed, speedLine ? truckMoveSpeed + static_cast<float>(speed.lowest) : 0.0f,
+        "truckMoveSpeed", truckMoveSpeed,
+        speedLine ? truckMoveSpeed + static_cast<float>(speed.lowest) : 0.0f,
         speedLine ? truckMoveSpeed + static_cast<float>(speed.highest) : std::numeric_limits<float>::max(),
         truckMoveSpeed + static_cast<float>(speed.at));
     const Reach capacity = reach(capacityUpgradeValues, capacityUpgradeIndex);
     const bool capacityLine = !capacityUpgradeValues.empty();
-    carMaxCapacity = SaveSystemManager::LoadField("carMaxCapacity", carMaxCapacity,
-                                                  capacityLine ? clampInt(carMaxCapacity + capacity.lowest) : 0,
-                                                  capacityLine ? clampInt(carMaxCapacity + capacity.highest) : INT32_MAX);
+    carMaxCapacity = SaveSystemManager::LoadField(
+        "carMaxCapacity", carMaxCapacity, capacityLine ? clampInt(carMaxCapacity + capacity.lowest) : 0,
+        capacityLine ? clampInt(carMaxCapacity + capacity.highest) : INT32_MAX);
     const Reach damage = reach(levelUpgradeValues, levelUpgradeIndex);
     const bool damageLine = !levelUpgradeValues.empty();
-    truckDamage = SaveSystemManager::LoadField("truckDamage", truckDamage,
-                                               damageLine ? clampInt(truckDamage + damage.lowest) : 0,
-                                               damageLine ? clampInt(truckDamage + damage.highest) : INT32_MAX);
+    truckDamage = SaveSystemManager::LoadField(
+        "truckDamage", truckDamage, damageLine ? clampInt(truckDamage + damage.lowest) : 0,
+        damageLine ? clampInt(truckDamage + damage.highest) : INT32_MAX);
 
     TruckController& truck = *TruckController::instance;
     CameraController& follow = *CinemachineController::instance->cameraController;

@@ -43,9 +43,11 @@ void Append(int before, std::int64_t amount, const MoneyReason& why) {
             // reason, so a site's paid amount and an upgrade's level can still be checked.
             const std::string oldReason = SaveSystemManager::LoadField(reasonKey(slot), std::string());
             if (oldReason != "pickup" && !oldReason.empty()) {
-                const std::int64_t sum = std::int64_t{SaveSystemManager::LoadField(carriedSumKey(oldReason), 0)} + old;
-                SaveSystemManager::SaveField(carriedSumKey(oldReason),
-                                             static_cast<int>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX)));
+                const std::int64_t sum =
+                    std::int64_t{SaveSystemManager::LoadField(carriedSumKey(oldReason), 0)} + old;
+                SaveSystemManager::SaveField(
+                    carriedSumKey(oldReason),
+                    static_cast<int>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX)));
                 const int n = SaveSystemManager::LoadField(carriedCountKey(oldReason), 0);
                 SaveSystemManager::SaveField(carriedCountKey(oldReason), n < INT32_MAX ? n + 1 : n);
             }
@@ -62,7 +64,9 @@ void Append(int before, std::int64_t amount, const MoneyReason& why) {
     } while (amount != 0);
     // Only a hostile save carries more than an int holds; the ledger then stops adding up, and
     // the next start says so.
-    if (carriedMore) SaveSystemManager::SaveField(kCarriedKey, static_cast<int>(std::clamp<std::int64_t>(carried, INT32_MIN, INT32_MAX)));
+    if (carriedMore)
+        SaveSystemManager::SaveField(
+            kCarriedKey, static_cast<int>(std::clamp<std::int64_t>(carried, INT32_MIN, INT32_MAX)));
     SaveSystemManager::SaveField(kCountKey, static_cast<int>(count));
 }
 
@@ -120,7 +124,8 @@ Check Inspect(const eng::KeyValueStore& store) {
 
 std::int64_t Sum(const std::vector<LedgerEntry>& entries) {
     std::int64_t sum = 0;
-    for (const LedgerEntry& e : entries) sum += e.amount;
+    for (const LedgerEntry& e : entries)
+        sum += e.amount;
     return sum;
 }
 

@@ -4,9 +4,9 @@
 // balance is the sum of the saved entries: a save whose two disagree has been tampered
 // with or lost a write, and anyone can tell which change brought the money where it is.
 //
-// Keys: "moneyLedgerCount" (entries so far), "moneyLedgerCarried" (the sum of those no longer kept), and for entry i from 0: "moneyLedger<i>" (the
-// amount) and "moneyLedger<i>reason" (a text: "pickup", "site Exchange", "upgrade Speed 0",
-// "opening balance" for money there before the first entry, "other").
+// Keys: "moneyLedgerCount" (entries so far), "moneyLedgerCarried" (the sum of those no longer kept), and for
+// entry i from 0: "moneyLedger<i>" (the amount) and "moneyLedger<i>reason" (a text: "pickup", "site
+// Exchange", "upgrade Speed 0", "opening balance" for money there before the first entry, "other").
 //
 // Only the latest kKept entries are kept in full: entry i lives at slot i % kKept, and an
 // entry pushed out of its slot adds its amount to "moneyLedgerCarried" (and, unless it is a

@@ -15,9 +15,9 @@ namespace {
 eng::KeyValueStore* gStore = nullptr;
 bool gWarnedUnbound = false;
 int gBatchDepth = 0;
-bool gSyncNow = false;        // a batch in progress asked for its commit to be synced
-bool gUnsynced = false;       // a commit since the last sync
-double gUnsyncedSince = -1;   // the first frame's time that saw it; -1 before
+bool gSyncNow = false;      // a batch in progress asked for its commit to be synced
+bool gUnsynced = false;     // a commit since the last sync
+double gUnsyncedSince = -1; // the first frame's time that saw it; -1 before
 
 // Saves not in the store yet: those of the batch in progress, and those of commits that
 // failed (a full disk), which go again with the next commit so nothing is lost once the
@@ -92,12 +92,16 @@ template <class T> T get(std::string_view key, const T& defaultValue) {
         if (const T* same = std::get_if<T>(v)) return *same;
     auto* s = store();
     if (!s) return defaultValue;
-    if constexpr (std::is_same_v<T, std::int32_t>) return s->getInt(key, defaultValue);
-    else if constexpr (std::is_same_v<T, float>) return s->getFloat(key, defaultValue);
-    else return s->getString(key, defaultValue);
+    if constexpr (std::is_same_v<T, std::int32_t>)
+        return s->getInt(key, defaultValue);
+    else if constexpr (std::is_same_v<T, float>)
+        return s->getFloat(key, defaultValue);
+    else
+        return s->getString(key, defaultValue);
 }
 
-void outOfRange(std::string_view key, const std::string& saved, const std::string& range, const std::string& used) {
+void outOfRange(std::string_view key, const std::string& saved, const std::string& range,
+                const std::string& used) {
     eng::log::error("[SAVE] - Saved \"" + std::string(key) + "\" = " + saved + " is out of range " + range +
                     "; using " + used);
 }
@@ -106,7 +110,8 @@ std::string number(float v) {
     if (std::isnan(v)) return "nan";
     if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
     std::string s = std::to_string(v);
-    while (s.size() > 1 && s.back() == '0') s.pop_back();
+    while (s.size() > 1 && s.back() == '0')
+        s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
     return s;
 }
@@ -200,7 +205,8 @@ float SaveSystemManager::LoadField(std::string_view key, float defaultValue, flo
                                    float fallback) {
     const float v = LoadField(key, defaultValue);
     if (v >= lowest && v <= highest) return v;
-    const float used = std::isfinite(v) ? std::clamp(v, lowest, highest) : std::clamp(fallback, lowest, highest);
+    const float used =
+        std::isfinite(v) ? std::clamp(v, lowest, highest) : std::clamp(fallback, lowest, highest);
     outOfRange(key, number(v), rangeText(number(lowest), number(highest)), number(used));
     return used;
 }
@@ -226,7 +232,9 @@ void SaveSystemManager::AfterCommit(std::function<void()> report) {
     if (gReports.size() >= kMaxReports) {
         gReports.erase(gReports.begin());
         static bool told = false;
-        if (!told) eng::log::warning("[SAVE] - Saves keep failing; the oldest reports waiting for them are dropped.");
+        if (!told)
+            eng::log::warning(
+                "[SAVE] - Saves keep failing; the oldest reports waiting for them are dropped.");
         told = true;
     }
     gReports.push_back(std::move(report));

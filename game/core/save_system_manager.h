@@ -82,7 +82,8 @@ public:
     // A saved number out of its sound range, read back as the nearest sound value (a
     // non-finite float as `fallback`), with one error naming the key.
     static int LoadField(std::string_view key, int defaultValue, int lowest, int highest);
-    static float LoadField(std::string_view key, float defaultValue, float lowest, float highest, float fallback);
+    static float LoadField(std::string_view key, float defaultValue, float lowest, float highest,
+                           float fallback);
 
     static constexpr const char* kSaveTypeError = "[SAVE] - Incorrect Data Type!";
     static constexpr const char* kLoadTypeError = "{LOAD] - Incorrect Data Type!";

@@ -35,7 +35,8 @@ void SplashScreenController::update() {
     // A tap during the first second counts too: the browser's sound is unlocked by it.
     const eng::InputState& input = engine().service<eng::InputService>().state();
     for (const eng::InputEvent& e : input.events())
-        if (auto* p = std::get_if<eng::PointerEvent>(&e); p && p->phase == eng::PointerPhase::Up) tapped_ = true;
+        if (auto* p = std::get_if<eng::PointerEvent>(&e); p && p->phase == eng::PointerPhase::Up)
+            tapped_ = true;
     if (input.keyPressed(eng::Key::Enter) || input.keyPressed(eng::Key::Space)) tapped_ = true;
     if (tapped_ && waitingForTap_) {
         // Taken: the prompt says again what it said before (the game is on its way).
@@ -46,7 +47,8 @@ void SplashScreenController::update() {
 
 eng::Routine SplashScreenController::LoadGame() {
     co_await eng::WaitRealSeconds{1};
-    if (engine().service<Devices>().waitForTap && !tapped_) co_await eng::WaitUntil{[this] { return tapped_; }};
+    if (engine().service<Devices>().waitForTap && !tapped_)
+        co_await eng::WaitUntil{[this] { return tapped_; }};
     // The town the player was last in; the first one when its scene is not in this build.
     const Town& town = savedTown();
     engine().loadScene(engine().hasScene(town.sceneIndex) ? town.sceneIndex : kGameSceneIndex);

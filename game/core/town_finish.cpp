@@ -23,7 +23,9 @@ std::string TownFinish::key(const char* name) const {
     return town ? townKey(*town, name) : std::string(name);
 }
 
-void TownFinish::awake() { instance = eng::Ref<TownFinish>(this); }
+void TownFinish::awake() {
+    instance = eng::Ref<TownFinish>(this);
+}
 
 void TownFinish::onDestroy() {
     if (instance.get() == this) {
@@ -37,7 +39,8 @@ void TownFinish::start() {
     stats.playSeconds = std::max(0.0f, SaveSystemManager::LoadField(key(kPlaySecondsKey), 0.0f));
     stats.wrecksPressed = std::max(0, SaveSystemManager::LoadField(key(kWrecksKey), 0));
     stats.moneyEarned = std::max(0, SaveSystemManager::LoadField(key(kEarnedKey), 0));
-    if (districts.empty()) eng::log::error("TownFinish " + object().name() + " lists no districts: the town never finishes");
+    if (districts.empty())
+        eng::log::error("TownFinish " + object().name() + " lists no districts: the town never finishes");
 }
 
 void TownFinish::update() {
@@ -62,7 +65,8 @@ void TownFinish::notePressed() {
 void TownFinish::noteEarned(int amount) {
     TownFinish* self = instance.get();
     if (!self || self->finished || amount <= 0) return;
-    self->stats.moneyEarned = static_cast<int>(std::min<long long>(INT_MAX, 0LL + self->stats.moneyEarned + amount));
+    self->stats.moneyEarned =
+        static_cast<int>(std::min<long long>(INT_MAX, 0LL + self->stats.moneyEarned + amount));
     SaveSystemManager::SaveField(self->key(kEarnedKey), self->stats.moneyEarned);
 }
 
@@ -91,8 +95,9 @@ void TownFinish::Finish() {
     }
     SaveSystemManager::Flush();
     eng::log::info("town " + std::to_string(townNumber) + " finished after " +
-                   std::to_string(static_cast<int>(stats.playSeconds)) + " s, " + std::to_string(stats.wrecksPressed) +
-                   " wrecks pressed, " + std::to_string(stats.moneyEarned) + " money earned");
+                   std::to_string(static_cast<int>(stats.playSeconds)) + " s, " +
+                   std::to_string(stats.wrecksPressed) + " wrecks pressed, " +
+                   std::to_string(stats.moneyEarned) + " money earned");
     if (TaviEventsManager::instance)
         TaviEventsManager::instance->CallTownFinished(townNumber, static_cast<int>(stats.playSeconds));
     celebrating_ = true;
@@ -109,7 +114,8 @@ eng::Routine TownFinish::CelebrateRoutine() {
         // Each round goes off at every other point, turn about, so the sky keeps busy.
         if (gm)
             for (std::size_t i = round % 2; i < fireworkPoints.size(); i += 2)
-                if (fireworkPoints[i]) gm->vfxManager.SpawnVfx(effectName, fireworkPoints[i]->transform().position());
+                if (fireworkPoints[i])
+                    gm->vfxManager.SpawnVfx(effectName, fireworkPoints[i]->transform().position());
         co_await eng::WaitRealSeconds{fireworkInterval};
     }
     eng::WaitUntil toured{[] {

@@ -37,18 +37,18 @@ public:
     static constexpr const char* kEarnedKey = "townMoneyEarned";
     static constexpr double kSaveEvery = 10; // seconds of play between writes of the play time
 
-    int townNumber = 1;                             // reported with the finish
-    std::vector<eng::Ref<UbaniCleaner>> districts;  // every littered district of the town
+    int townNumber = 1;                            // reported with the finish
+    std::vector<eng::Ref<UbaniCleaner>> districts; // every littered district of the town
     // Every expansion site: a district without litter counts once it is built, so a town
     // whose littered districts were opened first is not finished before the others. A town
     // may list other sites here too (the harbour lists every warehouse).
     std::vector<eng::Ref<Construction>> expansions;
-    std::vector<eng::Ref<eng::Object>> tourViews;   // each carries a virtual camera; shown in order
+    std::vector<eng::Ref<eng::Object>> tourViews; // each carries a virtual camera; shown in order
     std::vector<eng::Ref<eng::Object>> fireworkPoints;
     std::string effectName = "TownFinished"; // effect (and its sound) at each firework point
     std::string hapticName = "Town Finished";
-    int fireworkRounds = 6;                  // rounds of fireworks during the tour...
-    float fireworkInterval = 1.2f;           // ...this many real seconds apart
+    int fireworkRounds = 6;        // rounds of fireworks during the tour...
+    float fireworkInterval = 1.2f; // ...this many real seconds apart
     eng::Ref<FinishPanel> panel;
 
     bool finished = false; // state: the finish has happened (saved)

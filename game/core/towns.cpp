@@ -16,7 +16,9 @@ constexpr std::array<Town, 2> kTowns{{
 }};
 } // namespace
 
-std::span<const Town> towns() { return kTowns; }
+std::span<const Town> towns() {
+    return kTowns;
+}
 
 const Town* townNumbered(int number) {
     for (const Town& t : kTowns)
@@ -30,8 +32,12 @@ const Town& currentTown() {
     return kTowns.front();
 }
 
-std::string townKey(const Town& town, std::string_view key) { return town.keyPrefix + std::string(key); }
-std::string townKey(std::string_view key) { return townKey(currentTown(), key); }
+std::string townKey(const Town& town, std::string_view key) {
+    return town.keyPrefix + std::string(key);
+}
+std::string townKey(std::string_view key) {
+    return townKey(currentTown(), key);
+}
 
 bool townFinished(const Town& town) {
     return SaveSystemManager::LoadField(townKey(town, TownFinish::kFinishedKey), false);
@@ -39,7 +45,8 @@ bool townFinished(const Town& town) {
 
 int townsFinished() {
     int n = 0;
-    for (const Town& t : kTowns) n += townFinished(t) ? 1 : 0;
+    for (const Town& t : kTowns)
+        n += townFinished(t) ? 1 : 0;
     return n;
 }
 

@@ -21,10 +21,10 @@ class Engine;
 namespace game {
 
 struct Town {
-    int number = 1;         // 1, 2, ... in the order played; reported with the finish
-    int sceneIndex = 1;     // build index of its scene
-    const char* name = "";  // in English, for the log and the autopilot's milestones
-    const char* nameKey = ""; // as the player reads it: a key of the language catalogues
+    int number = 1;             // 1, 2, ... in the order played; reported with the finish
+    int sceneIndex = 1;         // build index of its scene
+    const char* name = "";      // in English, for the log and the autopilot's milestones
+    const char* nameKey = "";   // as the player reads it: a key of the language catalogues
     const char* keyPrefix = ""; // of its own save keys
 };
 
@@ -35,7 +35,8 @@ inline constexpr const char* kHarbourName = "town.harbour";
 inline constexpr const char* kNextTown = "finish.nextTown"; // the finish card's button
 inline constexpr const char* kTownRow = "settings.town";    // the settings' row: "Town: Harbour"
 inline constexpr const char* kTravel = "settings.travel";   // the row's button
-inline constexpr const char* kBestSweep = "district.bestTime"; // a district swept quicker than ever; then the time
+inline constexpr const char* kBestSweep =
+    "district.bestTime"; // a district swept quicker than ever; then the time
 } // namespace towntext
 
 inline constexpr const char* kCurrentTownKey = "currentTown";

@@ -42,7 +42,8 @@ void CashPlace::TutorialCheck() {
     }
     const double now = time().preciseTime;
     if (stepSeenSince_ < 0) stepSeenSince_ = now;
-    if (eng::isDue(now, stepSeenSince_ + static_cast<double>(kEmptyCashSeconds)) && transform().childCount() == 0)
+    if (eng::isDue(now, stepSeenSince_ + static_cast<double>(kEmptyCashSeconds)) &&
+        transform().childCount() == 0)
         TutorialController::instance->OnCompleteTutorialStep(TutorialStep::kCashCollected, true, true);
 }
 

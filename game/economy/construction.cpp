@@ -71,10 +71,12 @@ void Construction::AddMoneyToConstruction(int value) {
     SaveBatch together;
     const eng::Transform* parent = transform().parent();
     // Named as the site's paid amount is kept, so each town's payments add up apart.
-    PlayerController::instance->UpdateMoneyCount(-amount, MoneyReason::site(townKey(parent ? parent->object().name() : object().name())));
+    PlayerController::instance->UpdateMoneyCount(
+        -amount, MoneyReason::site(townKey(parent ? parent->object().name() : object().name())));
 
     const int decorations = std::min(amount, kMaxDecorativeItems);
-    for (int i = 0; i < decorations; ++i) throwDecorativeMoney();
+    for (int i = 0; i < decorations; ++i)
+        throwDecorativeMoney();
 
     constructionHaveItems += amount;
     SaveSystemManager::SaveField(paidKey(), constructionHaveItems);
@@ -96,13 +98,15 @@ void Construction::throwDecorativeMoney() {
     }
     eng::Object& money = scene().instantiate(*prefab);
     // Decoration only: nothing may collect it or bump into it.
-    for (eng::Volume* volume : money.getComponents<eng::Volume>()) scene().destroy(*volume);
+    for (eng::Volume* volume : money.getComponents<eng::Volume>())
+        scene().destroy(*volume);
     if (eng::RigidBody* body = money.getComponent<eng::RigidBody>()) scene().destroy(*body);
     if (MoneyItem* item = money.getComponent<MoneyItem>()) item->pickedUp = true;
 
     money.transform().setPosition(PlayerController::instance->transform().position());
     const eng::Vec3 to = itemReceivePoint ? itemReceivePoint->transform().position() : transform().position();
-    const float power = engine().random().range(gm.materialTransferJumpPower / 1.2f, gm.materialTransferJumpPower * 1.2f);
+    const float power =
+        engine().random().range(gm.materialTransferJumpPower / 1.2f, gm.materialTransferJumpPower * 1.2f);
     eng::tween::jump(money, to, power, gm.materialTransferJumpCount, gm.materialBoxTransferTime);
     scene().destroy(money, gm.materialBoxTransferTime + 0.1f);
 }
@@ -130,7 +134,8 @@ void Construction::CheckOnFinishConstruction() {
         cameraMoved = true;
         GameController::instance->levelIndex += 1;
         if (TaviEventsManager::instance) TaviEventsManager::instance->CallProgressionEvent();
-        SaveSystemManager::SaveField(townKey(GameController::kLevelKey), GameController::instance->levelIndex);
+        SaveSystemManager::SaveField(townKey(GameController::kLevelKey),
+                                     GameController::instance->levelIndex);
         SaveSystemManager::SaveField(townKey(object().name() + kCameraSuffix), cameraMoved);
     }
 
@@ -141,7 +146,8 @@ void Construction::CheckOnFinishConstruction() {
     }
 
     TruckController& truck = *TruckController::instance;
-    if (eng::CharacterMover* mover = truck.object().getComponent<eng::CharacterMover>()) mover->setEnabled(false);
+    if (eng::CharacterMover* mover = truck.object().getComponent<eng::CharacterMover>())
+        mover->setEnabled(false);
     if (playerPosAfterBuilding) truck.transform().setPosition(playerPosAfterBuilding->transform().position());
     eng::invokeLater(*this, "EnableCharController", 0.5f);
 }

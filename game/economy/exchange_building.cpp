@@ -26,7 +26,8 @@ int stackCount() {
 
 void ExchangeBuilding::onEnable() {
     eng::tween::punchScale(object(), ReducedMotion::of(engine()).punch(eng::Vec3(0.3f)), 0.5f, 10, 1);
-    if (TutorialController::instance) TutorialController::instance->OnCompleteTutorialStep(TutorialStep::kExchangeOpens, true, true);
+    if (TutorialController::instance)
+        TutorialController::instance->OnCompleteTutorialStep(TutorialStep::kExchangeOpens, true, true);
 }
 
 void ExchangeBuilding::start() {
@@ -95,7 +96,8 @@ eng::Routine ExchangeBuilding::ExchangeCars() {
         wreck.setActive(false);
 
         co_await eng::WaitSeconds{GameManager::instance->ramdenixaniIyosShreddershiTime};
-        if (carParent->transform().childCount() > 0) carParent->transform().child(0).object().setActive(false);
+        if (carParent->transform().childCount() > 0)
+            carParent->transform().child(0).object().setActive(false);
         co_await eng::WaitSeconds{0.1f};
 
         if (anim) anim->setBool("Press", false);
@@ -110,7 +112,8 @@ eng::Routine ExchangeBuilding::ExchangeCars() {
 eng::Routine ExchangeBuilding::MoneyPlacerOnCashPlace(int items) {
     for (int i = 0; i < items; ++i) {
         if (!moneyPrefab || !moneySpawnPoint || !cashPlace) {
-            eng::log::error("ExchangeBuilding: moneyPrefab, moneySpawnPoint and cashPlace must be set to pay out");
+            eng::log::error(
+                "ExchangeBuilding: moneyPrefab, moneySpawnPoint and cashPlace must be set to pay out");
             co_return;
         }
         eng::Object& money = scene().instantiate(*moneyPrefab, moneySpawnPoint->transform().position(),

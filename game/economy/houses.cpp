@@ -25,7 +25,9 @@ namespace {
 constexpr float kRiseOvershoot = 1.1f;
 constexpr float kClearance = 0.05f;
 
-eng::Vec3 flat(eng::Vec3 v) { return eng::Vec3(v.x, 0, v.z); }
+eng::Vec3 flat(eng::Vec3 v) {
+    return eng::Vec3(v.x, 0, v.z);
+}
 
 // Whether the mover, shifted by `shift`, would stand clear of every solid but its own. Tested a
 // little above where it stands, so the ground it stands on does not count.

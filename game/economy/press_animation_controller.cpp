@@ -32,7 +32,8 @@ void PressAnimationController::ChangeDachechyilCarParent() {
 
 void PressAnimationController::CarMoveDownAndParticles() {
     if (carJumpsInShredder && shredderUpPlace)
-        scene().instantiate(*carJumpsInShredder, shredderUpPlace->transform().position(), eng::Quat(1, 0, 0, 0));
+        scene().instantiate(*carJumpsInShredder, shredderUpPlace->transform().position(),
+                            eng::Quat(1, 0, 0, 0));
     if (carInShredder) carInShredder->play();
     if (dachechyiliCarObj2) {
         eng::tween::moveY(*dachechyiliCarObj2, -10, 3);

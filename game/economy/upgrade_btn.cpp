@@ -91,7 +91,8 @@ void showLevelBody(TruckController& truck, int level) {
     eng::Object* to = truck.carStacker.get();
     if (!from || !to || from == to) return;
     const std::vector<eng::Transform*> wrecks = from->transform().children();
-    for (eng::Transform* wreck : wrecks) wreck->setParent(&to->transform(), false);
+    for (eng::Transform* wreck : wrecks)
+        wreck->setParent(&to->transform(), false);
 }
 
 } // namespace
@@ -100,15 +101,23 @@ void UpgradeBtn::awake() {
     // The on-screen button on the same object drives the press, release and click.
     if (eng::UiButton* button = object().getComponent<eng::UiButton>()) {
         const eng::Ref<UpgradeBtn> self(this);
-        button->onPress.addListener([self] { if (self) self->OnPointerDown(); });
-        button->onRelease.addListener([self] { if (self) self->OnPointerUp(); });
-        button->onClick.addListener([self] { if (self) self->OnClickUpgrade(); });
+        button->onPress.addListener([self] {
+            if (self) self->OnPointerDown();
+        });
+        button->onRelease.addListener([self] {
+            if (self) self->OnPointerUp();
+        });
+        button->onClick.addListener([self] {
+            if (self) self->OnClickUpgrade();
+        });
     }
 }
 
 void UpgradeBtn::start() {
-    const bool tutorialOver = !GameManager::instance->tutorialOn ||
-                              (TutorialController::instance && TutorialController::instance->activeTutorialIndex > TutorialStep::kFirstUpgrade);
+    const bool tutorialOver =
+        !GameManager::instance->tutorialOn ||
+        (TutorialController::instance &&
+         TutorialController::instance->activeTutorialIndex > TutorialStep::kFirstUpgrade);
     if (tutorialOver && tutorialArrow) tutorialArrow->setActive(false);
 }
 
@@ -139,9 +148,12 @@ void UpgradeBtn::SetUpBtn() {
     if (canBuyMark && canBuyMark->activeSelf() != interactable) canBuyMark->setActive(interactable);
     // The tutorial's pointer only belongs on a card it can still buy: once the tutorial is over
     // (the start test sees that only in a game that began after it) or the line is full, it goes.
-    const bool tutorialOver = !GameManager::instance->tutorialOn ||
-                              (TutorialController::instance && TutorialController::instance->activeTutorialIndex > TutorialStep::kFirstUpgrade);
-    if (tutorialArrow && (tutorialOver || !hasNext) && tutorialArrow->activeSelf()) tutorialArrow->setActive(false);
+    const bool tutorialOver =
+        !GameManager::instance->tutorialOn ||
+        (TutorialController::instance &&
+         TutorialController::instance->activeTutorialIndex > TutorialStep::kFirstUpgrade);
+    if (tutorialArrow && (tutorialOver || !hasNext) && tutorialArrow->activeSelf())
+        tutorialArrow->setActive(false);
     if (!interactable && bgImg) {
         eng::tween::kill(*bgImg);
         bgImg->setColor(disableColor);
@@ -185,8 +197,9 @@ void UpgradeBtn::OnClickUpgrade() {
     TruckController& truck = *TruckController::instance;
     if (line && upgradeType == UT::Level && !truckHasLevel(truck, line->next())) return;
     if (line && line->next() >= static_cast<int>(line->values.size())) {
-        eng::log::error(std::string("GameManager has no upgrade value for ") + GameController::nameOf(upgradeType) +
-                        " level " + std::to_string(line->next()) + "; nothing bought");
+        eng::log::error(std::string("GameManager has no upgrade value for ") +
+                        GameController::nameOf(upgradeType) + " level " + std::to_string(line->next()) +
+                        "; nothing bought");
         return;
     }
 

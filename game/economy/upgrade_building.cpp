@@ -9,7 +9,8 @@
 namespace game {
 
 void UpgradeBuilding::onEnable() {
-    if (TutorialController::instance) TutorialController::instance->OnCompleteTutorialStep(TutorialStep::kUpgradeStationOpens, true, true);
+    if (TutorialController::instance)
+        TutorialController::instance->OnCompleteTutorialStep(TutorialStep::kUpgradeStationOpens, true, true);
 }
 
 void UpgradeBuilding::ShowUpgradePanel() {

@@ -45,7 +45,8 @@ void setShown(const eng::Ref<eng::Object>& o, bool shown) {
 }
 
 void hideJoystick() {
-    if (UIController::instance && UIController::instance->inGamePanel && UIController::instance->inGamePanel->joystick)
+    if (UIController::instance && UIController::instance->inGamePanel &&
+        UIController::instance->inGamePanel->joystick)
         UIController::instance->inGamePanel->joystick->object().setActive(false);
 }
 
@@ -120,8 +121,10 @@ void Car::HitStep(eng::Volume& other) {
 
     const ReducedMotion& motion = ReducedMotion::of(engine());
     if (gm.usePunchScale)
-        eng::tween::punchScale(object(), motion.punch(transform().localScale() * gm.punchScaler), 0.15f, 10, 1);
-    if (TruckController* truck = TruckController::instance.get(); truck && truck->transform().childCount() > 0)
+        eng::tween::punchScale(object(), motion.punch(transform().localScale() * gm.punchScaler), 0.15f, 10,
+                               1);
+    if (TruckController* truck = TruckController::instance.get();
+        truck && truck->transform().childCount() > 0)
         eng::tween::punchScale(truck->transform().child(0), motion.punch(eng::Vec3(0.1f)), 0.35f, 10, 1);
 
     if (health < 1) return;
@@ -135,8 +138,8 @@ bool Car::stageInRange(int index) {
     if (index >= 0 && index < static_cast<int>(carDamageStage.size())) return true;
     // A scene fault: the car needs 3 stages and a start index among them. Said once per car.
     if (!stageErrorLogged_)
-        eng::log::error("Car " + object().name() + " has no damage stage " + std::to_string(index) + " (it has " +
-                        std::to_string(carDamageStage.size()) + ")");
+        eng::log::error("Car " + object().name() + " has no damage stage " + std::to_string(index) +
+                        " (it has " + std::to_string(carDamageStage.size()) + ")");
     stageErrorLogged_ = true;
     return false;
 }
@@ -191,7 +194,8 @@ eng::Routine Car::Knockback(eng::Ref<eng::Object> obstacle) {
     TruckController* truckHere = grand ? grand->object().getComponent<TruckController>() : nullptr;
     if (!truckHere) {
         eng::log::error("Car " + object().name() + ": no truck two levels above " +
-                        (obstacle ? obstacle->name() : std::string("the entering volume")) + ", no knockback");
+                        (obstacle ? obstacle->name() : std::string("the entering volume")) +
+                        ", no knockback");
         co_return;
     }
     eng::Object& t = grand->object();
@@ -230,7 +234,8 @@ eng::Routine Car::Knockback(eng::Ref<eng::Object> obstacle) {
     co_await eng::WaitSeconds{0.3f};
 
     canHit = false;
-    const eng::Ref<eng::Object> plane = GameController::instance ? GameController::instance->mainJumpOnPlane : nullptr;
+    const eng::Ref<eng::Object> plane =
+        GameController::instance ? GameController::instance->mainJumpOnPlane : nullptr;
     setShown(plane, true);
     co_await eng::WaitSeconds{0.9f};
     setShown(plane, false);
@@ -248,7 +253,7 @@ void Car::CheckForGadmotrialeba() {
     }
     const eng::Transform& t = box->transform();
     if (!engine().service<eng::PhysicsService>().checkOrientedBox(t.position(), t.localScale(), t.rotation(),
-                                                                   groundChecker))
+                                                                  groundChecker))
         return;
     smashed = false;
     eng::invokeLater(*this, "ResetRotation", GameManager::instance->resetRotationInSeconds);
@@ -321,7 +326,8 @@ void Car::GoToPlayer() {
     if (carWandering) carWandering->setEnabled(false);
     onTruck = true;
     if (burnAnimator) burnAnimator->setBool("Burnt", false);
-    if (TutorialController::instance) TutorialController::instance->OnCompleteTutorialStep(TutorialStep::kFirstWreck, true, true);
+    if (TutorialController::instance)
+        TutorialController::instance->OnCompleteTutorialStep(TutorialStep::kFirstWreck, true, true);
 
     // Pitch and roll targets are the quaternion's components read as degrees: within about a
     // degree of level.
@@ -342,12 +348,14 @@ void Car::GoToPlayer() {
     transform().setParent(&stacker, true);
     const int n = stacker.childCount();
     const eng::Ref<Car> self(this);
-    eng::tween::localMove(object(), eng::Vec3(0, static_cast<float>(n) * gm.distanceEachCars, 0), gm.magnetTime)
+    eng::tween::localMove(object(), eng::Vec3(0, static_cast<float>(n) * gm.distanceEachCars, 0),
+                          gm.magnetTime)
         .ease(eng::Ease::Linear)
         .onComplete([self] {
             if (!self) return;
             if (self->particlePos)
-                GameManager::instance->vfxManager.SpawnVfx("CarStacking", self->particlePos->transform().position());
+                GameManager::instance->vfxManager.SpawnVfx("CarStacking",
+                                                           self->particlePos->transform().position());
             if (auto* wobble = self->object().getComponent<Wobblinger>()) wobble->setEnabled(true);
         });
     eng::tween::localRotate(object(), eng::Vec3(qx, yaw, qz), gm.magnetTime);

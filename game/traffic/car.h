@@ -36,15 +36,15 @@ public:
     int damageIndex = 0; // the damage stage last shown
     bool canBeStacked = false;
     eng::Ref<CarWandering> carWandering;
-    eng::Ref<eng::Animator> burnAnimator; // bool "Burnt"
-    eng::Ref<eng::Object> particlePos;    // where the landing effect appears
+    eng::Ref<eng::Animator> burnAnimator;              // bool "Burnt"
+    eng::Ref<eng::Object> particlePos;                 // where the landing effect appears
     std::vector<eng::Ref<eng::Object>> carDamageStage; // lightest first; a wreckable car needs 3
     std::vector<eng::Ref<eng::Object>> leftParts;
     std::vector<eng::Ref<eng::Object>> rightParts;
     std::vector<eng::Ref<eng::Object>> frontParts;
     std::vector<eng::Ref<eng::Object>> backParts;
     std::vector<eng::Ref<eng::Object>> partsAfterDestroyed; // thrown off at the explosion
-    bool smashed = false; // hit and not yet back on its wheels
+    bool smashed = false;                                   // hit and not yet back on its wheels
     // The overturn box: world position is its centre, local scale its half-extents.
     eng::Ref<eng::Object> amotrialebuliChecker;
     eng::LayerMask groundChecker;

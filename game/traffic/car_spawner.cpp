@@ -16,11 +16,14 @@ void CarSpawner::SpawnOne(const eng::Ref<eng::Object>& place) {
     const eng::Object* prefab = carPrefab.get();
     const eng::Object* at = place.get();
     if (!prefab || !at) {
-        eng::log::error("CarSpawner " + object().name() + (prefab ? " has an empty spawn place" : " has no carPrefab"));
+        eng::log::error("CarSpawner " + object().name() +
+                        (prefab ? " has an empty spawn place" : " has no carPrefab"));
         return;
     }
-    eng::Object& car = scene().instantiate(*prefab, at->transform().position(), eng::Quat(1, 0, 0, 0), nullptr);
-    if (eng::Ref<eng::Object> fx = GameManager::instance->vfxManager.SpawnVfx("CarSpawn", car.transform().position()))
+    eng::Object& car =
+        scene().instantiate(*prefab, at->transform().position(), eng::Quat(1, 0, 0, 0), nullptr);
+    if (eng::Ref<eng::Object> fx =
+            GameManager::instance->vfxManager.SpawnVfx("CarSpawn", car.transform().position()))
         fx->transform().setLocalScale(eng::Vec3(5));
     car.transform().setParent(&transform(), true);
 }

@@ -2,8 +2,8 @@
 
 #include "engine/nav/nav_components.h"
 #include "engine/nav/nav_world.h"
-#include "engine/physics/volume.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/volume.h"
 #include "engine/scene/engine.h"
 
 namespace game {

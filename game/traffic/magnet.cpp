@@ -22,7 +22,8 @@ void Magnet::onTriggerEnter(eng::Volume& other) {
             take(*car);
             const eng::Ref<eng::Volume> volume(&other);
             if (!car->canBeStacked && !car->onTruck &&
-                std::none_of(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.volume == volume; }))
+                std::none_of(waiting_.begin(), waiting_.end(),
+                             [&](const Waiting& w) { return w.volume == volume; }))
                 waiting_.push_back({volume, eng::Ref<Car>(car)});
         }
     }

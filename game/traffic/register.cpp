@@ -115,7 +115,8 @@ void registerTrafficTypes() {
         .field("VirtualCamera", &CarJump::VirtualCamera)
         .field("virtualCameraNoise", &CarJump::virtualCameraNoise)
         // Bound in the scene (an animation event at the landing); runs on the CarJump.
-        .op("Shake", eng::ArgKind::None, [](CarJump& j, const eng::OpArg&) { eng::startRoutine(j, j.Shake()); });
+        .op("Shake", eng::ArgKind::None,
+            [](CarJump& j, const eng::OpArg&) { eng::startRoutine(j, j.Shake()); });
 
     r.add<GarbageItem>("GarbageItem")
         .field("pickedUp", &GarbageItem::pickedUp)

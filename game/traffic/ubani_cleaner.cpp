@@ -4,14 +4,14 @@
 
 #include "engine/core/log.h"
 #include "engine/fx/particle_effect.h"
-#include "engine/tween/tween.h"
 #include "engine/scene/engine.h"
+#include "engine/tween/tween.h"
 #include "game/camera/cinemachine_controller.h"
 #include "game/core/save_system_manager.h"
 #include "game/core/towns.h"
+#include "game/truck/truck_controller.h"
 #include "game/ui/finish_panel.h"
 #include "game/ui/texts.h"
-#include "game/truck/truck_controller.h"
 
 namespace game {
 
@@ -89,8 +89,9 @@ void UbaniCleaner::noteSweep() {
     // The first sweep only sets the time to beat.
     if (best > 0 && TruckController::instance && TruckController::instance->randTextPopUpPrefab &&
         TruckController::instance->randTextPopUpPoint)
-        TruckController::instance->SpawnRandTextPopup(std::string(Texts::of(engine()).get(towntext::kBestSweep)) + " " +
-                                                      FinishPanel::formatPlayTime(took));
+        TruckController::instance->SpawnRandTextPopup(
+            std::string(Texts::of(engine()).get(towntext::kBestSweep)) + " " +
+            FinishPanel::formatPlayTime(took));
 }
 
 } // namespace game

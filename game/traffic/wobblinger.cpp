@@ -13,7 +13,8 @@ void Wobblinger::start() {
 
 eng::Routine Wobblinger::DelayRoutine() {
     // Let the landing settle before picking the wreck to follow.
-    for (int i = 0; i < 3; ++i) co_await eng::EndOfFrame{};
+    for (int i = 0; i < 3; ++i)
+        co_await eng::EndOfFrame{};
     co_await eng::WaitRealSeconds{0.3f};
     const int index = transform().siblingIndex();
     if (setTargetAuto && index >= 2 && transform().parent())

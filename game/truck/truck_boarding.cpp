@@ -108,12 +108,12 @@ void TruckController::GetOutFromTruck() {
 
 bool TruckController::RoomOnFoot(eng::Vec3 at) const {
     const eng::PhysicsService& physics = engine().service<eng::PhysicsService>();
-    if (truckMovement && !physics.checkBox(at - eng::Vec3(0, kFeetDrop, 0), kFeetHalf, truckMovement->groundLayer,
-                                           eng::QueryTriggers::Ignore))
+    if (truckMovement && !physics.checkBox(at - eng::Vec3(0, kFeetDrop, 0), kFeetHalf,
+                                           truckMovement->groundLayer, eng::QueryTriggers::Ignore))
         return false;
     const PlayerController* player = PlayerController::instance.get();
-    for (const eng::Volume* v : physics.overlapBox(at + eng::Vec3(0, kRoomLift, 0), kRoomHalf, eng::LayerMask::all(),
-                                                   eng::QueryTriggers::Ignore)) {
+    for (const eng::Volume* v : physics.overlapBox(at + eng::Vec3(0, kRoomLift, 0), kRoomHalf,
+                                                   eng::LayerMask::all(), eng::QueryTriggers::Ignore)) {
         const eng::Transform& owner = v->object().transform();
         if (inside(owner, transform()) || (player && inside(owner, player->transform()))) continue;
         return false;

@@ -23,8 +23,7 @@ namespace game {
 
 namespace {
 // For tags whose behaviour the scene must supply: a volume without it is named in the log.
-template <class T>
-T* required(eng::Volume& volume, const char* tag) {
+template <class T> T* required(eng::Volume& volume, const char* tag) {
     T* found = volume.object().getComponent<T>();
     if (!found)
         eng::log::error(std::string("\"") + tag + "\" volume " + volume.object().name() +
@@ -33,7 +32,8 @@ T* required(eng::Volume& volume, const char* tag) {
 }
 
 void enableMover(TruckController& truck, bool on) {
-    if (eng::CharacterMover* mover = truck.object().getComponent<eng::CharacterMover>()) mover->setEnabled(on);
+    if (eng::CharacterMover* mover = truck.object().getComponent<eng::CharacterMover>())
+        mover->setEnabled(on);
 }
 } // namespace
 
@@ -89,7 +89,8 @@ void TruckController::economyExit(eng::Volume& other) {
 void TruckController::StartBuildingConstruction(Construction& construction) {
     if (payingRoutine) return;
     eng::startRoutine(*this, IncreasePerMoneyCountRoutine());
-    payingRoutine = eng::startRoutine(*this, StartBuildingConstructionRoutine(eng::Ref<Construction>(&construction)));
+    payingRoutine =
+        eng::startRoutine(*this, StartBuildingConstructionRoutine(eng::Ref<Construction>(&construction)));
 }
 
 void TruckController::StopBuildingConstruction() {

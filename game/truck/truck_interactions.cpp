@@ -84,7 +84,8 @@ void TruckController::onTriggerExit(eng::Volume& other) {
     economyExit(other);
     if (!trafficContacts.exit(other)) return;
     // Exits also come while the scene is being taken down, after the game controller is gone.
-    if (other.object().compareTag("Base") && GameController::instance) GameController::instance->enteredBase = false;
+    if (other.object().compareTag("Base") && GameController::instance)
+        GameController::instance->enteredBase = false;
 }
 
 void TruckController::KnockOffParts(eng::Volume& sideVolume) {
@@ -141,7 +142,8 @@ eng::RigidBody& TruckController::AddBody() {
 void TruckController::SetDriving(bool driving) {
     if (auto* mover = object().getComponent<eng::CharacterMover>()) mover->setEnabled(driving);
     if (truckMovement) truckMovement->setEnabled(driving);
-    if (UIController::instance && UIController::instance->inGamePanel && UIController::instance->inGamePanel->joystick)
+    if (UIController::instance && UIController::instance->inGamePanel &&
+        UIController::instance->inGamePanel->joystick)
         UIController::instance->inGamePanel->joystick->object().setActive(driving);
 }
 
@@ -162,12 +164,14 @@ eng::Routine TruckController::RampJump(eng::Ref<Ramp> ramp) {
     body.addImpulse(eng::kUp * static_cast<float>(gm.jumpPower) +
                     (back ? eng::kBack : eng::kForward) * static_cast<float>(gm.forwardPower));
     const eng::Object* landing = ramp->NextOnJump.get();
-    eng::startRoutine(*this, LandingGuard(landings, ramp->transform().position().y,
-                                          landing ? std::optional(landing->transform().position()) : std::nullopt));
+    eng::startRoutine(*this,
+                      LandingGuard(landings, ramp->transform().position().y,
+                                   landing ? std::optional(landing->transform().position()) : std::nullopt));
     co_await eng::WaitSeconds{0.2f};
 }
 
-eng::Routine TruckController::LandingGuard(int landingsBefore, float groundHeight, std::optional<eng::Vec3> landingAt) {
+eng::Routine TruckController::LandingGuard(int landingsBefore, float groundHeight,
+                                           std::optional<eng::Vec3> landingAt) {
     while (landings == landingsBefore) {
         co_await eng::NextFrame{};
         if (landings != landingsBefore) co_return;
@@ -194,8 +198,8 @@ bool TruckController::groundUnder(eng::Vec3 at) {
     const TruckMovement* movement = truckMovement.get();
     if (!movement) return true; // nothing to drive with, so nothing to strand
     // A column from a little above the wheels to well below them.
-    return engine().service<eng::PhysicsService>().checkBox(at - eng::Vec3(0, 1, 0), eng::Vec3(0.5f, 1.5f, 0.5f),
-                                                           movement->groundLayer);
+    return engine().service<eng::PhysicsService>().checkBox(
+        at - eng::Vec3(0, 1, 0), eng::Vec3(0.5f, 1.5f, 0.5f), movement->groundLayer);
 }
 
 void TruckController::Land() {

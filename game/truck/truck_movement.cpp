@@ -30,7 +30,9 @@ void TruckMovement::fixedUpdate() {
     lastPosition = position;
 }
 
-eng::Vec3 TruckMovement::InputDirection() const { return stickDirectionOnGround(engine()); }
+eng::Vec3 TruckMovement::InputDirection() const {
+    return stickDirectionOnGround(engine());
+}
 
 void TruckMovement::Move() {
     // The mover is switched off while something else places the truck; it must not fall then either.

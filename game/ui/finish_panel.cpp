@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/tween/tween.h"
 #include "engine/scene/engine.h"
+#include "engine/tween/tween.h"
 #include "game/core/town_finish.h"
 #include "game/core/towns.h"
 #include "game/ui/texts.h"
@@ -13,8 +13,14 @@ namespace game {
 
 void FinishPanel::awake() {
     const eng::Ref<FinishPanel> self(this);
-    if (closeButton) closeButton->onClick.addListener([self] { if (self) self.get()->Close(); });
-    if (nextButton) nextButton->onClick.addListener([self] { if (self) self.get()->NextTown(); });
+    if (closeButton)
+        closeButton->onClick.addListener([self] {
+            if (self) self.get()->Close();
+        });
+    if (nextButton)
+        nextButton->onClick.addListener([self] {
+            if (self) self.get()->NextTown();
+        });
     if (nextLabel) nextLabel->setText(std::string(Texts::of(engine()).get(towntext::kNextTown)));
 }
 
@@ -37,7 +43,9 @@ void FinishPanel::NextTown() {
     if (const Town* next = nextTown(currentTown(), engine())) travelTo(*next, engine());
 }
 
-bool FinishPanel::isOpen() const { return panel && panel->activeInHierarchy(); }
+bool FinishPanel::isOpen() const {
+    return panel && panel->activeInHierarchy();
+}
 
 std::string FinishPanel::formatPlayTime(double seconds) {
     const long long total = std::isfinite(seconds) && seconds > 0 ? static_cast<long long>(seconds) : 0;

@@ -24,7 +24,8 @@ namespace game {
 namespace {
 constexpr const char* kKindNames[Guide::kKinds] = {"Sell", "Collect", "Upgrade", "Build", "Clean", "Ram"};
 constexpr double kSameVisit = 3; // seconds: things done closer together count once
-constexpr float kKeepRamTarget = 1.5f; // the car shown stays shown while at most this much farther than the nearest
+constexpr float kKeepRamTarget =
+    1.5f; // the car shown stays shown while at most this much farther than the nearest
 
 // The guide takes over where the tutorial ends; before that (also in a game with the
 // tutorial switched off, which starts nobody leading) it stays quiet, except at the buy step
@@ -33,22 +34,31 @@ bool tutorialLeads() {
     const TutorialController* tutorial = TutorialController::instance.get();
     if (!tutorial) return true;
     const int step = tutorial->activeTutorialIndex;
-    if (step == TutorialStep::kFirstUpgrade && GameManager::instance && !GameManager::instance->CanPayAnUpgrade()) return false;
+    if (step == TutorialStep::kFirstUpgrade && GameManager::instance &&
+        !GameManager::instance->CanPayAnUpgrade())
+        return false;
     return step < TutorialStep::kDone;
 }
 
-float flat(eng::Vec3 a, eng::Vec3 b) { return glm::length(eng::Vec2(a.x - b.x, a.z - b.z)); }
+float flat(eng::Vec3 a, eng::Vec3 b) {
+    return glm::length(eng::Vec2(a.x - b.x, a.z - b.z));
+}
 } // namespace
 
-std::string Guide::keyFor(Kind k) { return std::string("guideDone") + kKindNames[static_cast<int>(k)]; }
+std::string Guide::keyFor(Kind k) {
+    return std::string("guideDone") + kKindNames[static_cast<int>(k)];
+}
 
 void Guide::start() {
     for (int k = 0; k < kKinds; ++k)
-        done_[static_cast<std::size_t>(k)] = SaveSystemManager::LoadField(keyFor(static_cast<Kind>(k)), 0, 0, kMostCounted);
+        done_[static_cast<std::size_t>(k)] =
+            SaveSystemManager::LoadField(keyFor(static_cast<Kind>(k)), 0, 0, kMostCounted);
     lastDone_.fill(-std::numeric_limits<double>::infinity());
 }
 
-bool Guide::seemsStuck() const { return now_ - lastProgress_ > kStuckSeconds; }
+bool Guide::seemsStuck() const {
+    return now_ - lastProgress_ > kStuckSeconds;
+}
 
 void Guide::did(Kind k) {
     const auto i = static_cast<std::size_t>(k);
@@ -67,9 +77,11 @@ void Guide::noteProgress() {
     const GameManager& gm = *GameManager::instance;
     const int upgrades = gm.speedUpgradeIndex + gm.capacityUpgradeIndex + gm.levelUpgradeIndex;
     int paid = 0;
-    for (const Construction* site : scene().findAll<Construction>()) paid += site->constructionHaveItems;
+    for (const Construction* site : scene().findAll<Construction>())
+        paid += site->constructionHaveItems;
     int litter = 0;
-    for (const Garbage* pile : scene().findAll<Garbage>()) litter += pile->object().activeInHierarchy() ? 1 : 0;
+    for (const Garbage* pile : scene().findAll<Garbage>())
+        litter += pile->object().activeInHierarchy() ? 1 : 0;
     if (seen_) {
         if (gm.playerCarAmount > cars_) did(Kind::Ram);
         if (gm.playerCarAmount < cars_) did(Kind::Sell);
@@ -95,7 +107,8 @@ std::vector<Guide::Pick> Guide::choose() const {
 
     // A full truck can only sell.
     const bool full = gm.playerCarAmount >= gm.carMaxCapacity;
-    const eng::Ref<eng::Object> intake = truck.shredderIndicator ? truck.shredderIndicator->target : eng::Ref<eng::Object>();
+    const eng::Ref<eng::Object> intake =
+        truck.shredderIndicator ? truck.shredderIndicator->target : eng::Ref<eng::Object>();
     if (full && intake) {
         picks.push_back({Kind::Sell, intake});
         return picks;
@@ -107,7 +120,8 @@ std::vector<Guide::Pick> Guide::choose() const {
 
     if (gm.CanPayAnUpgrade() && GameController::instance && GameController::instance->upgradeBuilding &&
         GameController::instance->upgradeBuilding->activeInHierarchy()) {
-        const UpgradeBuilding* station = GameController::instance->upgradeBuilding->getComponentInChildren<UpgradeBuilding>();
+        const UpgradeBuilding* station =
+            GameController::instance->upgradeBuilding->getComponentInChildren<UpgradeBuilding>();
         if (station) picks.push_back({Kind::Upgrade, ref(station->object())});
     }
 
@@ -126,13 +140,15 @@ std::vector<Guide::Pick> Guide::choose() const {
     if (best) picks.push_back({Kind::Build, ref(best->object())});
 
     for (const UbaniCleaner* cleaner : scene().findAll<UbaniCleaner>())
-        if (cleaner->ubanOpened && !cleaner->cleaned && cleaner->garbagePlace) picks.push_back({Kind::Clean, cleaner->garbagePlace});
+        if (cleaner->ubanOpened && !cleaner->cleaned && cleaner->garbagePlace)
+            picks.push_back({Kind::Clean, cleaner->garbagePlace});
 
     if (gm.playerCarAmount > 0 && intake) {
         // Carrying some: ram on while a car is near, else sell what is on board.
         bool carNear = false;
         for (const Car* car : scene().findAll<Car>())
-            if (!car->destroyed && !car->onTruck && flat(car->transform().position(), at) < 35) carNear = true;
+            if (!car->destroyed && !car->onTruck && flat(car->transform().position(), at) < 35)
+                carNear = true;
         if (!carNear) picks.push_back({Kind::Sell, intake});
     }
 

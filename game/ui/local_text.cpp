@@ -12,7 +12,8 @@ void LocalText::update() {
 
 void LocalText::show() {
     Texts& texts = Texts::of(engine());
-    if (eng::UiLabel* label = object().getComponent<eng::UiLabel>()) label->setText(std::string(texts.get(key)));
+    if (eng::UiLabel* label = object().getComponent<eng::UiLabel>())
+        label->setText(std::string(texts.get(key)));
     shown_ = texts.version();
 }
 

@@ -11,7 +11,9 @@ namespace game {
 
 namespace {
 // Tutorial steps only the truck can do: ram the car, sell its wreck.
-bool stepNeedsTruck(int step) { return step == TutorialStep::kFirstWreck || step == TutorialStep::kWreckExchanged; }
+bool stepNeedsTruck(int step) {
+    return step == TutorialStep::kFirstWreck || step == TutorialStep::kWreckExchanged;
+}
 } // namespace
 
 void OnFootGuide::update() {
@@ -37,14 +39,16 @@ void OnFootGuide::update() {
         const int step = tutorial ? tutorial->activeTutorialIndex : TutorialStep::kDone;
         if (step < TutorialStep::kDone) {
             // At the buy step short of money, the money comes from ramming and selling.
-            needsTruck = stepNeedsTruck(step) ||
-                         (step == TutorialStep::kFirstUpgrade && GameManager::instance && !GameManager::instance->CanPayAnUpgrade());
+            needsTruck =
+                stepNeedsTruck(step) || (step == TutorialStep::kFirstUpgrade && GameManager::instance &&
+                                         !GameManager::instance->CanPayAnUpgrade());
         } else if (const Guide* guide = object().getComponent<Guide>()) {
             needsTruck = guide->kind() == Guide::Kind::Sell || guide->kind() == Guide::Kind::Ram;
         }
     }
     line_ = needsTruck ? backToTruck : std::string();
-    if (needsTruck && boardingSpot && player->tutorialIndicator) player->tutorialIndicator->target = boardingSpot;
+    if (needsTruck && boardingSpot && player->tutorialIndicator)
+        player->tutorialIndicator->target = boardingSpot;
 }
 
 } // namespace game

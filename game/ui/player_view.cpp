@@ -37,8 +37,9 @@ PlayerView playerView(eng::Engine& engine) {
         if (hint->view && hint->view->activeInHierarchy() && hint->label) v.hint = hint->label->text;
 
     // The arrow that is showing: the truck's while driving, the character's on foot.
-    const Indicator* arrows[] = {TruckController::instance ? TruckController::instance->tutorialIndicator.get() : nullptr,
-                                 PlayerController::instance ? PlayerController::instance->tutorialIndicator.get() : nullptr};
+    const Indicator* arrows[] = {
+        TruckController::instance ? TruckController::instance->tutorialIndicator.get() : nullptr,
+        PlayerController::instance ? PlayerController::instance->tutorialIndicator.get() : nullptr};
     for (const Indicator* arrow : arrows) {
         if (!arrow || !arrow->indicatorObj || !arrow->indicatorObj->activeInHierarchy()) continue;
         const eng::Transform& t = arrow->indicatorObj->transform();
@@ -59,7 +60,8 @@ PlayerView playerView(eng::Engine& engine) {
             card.name = b->upgradeStatusTxt ? b->upgradeStatusTxt->text : std::string();
             card.price = b->priceTxt ? b->priceTxt->text : std::string();
             card.buyable = b->interactable;
-            if (const eng::UiRect* r = b->object().getComponent<eng::UiRect>()) card.centre = r->screenBox().center();
+            if (const eng::UiRect* r = b->object().getComponent<eng::UiRect>())
+                card.centre = r->screenBox().center();
             v.cards.push_back(card);
         }
     }

@@ -15,17 +15,30 @@ namespace game {
 namespace {
 using Pause = eng::Engine::PauseReason;
 
-GameManager* manager() { return GameManager::instance.get(); }
+GameManager* manager() {
+    return GameManager::instance.get();
+}
 
 void listen(eng::Ref<eng::UiButton>& button, eng::Ref<SettingsPanel> self, void (SettingsPanel::*op)()) {
-    if (button) button->onClick.addListener([self, op] { if (self) (self.get()->*op)(); });
+    if (button)
+        button->onClick.addListener([self, op] {
+            if (self) (self.get()->*op)();
+        });
 }
 } // namespace
 
-bool SettingsPanel::musicOn() { return !manager() || !manager()->audioManager.MusicMuted; }
-bool SettingsPanel::soundsOn() { return !manager() || !manager()->audioManager.SoundMuted; }
-bool SettingsPanel::vibrationOn() { return !manager() || manager()->hapticManager.hapticsEnabled; }
-bool SettingsPanel::sharpScreenOn() { return engine().service<eng::DisplaySettings>().fullResolution; }
+bool SettingsPanel::musicOn() {
+    return !manager() || !manager()->audioManager.MusicMuted;
+}
+bool SettingsPanel::soundsOn() {
+    return !manager() || !manager()->audioManager.SoundMuted;
+}
+bool SettingsPanel::vibrationOn() {
+    return !manager() || manager()->hapticManager.hapticsEnabled;
+}
+bool SettingsPanel::sharpScreenOn() {
+    return engine().service<eng::DisplaySettings>().fullResolution;
+}
 
 void SettingsPanel::awake() {
     const eng::Ref<SettingsPanel> self(this);
@@ -45,7 +58,9 @@ void SettingsPanel::awake() {
 
 void SettingsPanel::onEnable() {
     const eng::Ref<SettingsPanel> self(this);
-    pauseListener_ = engine().addPauseListener([self](bool paused) { if (self) self.get()->onPauseChanged(paused); });
+    pauseListener_ = engine().addPauseListener([self](bool paused) {
+        if (self) self.get()->onPauseChanged(paused);
+    });
     if (pausedLabel) pausedLabel->setActive(engine().paused());
 }
 
@@ -63,12 +78,15 @@ void SettingsPanel::onDestroy() {
 // The registries start with everything on; a stored "off" flips the one switch it names.
 void SettingsPanel::start() {
     if (GameManager* gm = manager()) {
-        if (!SaveSystemManager::LoadField(kMusicKey, true) && !gm->audioManager.MusicMuted) gm->audioManager.ToggleMusic();
-        if (!SaveSystemManager::LoadField(kSoundsKey, true) && !gm->audioManager.SoundMuted) gm->audioManager.ToggleSounds();
+        if (!SaveSystemManager::LoadField(kMusicKey, true) && !gm->audioManager.MusicMuted)
+            gm->audioManager.ToggleMusic();
+        if (!SaveSystemManager::LoadField(kSoundsKey, true) && !gm->audioManager.SoundMuted)
+            gm->audioManager.ToggleSounds();
         if (!SaveSystemManager::LoadField(kVibrationKey, true) && gm->hapticManager.hapticsEnabled)
             gm->hapticManager.DisableVibration();
     }
-    engine().service<eng::DisplaySettings>().fullResolution = SaveSystemManager::LoadField(kSharpScreenKey, false);
+    engine().service<eng::DisplaySettings>().fullResolution =
+        SaveSystemManager::LoadField(kSharpScreenKey, false);
     if (panel && panel->activeSelf()) engine().setPaused(Pause::Menu, true);
     refresh();
 }
@@ -87,7 +105,9 @@ void SettingsPanel::Close() {
     engine().setPaused(Pause::Menu, false);
 }
 
-bool SettingsPanel::isOpen() const { return panel && panel->activeInHierarchy(); }
+bool SettingsPanel::isOpen() const {
+    return panel && panel->activeInHierarchy();
+}
 
 void SettingsPanel::ToggleMusic() {
     if (GameManager* gm = manager()) gm->audioManager.ToggleMusic();
@@ -131,10 +151,13 @@ void SettingsPanel::NextLanguage() {
     refresh();
     // The game stands still behind the card, so what shows a text reads it again now, not at
     // its next frame: the town behind the card speaks the new language at once.
-    for (LocalText* text : engine().scene().findAll<LocalText>()) text->show();
-    for (TutorialHint* hint : engine().scene().findAll<TutorialHint>()) hint->show();
+    for (LocalText* text : engine().scene().findAll<LocalText>())
+        text->show();
+    for (TutorialHint* hint : engine().scene().findAll<TutorialHint>())
+        hint->show();
     if (GameManager::instance)
-        for (UpgradeBtn* button : engine().scene().findAll<UpgradeBtn>()) button->SetUpBtn();
+        for (UpgradeBtn* button : engine().scene().findAll<UpgradeBtn>())
+            button->SetUpBtn();
 }
 
 void SettingsPanel::refresh() {
@@ -142,7 +165,8 @@ void SettingsPanel::refresh() {
     auto show = [&](eng::Ref<eng::UiButton>& toggle, eng::Ref<eng::UiLabel>& label, bool on) {
         if (label) label->setText(std::string(texts.get(on ? onText : offText)));
         if (toggle)
-            if (auto* image = toggle->object().getComponent<eng::UiImage>()) image->setColor(on ? onColor : offColor);
+            if (auto* image = toggle->object().getComponent<eng::UiImage>())
+                image->setColor(on ? onColor : offColor);
     };
     show(musicToggle, musicState, musicOn());
     show(soundsToggle, soundsState, soundsOn());

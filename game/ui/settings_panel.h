@@ -26,9 +26,9 @@ public:
     static constexpr const char* kSharpScreenKey = "settings.sharpScreenOn";
     // The reduced-motion key is ReducedMotion::kKey.
 
-    eng::Ref<eng::UiButton> gearButton;      // opens the panel
-    eng::Ref<eng::Object> panel;             // shown while open
-    eng::Ref<eng::UiButton> closeButton;     // closes it
+    eng::Ref<eng::UiButton> gearButton;  // opens the panel
+    eng::Ref<eng::Object> panel;         // shown while open
+    eng::Ref<eng::UiButton> closeButton; // closes it
     eng::Ref<eng::UiButton> musicToggle;
     eng::Ref<eng::UiButton> soundsToggle;
     eng::Ref<eng::UiButton> vibrationToggle;
@@ -36,14 +36,14 @@ public:
     eng::Ref<eng::UiButton> reducedMotionToggle;
     eng::Ref<eng::UiButton> largeTextToggle;
     eng::Ref<eng::UiButton> languageButton; // each tap: the next language
-    eng::Ref<eng::UiLabel> musicState; // "On" or "Off" on each switch
+    eng::Ref<eng::UiLabel> musicState;      // "On" or "Off" on each switch
     eng::Ref<eng::UiLabel> soundsState;
     eng::Ref<eng::UiLabel> vibrationState;
     eng::Ref<eng::UiLabel> sharpScreenState;
     eng::Ref<eng::UiLabel> reducedMotionState;
     eng::Ref<eng::UiLabel> largeTextState;
     eng::Ref<eng::UiLabel> languageState; // the language's own name
-    eng::Ref<eng::Object> pausedLabel; // shown while the game is paused
+    eng::Ref<eng::Object> pausedLabel;    // shown while the game is paused
     // Catalogue keys of the switches' two states.
     std::string onText = "settings.on";
     std::string offText = "settings.off";

@@ -9,7 +9,8 @@ void ShownOnFoot::update() {
     if (!view) return;
     const TruckController* truck = TruckController::instance.get();
     const PlayerController* player = PlayerController::instance.get();
-    const bool walking = truck && !truck->controllingByPlayer && player && player->object().activeInHierarchy();
+    const bool walking =
+        truck && !truck->controllingByPlayer && player && player->object().activeInHierarchy();
     if (view->activeSelf() != walking) view->setActive(walking);
 }
 

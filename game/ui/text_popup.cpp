@@ -14,7 +14,8 @@ namespace game {
 namespace {
 
 TextLabel* labelOf(eng::Object& popup) {
-    return popup.transform().childCount() > 0 ? popup.transform().child(0).object().getComponent<TextLabel>() : nullptr;
+    return popup.transform().childCount() > 0 ? popup.transform().child(0).object().getComponent<TextLabel>()
+                                              : nullptr;
 }
 
 // "+5" and the like: the number, or -1 for any other text.

@@ -24,7 +24,8 @@ struct Table {
             }
         };
         split(catalogue::kKeys, static_cast<std::size_t>(catalogue::kKeyCount), keys);
-        split(catalogue::kTexts, static_cast<std::size_t>(catalogue::kKeyCount * catalogue::kLanguageCount), texts);
+        split(catalogue::kTexts, static_cast<std::size_t>(catalogue::kKeyCount * catalogue::kLanguageCount),
+              texts);
     }
 };
 
@@ -47,7 +48,8 @@ int languageIndex(std::string_view code) {
 
 std::string lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -96,17 +98,22 @@ std::string_view Texts::get(std::string_view key) {
     return k < 0 ? key : table().texts[static_cast<std::size_t>(language_ * catalogue::kKeyCount + k)];
 }
 
-bool Texts::has(std::string_view key) const { return keyIndex(key) >= 0; }
+bool Texts::has(std::string_view key) const {
+    return keyIndex(key) >= 0;
+}
 
 std::string_view Texts::language() {
     load();
     return catalogue::kLanguages[language_];
 }
 
-int Texts::languageCount() { return catalogue::kLanguageCount; }
+int Texts::languageCount() {
+    return catalogue::kLanguageCount;
+}
 
 std::string_view Texts::languageAt(int index) {
-    return index >= 0 && index < catalogue::kLanguageCount ? catalogue::kLanguages[index] : std::string_view();
+    return index >= 0 && index < catalogue::kLanguageCount ? catalogue::kLanguages[index]
+                                                           : std::string_view();
 }
 
 bool Texts::setLanguage(std::string_view code) {
@@ -121,7 +128,9 @@ bool Texts::setLanguage(std::string_view code) {
     return true;
 }
 
-void Texts::nextLanguage() { setLanguage(catalogue::kLanguages[(language_ + 1) % catalogue::kLanguageCount]); }
+void Texts::nextLanguage() {
+    setLanguage(catalogue::kLanguages[(language_ + 1) % catalogue::kLanguageCount]);
+}
 
 bool Texts::largeText() {
     load();
@@ -135,6 +144,8 @@ void Texts::setLargeText(bool on) {
     applyTextScale();
 }
 
-void Texts::applyTextScale() { engine_.service<eng::UiSystem>().setTextScale(large_ ? kLargeScale : 1.0f); }
+void Texts::applyTextScale() {
+    engine_.service<eng::UiSystem>().setTextScale(large_ ? kLargeScale : 1.0f);
+}
 
 } // namespace game

@@ -12,10 +12,15 @@ namespace game {
 
 void TownTravel::awake() {
     const eng::Ref<TownTravel> self(this);
-    if (travelButton) travelButton->onClick.addListener([self] { if (self) self.get()->Travel(); });
+    if (travelButton)
+        travelButton->onClick.addListener([self] {
+            if (self) self.get()->Travel();
+        });
 }
 
-void TownTravel::onEnable() { refresh(); }
+void TownTravel::onEnable() {
+    refresh();
+}
 
 const Town* TownTravel::destination() const {
     const Town& here = currentTown();
@@ -27,7 +32,8 @@ const Town* TownTravel::destination() const {
 void TownTravel::refresh() {
     Texts& texts = Texts::of(engine());
     if (townLabel)
-        townLabel->setText(std::string(texts.get(towntext::kTownRow)) + ": " + std::string(texts.get(currentTown().nameKey)));
+        townLabel->setText(std::string(texts.get(towntext::kTownRow)) + ": " +
+                           std::string(texts.get(currentTown().nameKey)));
     const Town* to = destination();
     if (travelLabel && to) travelLabel->setText(std::string(texts.get(towntext::kTravel)));
     if (travelButton) travelButton->object().setActive(to != nullptr);
@@ -37,7 +43,8 @@ void TownTravel::Travel() {
     const Town* to = destination();
     if (!to) return;
     // The settings pause the game, and a paused game loads no scene: they close first.
-    for (SettingsPanel* settings : engine().scene().findAll<SettingsPanel>()) settings->Close();
+    for (SettingsPanel* settings : engine().scene().findAll<SettingsPanel>())
+        settings->Close();
     travelTo(*to, engine());
 }
 

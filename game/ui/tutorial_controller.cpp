@@ -32,7 +32,8 @@ void TutorialController::FindActiveTutorialPoint() {
     if (activeTutorialPoint && activeTutorialPoint->tutorialPointIndex == activeTutorialIndex) return;
 
     activeTutorialPoint = {};
-    Indicator* playerArrow = PlayerController::instance ? PlayerController::instance->tutorialIndicator.get() : nullptr;
+    Indicator* playerArrow =
+        PlayerController::instance ? PlayerController::instance->tutorialIndicator.get() : nullptr;
     if (playerArrow) playerArrow->target = {};
     TruckController::instance->tutorialIndicator->target = {};
 

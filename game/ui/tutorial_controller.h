@@ -1,8 +1,8 @@
 #pragma once
 // The step-by-step tutorial. Gameplay reports a finished step with
 // OnCompleteTutorialStep(step, true, true); a report for any step but the active one is
-// dropped (the steps are named in tutorial_steps.h). The step number is saved, and the arrows on the truck and the character point
-// at the active step's marker.
+// dropped (the steps are named in tutorial_steps.h). The step number is saved, and the arrows on the truck
+// and the character point at the active step's marker.
 
 #include <vector>
 

@@ -18,12 +18,13 @@ void TutorialHint::show() {
     // A game with the tutorial switched off has nobody leading it: no line either.
     const bool leading = tutorial && (!GameManager::instance || GameManager::instance->tutorialOn);
     std::string line = leading ? hintFor(tutorial->activeTutorialIndex) : std::string();
-    if (leading && tutorial->activeTutorialIndex == TutorialStep::kFirstUpgrade && !shortOfMoney.empty() && GameManager::instance &&
-        !GameManager::instance->CanPayAnUpgrade())
+    if (leading && tutorial->activeTutorialIndex == TutorialStep::kFirstUpgrade && !shortOfMoney.empty() &&
+        GameManager::instance && !GameManager::instance->CanPayAnUpgrade())
         line = shortOfMoney;
     // After the tutorial (or without it) the guide beside it has the line.
     if (line.empty() && (!tutorial || tutorial->activeTutorialIndex >= TutorialStep::kDone))
-        if (const Guide* guide = object().getComponent<Guide>(); guide && guide->isActiveAndEnabled()) line = guide->line();
+        if (const Guide* guide = object().getComponent<Guide>(); guide && guide->isActiveAndEnabled())
+            line = guide->line();
     if (const OnFootGuide* onFoot = object().getComponent<OnFootGuide>();
         onFoot && onFoot->isActiveAndEnabled() && !onFoot->line().empty())
         line = onFoot->line();

@@ -23,7 +23,8 @@ struct EngineFixture {
     }
     void frame() { frame(frameSeconds); }
     void frames(int n, double seconds) {
-        for (int i = 0; i < n; ++i) frame(seconds);
+        for (int i = 0; i < n; ++i)
+            frame(seconds);
     }
     void frames(int n) { frames(n, frameSeconds); }
 };

@@ -35,7 +35,9 @@ inline std::filesystem::path contentDir() {
     return (root ? std::filesystem::path(root) : std::filesystem::path(SCRAP_SOURCE_DIR)) / "content";
 }
 
-inline float flatDistance(eng::Vec3 a, eng::Vec3 b) { return glm::length(eng::Vec2(a.x - b.x, a.z - b.z)); }
+inline float flatDistance(eng::Vec3 a, eng::Vec3 b) {
+    return glm::length(eng::Vec2(a.x - b.x, a.z - b.z));
+}
 
 class TownFixture : public ::testing::Test, public GameFixture {
 protected:
@@ -78,14 +80,24 @@ protected:
 #endif
     }
 
-    eng::UiSystem& ui() { return engine.service<eng::UiSystem>(); }
-    eng::InputService& input() { return engine.service<eng::InputService>(); }
-    TruckController& truck() { return *TruckController::instance; }
-    eng::Vec3 truckAt() { return truck().transform().position(); }
+    eng::UiSystem& ui() {
+        return engine.service<eng::UiSystem>();
+    }
+    eng::InputService& input() {
+        return engine.service<eng::InputService>();
+    }
+    TruckController& truck() {
+        return *TruckController::instance;
+    }
+    eng::Vec3 truckAt() {
+        return truck().transform().position();
+    }
 
     // The thumb pushes the stick so that the truck heads for `target` on the ground: the truck
     // drives along the camera's axes, so the push is the target's direction in those axes.
-    void steerTowards(eng::Vec3 target) { steerFrom(truckAt(), target); }
+    void steerTowards(eng::Vec3 target) {
+        steerFrom(truckAt(), target);
+    }
     // The same for whatever walks or drives at `from` (the character walks in the camera's axes too).
     void steerFrom(eng::Vec3 from, eng::Vec3 target) {
         const eng::Vec3 d = target - from;
@@ -109,7 +121,9 @@ protected:
         input().apply(eng::PointerEvent{1, eng::PointerPhase::Move, at});
     }
     void release() {
-        if (thumbDown) input().apply(eng::PointerEvent{1, eng::PointerPhase::Up, kThumb * (ui().screenSize().x / 1080.0f)});
+        if (thumbDown)
+            input().apply(
+                eng::PointerEvent{1, eng::PointerPhase::Up, kThumb * (ui().screenSize().x / 1080.0f)});
         thumbDown = false;
     }
 
@@ -125,8 +139,7 @@ protected:
     }
 
     // Steers at a moving target for up to `seconds`, until `done()`.
-    template <class Target, class Done>
-    bool driveUntil(Target target, Done done, double seconds) {
+    template <class Target, class Done> bool driveUntil(Target target, Done done, double seconds) {
         return runner.stepUntil(
             [&] {
                 if (done()) return true;

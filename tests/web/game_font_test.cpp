@@ -18,7 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void collectStrings(const nlohmann::json& value, const std::string& where, std::vector<std::pair<std::string, std::string>>& out) {
+void collectStrings(const nlohmann::json& value, const std::string& where,
+                    std::vector<std::pair<std::string, std::string>>& out) {
     if (value.is_string()) {
         out.emplace_back(value.get<std::string>(), where);
     } else if (value.is_array() || value.is_object()) {
@@ -45,7 +46,8 @@ std::vector<std::pair<std::string, std::string>> contentTexts() {
 
 // The texts the code puts together itself: counters, prices, levels, pop-ups, prompts.
 std::vector<std::string> codeTexts() {
-    std::vector<std::string> texts = {"0123456789", "+5", "+125", "3 / 10", "   Lv.7", "MAX", "Tap to play", "paused"};
+    std::vector<std::string> texts = {"0123456789", "+5",  "+125",        "3 / 10",
+                                      "   Lv.7",    "MAX", "Tap to play", "paused"};
     for (auto type : {game::GameController::UpgradeTypes::Speed, game::GameController::UpgradeTypes::Level,
                       game::GameController::UpgradeTypes::Capacity})
         texts.emplace_back(game::GameController::nameOf(type));
@@ -92,18 +94,25 @@ TEST_F(GameFontTest, EveryTextOfTheGameHasAllItsGlyphsAndItsOwnWidth) {
     // Every language's catalogue is among them, so the cut font holds each one's letters.
     for (const char* code : {"en", "es", "de", "fr", "pt-BR", "ru"}) {
         const fs::path catalogue = fs::path(SCRAP_CONTENT_DIR) / "lang" / (std::string(code) + ".json");
-        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return fs::path(t.second).lexically_normal() == catalogue.lexically_normal(); }))
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                [&](const auto& t) {
+                                    return fs::path(t.second).lexically_normal() ==
+                                           catalogue.lexically_normal();
+                                }))
             << catalogue << " was not read";
     }
-    for (const std::string& t : codeTexts()) texts.emplace_back(t, "the code");
+    for (const std::string& t : codeTexts())
+        texts.emplace_back(t, "the code");
     for (const auto& [text, where] : texts) {
         EXPECT_EQ(hex(missing(*game, text)), "") << "\"" << text << "\" from " << where;
-        EXPECT_FLOAT_EQ(game->measure(text, 40).x, full->measure(text, 40).x) << "\"" << text << "\" from " << where;
+        EXPECT_FLOAT_EQ(game->measure(text, 40).x, full->measure(text, 40).x)
+            << "\"" << text << "\" from " << where;
         // Drawing it puts a real outline in the atlas for every visible character.
         for (std::size_t pos = 0; pos < text.size();) {
             char32_t cp = eng::decodeUtf8(text, pos);
             if (cp != U' ' && cp != U'\n' && cp != U'\u00a0') {
-                EXPECT_TRUE(game->glyph(cp).visible) << "U+" << std::hex << static_cast<unsigned>(cp) << " in \"" << text << "\"";
+                EXPECT_TRUE(game->glyph(cp).visible)
+                    << "U+" << std::hex << static_cast<unsigned>(cp) << " in \"" << text << "\"";
             }
         }
     }

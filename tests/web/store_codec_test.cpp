@@ -20,8 +20,11 @@ bool printableLine(const std::string& s) {
 }
 
 TEST(StoreCodec, KeysAndValuesRoundTripThroughPrintableText) {
-    const std::string keys[] = {"playerMoneyAmount", "", "with space", "100%", "zero\0byte"s, "tab\tline\n",
-                                "\xc3\xa9t\xc3\xa9", "broken \xff\xfe utf-8", "scraptown/nested"};
+    const std::string keys[] = {"playerMoneyAmount", "",
+                                "with space",        "100%",
+                                "zero\0byte"s,       "tab\tline\n",
+                                "\xc3\xa9t\xc3\xa9", "broken \xff\xfe utf-8",
+                                "scraptown/nested"};
     for (const std::string& key : keys) {
         const std::string stored = storageKeyFor(key);
         EXPECT_TRUE(printableLine(stored)) << stored;
@@ -56,8 +59,9 @@ TEST(StoreCodec, KeysAndValuesRoundTripThroughPrintableText) {
 }
 
 TEST(StoreCodec, DamagedEntriesAreNotValues) {
-    for (const char* text : {"", "i", "i:", "x:1", "i1", "i:12a", "i: 12", "i:+1", "i:99999999999", "i:1.5", "f:",
-                             "f:0x10", "f:1e999", "f:infinity", "f:1,5", "f:.", "s:%4", "s:%zz", "s:50%"})
+    for (const char* text :
+         {"", "i", "i:", "x:1", "i1", "i:12a", "i: 12", "i:+1", "i:99999999999", "i:1.5", "f:", "f:0x10",
+          "f:1e999", "f:infinity", "f:1,5", "f:.", "s:%4", "s:%zz", "s:50%"})
         EXPECT_FALSE(decodeStoreValue(text)) << '"' << text << '"';
     EXPECT_FALSE(keyFromStorageKey("otherapp/playerMoneyAmount"));
     EXPECT_FALSE(keyFromStorageKey("scraptown/%g0"));

@@ -11,9 +11,6 @@
 
 namespace eng::detail {
 
-template <>
-struct FieldTraits<AudioClipId> {
-    static std::unique_ptr<FieldType> make();
-};
+template <> struct FieldTraits<AudioClipId> { static std::unique_ptr<FieldType> make(); };
 
 } // namespace eng::detail

@@ -4,8 +4,8 @@
 #include <typeindex>
 
 #include "engine/core/log.h"
-#include "engine/device/scene/audio_clip_field.h"
 #include "engine/device/ogg.h"
+#include "engine/device/scene/audio_clip_field.h"
 #include "engine/device/wav.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
@@ -115,7 +115,8 @@ std::unique_ptr<FieldType> FieldTraits<AudioClipId>::make() {
         if (!wav) return file.string() + ": " + wav.error;
         return std::nullopt;
     };
-    t->loadAsset = [](Engine& engine, const std::filesystem::path& file, void* field) -> std::optional<std::string> {
+    t->loadAsset = [](Engine& engine, const std::filesystem::path& file,
+                      void* field) -> std::optional<std::string> {
         std::string error;
         AudioClipId clip = engine.service<AudioService>().clipFromFile(file, &error);
         if (!clip) return error;

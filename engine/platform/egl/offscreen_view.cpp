@@ -7,8 +7,8 @@
 
 namespace eng {
 
-std::unique_ptr<OffscreenView> OffscreenView::create(Engine& engine, int width, int height, std::string* error,
-                                                     int samples) {
+std::unique_ptr<OffscreenView> OffscreenView::create(Engine& engine, int width, int height,
+                                                     std::string* error, int samples) {
     std::unique_ptr<OffscreenView> v(new OffscreenView());
     v->engine_ = &engine;
     v->context_ = HeadlessGlContext::create(error);
@@ -17,7 +17,9 @@ std::unique_ptr<OffscreenView> OffscreenView::create(Engine& engine, int width, 
     if (!v->renderer_) return nullptr;
     v->target_ = std::make_unique<RenderTarget>(width, height, samples);
     if (!v->target_->valid()) {
-        if (error) *error = "cannot make a " + std::to_string(width) + "x" + std::to_string(height) + " render target";
+        if (error)
+            *error =
+                "cannot make a " + std::to_string(width) + "x" + std::to_string(height) + " render target";
         return nullptr;
     }
     auto& service = engine.service<RenderService>();

@@ -5,7 +5,8 @@
 namespace eng {
 
 HeadlessRunner::HeadlessRunner(Engine& engine) : engine_(engine) {
-    if (!engine.virtualClock()) throw std::invalid_argument("HeadlessRunner needs an engine on a virtual clock");
+    if (!engine.virtualClock())
+        throw std::invalid_argument("HeadlessRunner needs an engine on a virtual clock");
 }
 
 double HeadlessRunner::frameSeconds() const {
@@ -22,12 +23,14 @@ void HeadlessRunner::stepFrame() {
 }
 
 void HeadlessRunner::stepFrames(int count) {
-    for (int i = 0; i < count && !engine_.quitRequested(); ++i) stepFrame();
+    for (int i = 0; i < count && !engine_.quitRequested(); ++i)
+        stepFrame();
 }
 
 void HeadlessRunner::stepSeconds(double seconds) {
     const double end = elapsed_ + seconds - 1e-9;
-    while (elapsed_ < end && !engine_.quitRequested()) stepFrame();
+    while (elapsed_ < end && !engine_.quitRequested())
+        stepFrame();
 }
 
 } // namespace eng

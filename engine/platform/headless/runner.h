@@ -16,8 +16,7 @@ public:
     // Runs whole frames until at least `seconds` of real (virtual) time have passed.
     void stepSeconds(double seconds);
     // Frames until `done()` holds or `maxSeconds` pass; whether it held.
-    template <class F>
-    bool stepUntil(F&& done, double maxSeconds) {
+    template <class F> bool stepUntil(F&& done, double maxSeconds) {
         const double end = elapsed_ + maxSeconds;
         while (!done()) {
             if (elapsed_ >= end || engine_.quitRequested()) return false;

@@ -21,7 +21,8 @@ Image readWindow(glm::ivec2 size) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
     img.flipVertically();
-    for (std::size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255; // the window is opaque
+    for (std::size_t i = 3; i < img.pixels.size(); i += 4)
+        img.pixels[i] = 255; // the window is opaque
     return img;
 }
 
@@ -33,7 +34,9 @@ UiInsets toPixels(const UiInsets& points, const SdlWindow& window) {
     return {points.left * sx, points.top * sy, points.right * sx, points.bottom * sy};
 }
 
-bool touched(const InputState& input) { return !input.events().empty() || !input.pointers().empty(); }
+bool touched(const InputState& input) {
+    return !input.events().empty() || !input.pointers().empty();
+}
 
 } // namespace
 

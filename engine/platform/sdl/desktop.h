@@ -18,16 +18,16 @@ class Engine;
 
 struct DesktopOptions {
     WindowOptions window;
-    std::string screenshotPath;    // a PNG of the window taken once
-    double screenshotAfter = 1.0;  // real seconds after start
+    std::string screenshotPath;   // a PNG of the window taken once
+    double screenshotAfter = 1.0; // real seconds after start
     bool quitAfterScreenshot = false;
     UiInsets safeArea; // screen edges the UI keeps clear, in window points (a phone's notch)
     bool batterySaver = true;
 };
 
 // Runs until the window closes or the engine asks to quit. An engine on a virtual clock is
-// stepped one frame of its target rate per frame drawn, as the headless runner steps it. Returns 0, or 1 with the reason
-// in `error` when the window or the renderer cannot be set up.
+// stepped one frame of its target rate per frame drawn, as the headless runner steps it. Returns 0, or 1 with
+// the reason in `error` when the window or the renderer cannot be set up.
 int runDesktop(Engine& engine, const DesktopOptions& options = {}, std::string* error = nullptr);
 
 } // namespace eng

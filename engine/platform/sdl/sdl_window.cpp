@@ -25,7 +25,8 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const WindowOptions& options, std::
 
     // Fit the display's usable area, so the whole portrait window shows on a short screen (a
     // window that never shows keeps the size asked for).
-    WindowPlace place{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), options.width, options.height};
+    WindowPlace place{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), options.width,
+                      options.height};
     if (SDL_Rect usable; !options.hidden && SDL_GetDisplayUsableBounds(0, &usable) == 0)
         place = fitWindow(options.width, options.height, {usable.x, usable.y, usable.w, usable.h});
     for (int samples : {options.msaaSamples, 0}) {
@@ -40,7 +41,8 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const WindowOptions& options, std::
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
-        w->window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height, flags);
+        w->window_ =
+            SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height, flags);
         if (!w->window_) continue;
         w->context_ = SDL_GL_CreateContext(w->window_);
         if (w->context_) break;
@@ -73,7 +75,9 @@ glm::ivec2 SdlWindow::windowSize() const {
     return {w, h};
 }
 
-void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 Vec2 SdlWindow::toDrawable(float x, float y) const {
     glm::ivec2 win = windowSize(), px = drawableSize();
@@ -86,7 +90,8 @@ int SdlWindow::touchPointer(long long fingerId) {
     for (const Finger& f : fingers_)
         if (f.sdlId == fingerId) return f.pointer;
     int id = 1;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.pointer == id; })) ++id;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.pointer == id; }))
+        ++id;
     fingers_.push_back({fingerId, id});
     return id;
 }
@@ -95,43 +100,57 @@ void SdlWindow::releaseTouch(long long fingerId) {
     std::erase_if(fingers_, [&](const Finger& f) { return f.sdlId == fingerId; });
 }
 
-void SdlWindow::waitForEvent(int timeoutMs) { SDL_WaitEventTimeout(nullptr, timeoutMs); }
+void SdlWindow::waitForEvent(int timeoutMs) {
+    SDL_WaitEventTimeout(nullptr, timeoutMs);
+}
 
 bool SdlWindow::pollEvents(InputState& input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: closeRequested_ = true; break;
+        case SDL_QUIT:
+            closeRequested_ = true;
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
             case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;
+            case SDL_WINDOWEVENT_HIDDEN:
+                minimized_ = true;
+                break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
-            case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+            case SDL_WINDOWEVENT_SHOWN:
+                minimized_ = false;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                focused_ = true;
+                break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 focused_ = false;
                 // Keys and fingers let go while we were away would otherwise stick.
                 input.releaseAll();
                 fingers_.clear();
                 break;
-            case SDL_WINDOWEVENT_CLOSE: closeRequested_ = true; break;
-            default: break;
+            case SDL_WINDOWEVENT_CLOSE:
+                closeRequested_ = true;
+                break;
+            default:
+                break;
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            input.apply(PointerEvent{kMousePointer,
-                                     e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up,
-                                     toDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+            input.apply(PointerEvent{
+                kMousePointer, e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up,
+                toDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
             break;
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             Vec2 p = toDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             input.setMousePosition(p);
-            if (e.motion.state & SDL_BUTTON_LMASK) input.apply(PointerEvent{kMousePointer, PointerPhase::Move, p});
+            if (e.motion.state & SDL_BUTTON_LMASK)
+                input.apply(PointerEvent{kMousePointer, PointerPhase::Move, p});
             break;
         }
         case SDL_MOUSEWHEEL:
@@ -144,7 +163,7 @@ bool SdlWindow::pollEvents(InputState& input) {
             Vec2 p{e.tfinger.x * static_cast<float>(px.x), e.tfinger.y * static_cast<float>(px.y)};
             auto finger = static_cast<long long>(e.tfinger.fingerId);
             int id = touchPointer(finger);
-            PointerPhase phase = e.type == SDL_FINGERDOWN   ? PointerPhase::Down
+            PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
                                  : e.type == SDL_FINGERUP ? PointerPhase::Up
                                                           : PointerPhase::Move;
             if (e.type == SDL_FINGERUP) releaseTouch(finger);
@@ -158,7 +177,8 @@ bool SdlWindow::pollEvents(InputState& input) {
                 closeRequested_ = true;
             input.apply(KeyEvent{keyFromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN, e.key.repeat != 0});
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return !closeRequested_;
@@ -169,23 +189,39 @@ Key keyFromSdl(int k) {
     if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
     if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
     switch (k) {
-    case SDLK_SPACE: return Key::Space;
+    case SDLK_SPACE:
+        return Key::Space;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_LSHIFT: return Key::LeftShift;
-    case SDLK_RSHIFT: return Key::RightShift;
-    case SDLK_LCTRL: return Key::LeftCtrl;
-    case SDLK_RCTRL: return Key::RightCtrl;
-    case SDLK_LALT: return Key::LeftAlt;
-    case SDLK_RALT: return Key::RightAlt;
-    default: return Key::Unknown;
+    case SDLK_KP_ENTER:
+        return Key::Enter;
+    case SDLK_ESCAPE:
+        return Key::Escape;
+    case SDLK_BACKSPACE:
+        return Key::Backspace;
+    case SDLK_TAB:
+        return Key::Tab;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    case SDLK_LSHIFT:
+        return Key::LeftShift;
+    case SDLK_RSHIFT:
+        return Key::RightShift;
+    case SDLK_LCTRL:
+        return Key::LeftCtrl;
+    case SDLK_RCTRL:
+        return Key::RightCtrl;
+    case SDLK_LALT:
+        return Key::LeftAlt;
+    case SDLK_RALT:
+        return Key::RightAlt;
+    default:
+        return Key::Unknown;
     }
 }
 

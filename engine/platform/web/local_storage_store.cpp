@@ -16,6 +16,7 @@ namespace eng {
 namespace {
 
 // Storage can be missing or refused (a private window, a blocked site): every call is guarded.
+// clang-format off
 EM_JS(int, scrap_storage_available, (), {
     try {
         var probe = "scraptown/.probe";
@@ -26,8 +27,10 @@ EM_JS(int, scrap_storage_available, (), {
         return 0;
     }
 });
+// clang-format on
 
 // Every entry of ours as "name\tvalue\n" lines; both parts are printable ASCII by the codec.
+// clang-format off
 EM_JS(char*, scrap_storage_entries, (const char* prefix), {
     var p = UTF8ToString(prefix);
     var out = "";
@@ -44,7 +47,9 @@ EM_JS(char*, scrap_storage_entries, (const char* prefix), {
     stringToUTF8(out, buf, size);
     return buf;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, scrap_storage_set, (const char* key, const char* value), {
     try {
         window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
@@ -54,7 +59,9 @@ EM_JS(int, scrap_storage_set, (const char* key, const char* value), {
         return 0;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, scrap_storage_remove, (const char* key), {
     try {
         window.localStorage.removeItem(UTF8ToString(key));
@@ -63,6 +70,7 @@ EM_JS(int, scrap_storage_remove, (const char* key), {
         return 0;
     }
 });
+// clang-format on
 
 } // namespace
 

@@ -27,7 +27,8 @@ std::optional<float> parseFloat(std::string_view text) {
     if (text == "-nan") return -NAN;
     if (text.empty()) return std::nullopt;
     for (char c : text)
-        if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E')) return std::nullopt;
+        if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'))
+            return std::nullopt;
     std::string copy(text);
     char* end = nullptr;
     errno = 0;
@@ -73,7 +74,9 @@ std::optional<std::string> unescapeStoreText(std::string_view text) {
     return out;
 }
 
-std::string storageKeyFor(std::string_view key) { return std::string(kStorageKeyPrefix) + escapeStoreText(key); }
+std::string storageKeyFor(std::string_view key) {
+    return std::string(kStorageKeyPrefix) + escapeStoreText(key);
+}
 
 std::optional<std::string> keyFromStorageKey(std::string_view storageKey) {
     if (!storageKey.starts_with(kStorageKeyPrefix)) return std::nullopt;
@@ -82,9 +85,12 @@ std::optional<std::string> keyFromStorageKey(std::string_view storageKey) {
 
 std::string encodeStoreValue(const StoreValue& value) {
     switch (kindOf(value)) {
-    case StoreKind::Int: return "i:" + std::to_string(std::get<std::int32_t>(value));
-    case StoreKind::Float: return "f:" + shortestFloatText(std::get<float>(value));
-    case StoreKind::String: return "s:" + escapeStoreText(std::get<std::string>(value));
+    case StoreKind::Int:
+        return "i:" + std::to_string(std::get<std::int32_t>(value));
+    case StoreKind::Float:
+        return "f:" + shortestFloatText(std::get<float>(value));
+    case StoreKind::String:
+        return "s:" + escapeStoreText(std::get<std::string>(value));
     }
     return {};
 }
@@ -105,7 +111,8 @@ std::optional<StoreValue> decodeStoreValue(std::string_view text) {
     case 's':
         if (auto v = unescapeStoreText(body)) return StoreValue(std::move(*v));
         return std::nullopt;
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 

@@ -20,6 +20,7 @@ constexpr int kFramesPerCallback = 2048; // ~43 ms at 48 kHz: room for a slow ga
 
 // The sample rate the context got (the mixer's when the browser grants it), or 0 when the
 // browser has no Web Audio. Module.scrapAudio is what the page and its tests look at.
+// clang-format off
 EM_JS(int, scrap_audio_open, (int rate, int frames), {
     var AC = window.AudioContext || window.webkitAudioContext;
     if (!AC) return 0;
@@ -58,7 +59,9 @@ EM_JS(int, scrap_audio_open, (int rate, int frames), {
     Module.scrapAudio = audio;
     return ctx.sampleRate;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, scrap_audio_set_hidden, (int hidden), {
     var audio = Module.scrapAudio;
     if (!audio) return;
@@ -70,7 +73,9 @@ EM_JS(void, scrap_audio_set_hidden, (int hidden), {
         audio.context.resume();
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, scrap_audio_close, (), {
     var audio = Module.scrapAudio;
     if (!audio) return;
@@ -78,6 +83,7 @@ EM_JS(void, scrap_audio_close, (), {
     audio.context.close();
     Module.scrapAudio = null;
 });
+// clang-format on
 
 } // namespace
 
@@ -107,9 +113,15 @@ WebAudioOutput::~WebAudioOutput() {
     scrap_audio_close();
 }
 
-void WebAudioOutput::suspend() { scrap_audio_set_hidden(1); }
-void WebAudioOutput::resume() { scrap_audio_set_hidden(0); }
+void WebAudioOutput::suspend() {
+    scrap_audio_set_hidden(1);
+}
+void WebAudioOutput::resume() {
+    scrap_audio_set_hidden(0);
+}
 
 } // namespace eng
 
-extern "C" EMSCRIPTEN_KEEPALIVE float* scrap_web_audio_mix(int frames) { return eng::webAudioMix(frames); }
+extern "C" EMSCRIPTEN_KEEPALIVE float* scrap_web_audio_mix(int frames) {
+    return eng::webAudioMix(frames);
+}

@@ -13,6 +13,7 @@ namespace eng {
 namespace {
 
 // The insets as the browser resolves them: a probe element padded by env(safe-area-inset-*).
+// clang-format off
 EM_JS(void, scrap_read_safe_area, (double* out), {
     var probe = document.getElementById("scrap-safe-area");
     if (!probe) {
@@ -27,11 +28,13 @@ EM_JS(void, scrap_read_safe_area, (double* out), {
     var sides = [s.paddingLeft, s.paddingTop, s.paddingRight, s.paddingBottom];
     for (var i = 0; i < 4; i++) HEAPF64[(out >> 3) + i] = parseFloat(sides[i]) || 0;
 });
+// clang-format on
 
 // Bit 1: a touch phone held sideways (the page shows its "turn upright" screen, #upright, on
 // the same media query; a tablet, or a desktop window wider than tall, plays on). Bit 2: the
 // phone turned or the visible area changed since the last call, so the insets may have moved
 // although the canvas did not.
+// clang-format off
 EM_JS(int, scrap_page_changes, (), {
     var p = Module.scrapPage;
     if (!p) {
@@ -43,6 +46,7 @@ EM_JS(int, scrap_page_changes, (), {
     p.moved = 0;
     return r;
 });
+// clang-format on
 
 } // namespace
 
@@ -54,7 +58,7 @@ struct WebCanvasEvents {
             const EmscriptenTouchPoint& t = e->touches[i];
             if (!t.isChanged) continue;
             int id = c.touchPointer(t.identifier);
-            PointerPhase phase = type == EMSCRIPTEN_EVENT_TOUCHSTART ? PointerPhase::Down
+            PointerPhase phase = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? PointerPhase::Down
                                  : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? PointerPhase::Move
                                  : type == EMSCRIPTEN_EVENT_TOUCHEND  ? PointerPhase::Up
                                                                       : PointerPhase::Cancel;
@@ -79,7 +83,8 @@ struct WebCanvasEvents {
             c.input_.setMousePosition(p);
             if (e->buttons & 1) c.input_.apply(PointerEvent{kMousePointer, PointerPhase::Move, p});
             break;
-        default: break;
+        default:
+            break;
         }
         return EM_FALSE; // the page's own gesture listeners (sound unlock) still hear the click
     }
@@ -127,7 +132,8 @@ struct WebCanvasEvents {
     }
 };
 
-std::unique_ptr<WebCanvas> WebCanvas::create(InputState& input, const WebCanvasOptions& options, std::string* error) {
+std::unique_ptr<WebCanvas> WebCanvas::create(InputState& input, const WebCanvasOptions& options,
+                                             std::string* error) {
     std::unique_ptr<WebCanvas> c(new WebCanvas(input, options.selector));
     const char* sel = c->selector_.c_str();
     EmscriptenWebGLContextAttributes attrs;
@@ -157,7 +163,8 @@ std::unique_ptr<WebCanvas> WebCanvas::create(InputState& input, const WebCanvasO
     emscripten_set_mousedown_callback(sel, self, EM_FALSE, &WebCanvasEvents::mouse);
     // Up and move on the window: a drag that leaves the canvas still ends.
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, &WebCanvasEvents::mouse);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, &WebCanvasEvents::mouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE,
+                                      &WebCanvasEvents::mouse);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, &WebCanvasEvents::key);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, &WebCanvasEvents::key);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, &WebCanvasEvents::blur);
@@ -197,7 +204,8 @@ bool WebCanvas::syncSize(bool full) {
         ratio = std::min(ratio, kMaxRatio);
         const double pixels = std::max(w, 1.0) * std::max(h, 1.0) * ratio * ratio;
         // Never below one pixel per CSS pixel: a big screen stays sharp, if slower.
-        if (pixels > kPixelBudget) ratio = std::max(std::min(ratio, 1.0), ratio * std::sqrt(kPixelBudget / pixels));
+        if (pixels > kPixelBudget)
+            ratio = std::max(std::min(ratio, 1.0), ratio * std::sqrt(kPixelBudget / pixels));
     }
     ratio_ = ratio;
     glm::ivec2 size{std::max(1, static_cast<int>(std::lround(w * ratio))),
@@ -221,8 +229,8 @@ void WebCanvas::readSafeArea() {
     double css[4] = {};
     scrap_read_safe_area(css);
     const auto px = static_cast<float>(ratio_);
-    insets_ = {static_cast<float>(css[0]) * px, static_cast<float>(css[1]) * px, static_cast<float>(css[2]) * px,
-               static_cast<float>(css[3]) * px};
+    insets_ = {static_cast<float>(css[0]) * px, static_cast<float>(css[1]) * px,
+               static_cast<float>(css[2]) * px, static_cast<float>(css[3]) * px};
 }
 
 bool WebCanvas::takeRestored() {
@@ -239,7 +247,8 @@ int WebCanvas::touchPointer(long identifier) {
     for (const Finger& f : fingers_)
         if (f.identifier == identifier) return f.pointer;
     int id = 1;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.pointer == id; })) ++id;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.pointer == id; }))
+        ++id;
     fingers_.push_back({identifier, id});
     return id;
 }
@@ -262,12 +271,14 @@ Key keyFromDomCode(const char* code) {
         const char* code;
         Key key;
     } kNamed[] = {
-        {"Space", Key::Space},         {"Enter", Key::Enter},           {"NumpadEnter", Key::Enter},
-        {"Escape", Key::Escape},       {"Backspace", Key::Backspace},   {"Tab", Key::Tab},
-        {"ArrowLeft", Key::Left},      {"ArrowRight", Key::Right},      {"ArrowUp", Key::Up},
-        {"ArrowDown", Key::Down},      {"ShiftLeft", Key::LeftShift},   {"ShiftRight", Key::RightShift},
-        {"ControlLeft", Key::LeftCtrl}, {"ControlRight", Key::RightCtrl}, {"AltLeft", Key::LeftAlt},
-        {"AltRight", Key::RightAlt},
+        {"Space", Key::Space},          {"Enter", Key::Enter},
+        {"NumpadEnter", Key::Enter},    {"Escape", Key::Escape},
+        {"Backspace", Key::Backspace},  {"Tab", Key::Tab},
+        {"ArrowLeft", Key::Left},       {"ArrowRight", Key::Right},
+        {"ArrowUp", Key::Up},           {"ArrowDown", Key::Down},
+        {"ShiftLeft", Key::LeftShift},  {"ShiftRight", Key::RightShift},
+        {"ControlLeft", Key::LeftCtrl}, {"ControlRight", Key::RightCtrl},
+        {"AltLeft", Key::LeftAlt},      {"AltRight", Key::RightAlt},
     };
     for (const auto& k : kNamed)
         if (std::strcmp(code, k.code) == 0) return k.key;

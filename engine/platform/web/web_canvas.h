@@ -2,8 +2,8 @@
 // The page's canvas as the game's window: a WebGL2 context through Emscripten's html5 API,
 // touches, the mouse and keys as the engine's input events in drawable pixels, the size
 // kept at the canvas's CSS size times the device pixel ratio, the safe-area insets the
-// page's CSS env(safe-area-inset-*) gives, the page's visibility, a phone held sideways and the context's loss
-// and restoration.
+// page's CSS env(safe-area-inset-*) gives, the page's visibility, a phone held sideways and the context's
+// loss and restoration.
 
 #include <functional>
 #include <memory>

@@ -8,14 +8,18 @@ namespace eng {
 
 namespace {
 
+// clang-format off
 EM_JS(void, scrap_vibrate, (int ms), {
     try {
         if (typeof navigator !== "undefined" && typeof navigator.vibrate === "function") navigator.vibrate(ms);
     } catch (e) {
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, scrap_console_line, (const char* line), { console.log(UTF8ToString(line)); });
+// clang-format on
 
 } // namespace
 
@@ -23,6 +27,8 @@ void WebVibrator::vibrate(int milliseconds) {
     if (milliseconds > 0) scrap_vibrate(milliseconds);
 }
 
-void ConsoleAnalyticsSink::record(const AnalyticsEvent& event) { scrap_console_line(toJsonLine(event).c_str()); }
+void ConsoleAnalyticsSink::record(const AnalyticsEvent& event) {
+    scrap_console_line(toJsonLine(event).c_str());
+}
 
 } // namespace eng

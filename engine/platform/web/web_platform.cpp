@@ -25,6 +25,7 @@ namespace eng {
 namespace {
 
 // 1 when the browser asks for less motion, 0 when it does not, -1 when it cannot tell.
+// clang-format off
 EM_JS(int, scrap_prefers_reduced_motion, (), {
     try {
         if (typeof window === "undefined" || typeof window.matchMedia !== "function") return -1;
@@ -35,8 +36,10 @@ EM_JS(int, scrap_prefers_reduced_motion, (), {
         return -1;
     }
 });
+// clang-format on
 
 // The browser's language tag ("pt-BR"), or null when it gives none; the caller frees it.
+// clang-format off
 EM_JS(char*, scrap_browser_language, (), {
     try {
         var tag = typeof navigator !== "undefined" && navigator.language;
@@ -49,12 +52,15 @@ EM_JS(char*, scrap_browser_language, (), {
         return 0;
     }
 });
+// clang-format on
 
 } // namespace
 
-WebPlatform::WebPlatform(Engine& engine, WebPlatformOptions options) : engine_(engine), options_(std::move(options)) {}
+WebPlatform::WebPlatform(Engine& engine, WebPlatformOptions options)
+    : engine_(engine), options_(std::move(options)) {}
 
-std::unique_ptr<WebPlatform> WebPlatform::create(Engine& engine, WebPlatformOptions options, std::string* error) {
+std::unique_ptr<WebPlatform> WebPlatform::create(Engine& engine, WebPlatformOptions options,
+                                                 std::string* error) {
     std::unique_ptr<WebPlatform> p(new WebPlatform(engine, std::move(options)));
     std::string why;
     p->canvas_ = WebCanvas::create(engine.service<InputService>().state(), p->options_.canvas, &why);
@@ -172,8 +178,8 @@ int WebPlatform::countColours() const {
     for (int row = 0; row < kRows; ++row)
         for (int col = 0; col < kColumns; ++col) {
             unsigned char px[4] = {};
-            glReadPixels((2 * col + 1) * size.x / (2 * kColumns), (2 * row + 1) * size.y / (2 * kRows), 1, 1, GL_RGBA,
-                         GL_UNSIGNED_BYTE, px);
+            glReadPixels((2 * col + 1) * size.x / (2 * kColumns), (2 * row + 1) * size.y / (2 * kRows), 1, 1,
+                         GL_RGBA, GL_UNSIGNED_BYTE, px);
             colours.insert(px[0] << 16 | px[1] << 8 | px[2]);
         }
     return static_cast<int>(colours.size());

@@ -29,7 +29,8 @@ struct WebPlatformOptions {
 class WebPlatform {
 public:
     // nullptr with the reason when there is no WebGL2 context or no renderer for it.
-    static std::unique_ptr<WebPlatform> create(Engine& engine, WebPlatformOptions options, std::string* error);
+    static std::unique_ptr<WebPlatform> create(Engine& engine, WebPlatformOptions options,
+                                               std::string* error);
     ~WebPlatform();
     WebPlatform(const WebPlatform&) = delete;
     WebPlatform& operator=(const WebPlatform&) = delete;

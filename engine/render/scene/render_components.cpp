@@ -8,17 +8,23 @@
 
 namespace eng {
 
-void MeshRenderer::onEnable() { engine().service<RenderService>().add(*this); }
+void MeshRenderer::onEnable() {
+    engine().service<RenderService>().add(*this);
+}
 void MeshRenderer::onDisable() {
     if (auto* s = engine().findService<RenderService>()) s->remove(*this);
 }
 
-void Camera::onEnable() { engine().service<RenderService>().add(*this); }
+void Camera::onEnable() {
+    engine().service<RenderService>().add(*this);
+}
 void Camera::onDisable() {
     if (auto* s = engine().findService<RenderService>()) s->remove(*this);
 }
 
-void Light::onEnable() { engine().service<RenderService>().add(*this); }
+void Light::onEnable() {
+    engine().service<RenderService>().add(*this);
+}
 void Light::onDisable() {
     if (auto* s = engine().findService<RenderService>()) s->remove(*this);
 }
@@ -56,7 +62,8 @@ void registerRenderTypes() {
     done = true;
     auto& r = registry();
     std::vector<std::pair<std::string, MeshKind>> kinds;
-    for (int k = 0; k < kMeshKindCount; ++k) kinds.emplace_back(toString(static_cast<MeshKind>(k)), static_cast<MeshKind>(k));
+    for (int k = 0; k < kMeshKindCount; ++k)
+        kinds.emplace_back(toString(static_cast<MeshKind>(k)), static_cast<MeshKind>(k));
     r.addEnum<MeshKind>("MeshKind", kinds);
     r.add<MeshRenderer>("MeshRenderer")
         .field("mesh", &MeshRenderer::mesh)

@@ -43,15 +43,13 @@ RenderService::~RenderService() {
     // GPU copies are left to it; whoever attached it detaches it first to free them early.
 }
 
-template <class T>
-void RenderService::addTo(std::vector<T*>& list, T& item) {
+template <class T> void RenderService::addTo(std::vector<T*>& list, T& item) {
     if (item.slot_.index >= 0) return;
     item.slot_.index = static_cast<int>(list.size());
     list.push_back(&item);
 }
 
-template <class T>
-void RenderService::removeFrom(std::vector<T*>& list, T& item) {
+template <class T> void RenderService::removeFrom(std::vector<T*>& list, T& item) {
     int i = item.slot_.index;
     if (i < 0 || i >= static_cast<int>(list.size()) || list[static_cast<std::size_t>(i)] != &item) return;
     list[static_cast<std::size_t>(i)] = list.back();
@@ -60,16 +58,31 @@ void RenderService::removeFrom(std::vector<T*>& list, T& item) {
     item.slot_.index = -1;
 }
 
-void RenderService::add(MeshRenderer& r) { addTo(meshRenderers_, r); }
-void RenderService::remove(MeshRenderer& r) { removeFrom(meshRenderers_, r); }
-void RenderService::add(Camera& c) { addTo(cameras_, c); }
-void RenderService::remove(Camera& c) { removeFrom(cameras_, c); }
-void RenderService::add(Light& l) { addTo(lights_, l); }
-void RenderService::remove(Light& l) { removeFrom(lights_, l); }
-void RenderService::add(SeeThrough& s) {
-    if (std::find(seeThroughs_.begin(), seeThroughs_.end(), &s) == seeThroughs_.end()) seeThroughs_.push_back(&s);
+void RenderService::add(MeshRenderer& r) {
+    addTo(meshRenderers_, r);
 }
-void RenderService::remove(SeeThrough& s) { std::erase(seeThroughs_, &s); }
+void RenderService::remove(MeshRenderer& r) {
+    removeFrom(meshRenderers_, r);
+}
+void RenderService::add(Camera& c) {
+    addTo(cameras_, c);
+}
+void RenderService::remove(Camera& c) {
+    removeFrom(cameras_, c);
+}
+void RenderService::add(Light& l) {
+    addTo(lights_, l);
+}
+void RenderService::remove(Light& l) {
+    removeFrom(lights_, l);
+}
+void RenderService::add(SeeThrough& s) {
+    if (std::find(seeThroughs_.begin(), seeThroughs_.end(), &s) == seeThroughs_.end())
+        seeThroughs_.push_back(&s);
+}
+void RenderService::remove(SeeThrough& s) {
+    std::erase(seeThroughs_, &s);
+}
 
 void RenderService::setRenderer(Renderer* renderer) {
     if (renderer == renderer_) return;
@@ -87,8 +100,10 @@ void RenderService::setRenderer(Renderer* renderer) {
     }
     renderer_ = renderer;
     if (!renderer_) return;
-    for (auto& [name, m] : meshes_) m.gpu = renderer_->createMesh(m.data);
-    for (auto& [name, sp] : sprites_) sp.gpu = renderer_->createTexture(sp.image);
+    for (auto& [name, m] : meshes_)
+        m.gpu = renderer_->createMesh(m.data);
+    for (auto& [name, sp] : sprites_)
+        sp.gpu = renderer_->createTexture(sp.image);
     particleTexture_ = renderer_->createTexture(softDot(64));
 }
 
@@ -128,7 +143,8 @@ void RenderService::localBounds(const MeshRenderer& r, Vec3& min, Vec3& max) con
         }
         return b;
     }();
-    const Box& b = builtins[static_cast<std::size_t>(std::clamp(static_cast<int>(r.mesh), 0, kMeshKindCount - 1))];
+    const Box& b =
+        builtins[static_cast<std::size_t>(std::clamp(static_cast<int>(r.mesh), 0, kMeshKindCount - 1))];
     min = b.min;
     max = b.max;
 }
@@ -146,7 +162,8 @@ TextureHandle RenderService::sprite(const std::string& name) {
     auto it = sprites_.find(name);
     if (it != sprites_.end()) return it->second.gpu;
     // Shown as its plain shape; said once, not every frame.
-    if (missingSprites_.insert(name).second) log::warning("no sprite named \"" + name + "\"; drawn in plain colour");
+    if (missingSprites_.insert(name).second)
+        log::warning("no sprite named \"" + name + "\"; drawn in plain colour");
     return {};
 }
 
@@ -166,7 +183,9 @@ Camera* RenderService::mainCamera() const {
     return best;
 }
 
-Light* RenderService::sun() const { return lights_.empty() ? nullptr : lights_.front(); }
+Light* RenderService::sun() const {
+    return lights_.empty() ? nullptr : lights_.front();
+}
 
 MeshHandle RenderService::resolve(const MeshRenderer& r) const {
     if (r.meshName.empty()) return meshHandle(r.mesh);
@@ -178,7 +197,8 @@ void RenderService::addParticles(DrawList& out) {
     auto* fx = engine_.findService<FxService>();
     if (!fx) return;
     particles_.clear();
-    for (ParticleEffect* e : fx->effects()) e->appendInstances(particles_);
+    for (ParticleEffect* e : fx->effects())
+        e->appendInstances(particles_);
     for (const ParticleInstance& p : particles_) {
         Billboard b;
         b.position = p.position;
@@ -217,7 +237,8 @@ void RenderService::addUi(DrawList& out) {
 
 void RenderService::buildDrawList(DrawList& out) {
     // What hides a target fades as the picture is made: runs that draw nothing pay nothing.
-    for (std::size_t i = 0; i < seeThroughs_.size(); ++i) seeThroughs_[i]->catchUp(*this);
+    for (std::size_t i = 0; i < seeThroughs_.size(); ++i)
+        seeThroughs_[i]->catchUp(*this);
     out.reset();
     LayerMask mask = LayerMask::all();
     out.camera = currentView();
@@ -237,7 +258,8 @@ void RenderService::buildDrawList(DrawList& out) {
     addParticles(out);
     addUi(out);
     const glm::ivec2 size = screenSize();
-    for (auto& [id, contribute] : contributors_) contribute(out, Vec2(size));
+    for (auto& [id, contribute] : contributors_)
+        contribute(out, Vec2(size));
 }
 
 void RenderService::onStage(Stage stage) {

@@ -98,10 +98,8 @@ private:
         Image image;
         TextureHandle gpu;
     };
-    template <class T>
-    static void addTo(std::vector<T*>& list, T& item);
-    template <class T>
-    static void removeFrom(std::vector<T*>& list, T& item);
+    template <class T> static void addTo(std::vector<T*>& list, T& item);
+    template <class T> static void removeFrom(std::vector<T*>& list, T& item);
     MeshHandle resolve(const MeshRenderer& r) const;
     void addParticles(DrawList& out);
     void addUi(DrawList& out);

@@ -67,7 +67,8 @@ void SeeThrough::update(RenderService& render, float seconds) {
     const Vec3 eye = render.currentView().position;
     std::vector<Vec3> points;
     for (const Ref<Object>& target : targets)
-        if (target && target->activeInHierarchy()) points.push_back(target->transform().position() + Vec3(0, targetHeight, 0));
+        if (target && target->activeInHierarchy())
+            points.push_back(target->transform().position() + Vec3(0, targetHeight, 0));
 
     // What stands in the way: the occluder roots of every mesh a line of sight crosses.
     inTheWay_.clear();
@@ -101,7 +102,8 @@ void SeeThrough::update(RenderService& render, float seconds) {
         Faded& f = it->second;
         const bool blocking = f.blocking;
         f.blocking = false;
-        const float amount = blocking ? std::max(low, f.amount - step * (1 - low)) : std::min(1.0f, f.amount + step * (1 - low));
+        const float amount = blocking ? std::max(low, f.amount - step * (1 - low))
+                                      : std::min(1.0f, f.amount + step * (1 - low));
         f.amount = amount;
         if (!f.renderer) {
             it = faded_.erase(it);

@@ -8,46 +8,62 @@ namespace {
 
 ImageShape shapeOf(UiShape s) {
     switch (s) {
-    case UiShape::Rounded: return ImageShape::Rounded;
-    case UiShape::Circle: return ImageShape::Ellipse;
-    case UiShape::Rect: break;
+    case UiShape::Rounded:
+        return ImageShape::Rounded;
+    case UiShape::Circle:
+        return ImageShape::Ellipse;
+    case UiShape::Rect:
+        break;
     }
     return ImageShape::Rectangle;
 }
 
 FillMethod fillOf(UiFillMethod f) {
     switch (f) {
-    case UiFillMethod::Horizontal: return FillMethod::Horizontal;
-    case UiFillMethod::Vertical: return FillMethod::Vertical;
-    case UiFillMethod::Radial: return FillMethod::Radial;
-    case UiFillMethod::None: break;
+    case UiFillMethod::Horizontal:
+        return FillMethod::Horizontal;
+    case UiFillMethod::Vertical:
+        return FillMethod::Vertical;
+    case UiFillMethod::Radial:
+        return FillMethod::Radial;
+    case UiFillMethod::None:
+        break;
     }
     return FillMethod::None;
 }
 
 FillOrigin originOf(UiFillOrigin o) {
     switch (o) {
-    case UiFillOrigin::Right: return FillOrigin::Right;
-    case UiFillOrigin::Bottom: return FillOrigin::Bottom;
-    case UiFillOrigin::Top: return FillOrigin::Top;
-    case UiFillOrigin::Left: break;
+    case UiFillOrigin::Right:
+        return FillOrigin::Right;
+    case UiFillOrigin::Bottom:
+        return FillOrigin::Bottom;
+    case UiFillOrigin::Top:
+        return FillOrigin::Top;
+    case UiFillOrigin::Left:
+        break;
     }
     return FillOrigin::Left;
 }
 
 TextAlign alignOf(UiTextAlign a) {
-    return a == UiTextAlign::Center ? TextAlign::Center : a == UiTextAlign::Right ? TextAlign::Right : TextAlign::Left;
+    return a == UiTextAlign::Center  ? TextAlign::Center
+           : a == UiTextAlign::Right ? TextAlign::Right
+                                     : TextAlign::Left;
 }
 
 TextVAlign vAlignOf(UiTextVAlign a) {
-    return a == UiTextVAlign::Middle ? TextVAlign::Middle : a == UiTextVAlign::Bottom ? TextVAlign::Bottom : TextVAlign::Top;
+    return a == UiTextVAlign::Middle   ? TextVAlign::Middle
+           : a == UiTextVAlign::Bottom ? TextVAlign::Bottom
+                                       : TextVAlign::Top;
 }
 
 } // namespace
 
 void appendUi(const UiDrawList& ui, DrawList& out, Font* font, const SpriteLookup& sprites) {
     for (const UiDrawLayer& layer : ui.layers) {
-        UiLayer& l = layer.world ? out.addLayer(UiSpace::World, layer.transform, true) : out.addLayer(UiSpace::Screen);
+        UiLayer& l =
+            layer.world ? out.addLayer(UiSpace::World, layer.transform, true) : out.addLayer(UiSpace::Screen);
         for (const UiDrawItem& item : layer.items) {
             if (const auto* q = std::get_if<UiDrawQuad>(&item)) {
                 UiQuad quad;

@@ -72,7 +72,8 @@ std::optional<float> readFloat(const nlohmann::json& v) {
 }
 
 bool is(const std::string& key, std::string_view word) {
-    return key.size() == word.size() && std::char_traits<char>::compare(key.data(), word.data(), word.size()) == 0;
+    return key.size() == word.size() &&
+           std::char_traits<char>::compare(key.data(), word.data(), word.size()) == 0;
 }
 
 bool isCommentKey(const std::string& key) {

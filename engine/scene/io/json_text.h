@@ -25,8 +25,7 @@ bool isCommentKey(const std::string& key);
 bool is(const std::string& key, std::string_view word);
 
 // [x, y] or [x, y, z] of numbers that fit finite floats.
-template <int N>
-bool readVector(const nlohmann::json& v, glm::vec<N, float>& out) {
+template <int N> bool readVector(const nlohmann::json& v, glm::vec<N, float>& out) {
     if (!v.is_array() || v.size() != N) return false;
     for (int i = 0; i < N; ++i) {
         auto f = readFloat(v[static_cast<std::size_t>(i)]);

@@ -12,7 +12,6 @@
 
 namespace eng::sceneio {
 
-
 namespace {
 
 std::uint64_t addCapped(std::uint64_t a, std::uint64_t b) {
@@ -50,8 +49,10 @@ std::string replaceOverflows(std::string_view text, std::string& first, std::str
         const char c = text[i];
         if (inString) {
             out += c;
-            if (c == '\\' && i + 1 < text.size()) out += text[++i];
-            else if (c == '"') inString = false;
+            if (c == '\\' && i + 1 < text.size())
+                out += text[++i];
+            else if (c == '"')
+                inString = false;
             ++i;
             ++column;
             continue;
@@ -59,7 +60,8 @@ std::string replaceOverflows(std::string_view text, std::string& first, std::str
         if (c == '"') inString = true;
         if (c >= '0' && c <= '9') {
             std::size_t end = i;
-            while (end < text.size() && std::strchr("0123456789.eE+-", text[end])) ++end;
+            while (end < text.size() && std::strchr("0123456789.eE+-", text[end]))
+                ++end;
             const std::string literal(text.substr(i, end - i));
             errno = 0;
             const double value = std::strtod(literal.c_str(), nullptr);
@@ -147,16 +149,14 @@ void Loader::parse(std::string_view text) {
     if (templates) {
         for (std::size_t i = 0; i < templates->size(); ++i) {
             TemplateDecl& t = templates_.emplace_back();
-            DeclNode& root =
-                parseNode((*templates)[i], nullptr, t, "", "templates", i, 0);
+            DeclNode& root = parseNode((*templates)[i], nullptr, t, "", "templates", i, 0);
             if (root.id.empty()) throw Fault(at(root.path) + "a template needs an id");
             t.roots.push_back(&root);
         }
     }
     if (objects) {
         for (std::size_t i = 0; i < objects->size(); ++i)
-            scene_.roots.push_back(
-                &parseNode((*objects)[i], nullptr, scene_, "", "objects", i, 0));
+            scene_.roots.push_back(&parseNode((*objects)[i], nullptr, scene_, "", "objects", i, 0));
     }
     linkInstances();
 
@@ -433,8 +433,10 @@ int Loader::newExpansion(const TemplateDecl& t, int parent) {
 void Loader::addSource(ExpComp& comp, const Json* fields, int context) {
     const int i = static_cast<int>(sources_.size());
     sources_.push_back({fields, context});
-    if (comp.lastSource >= 0) sources_[static_cast<std::size_t>(comp.lastSource)].next = i;
-    else comp.firstSource = i;
+    if (comp.lastSource >= 0)
+        sources_[static_cast<std::size_t>(comp.lastSource)].next = i;
+    else
+        comp.firstSource = i;
     comp.lastSource = i;
 }
 
@@ -530,8 +532,10 @@ int Loader::expandNode(const DeclNode& d, int parent, int context, bool isTempla
         n.isTemplate = isTemplate;
         if (parent >= 0) {
             ExpNode& p = nodes_[static_cast<std::size_t>(parent)];
-            if (p.lastChild >= 0) nodes_[static_cast<std::size_t>(p.lastChild)].nextSibling = self;
-            else p.firstChild = self;
+            if (p.lastChild >= 0)
+                nodes_[static_cast<std::size_t>(p.lastChild)].nextSibling = self;
+            else
+                p.firstChild = self;
             p.lastChild = self;
         }
     }
@@ -598,8 +602,8 @@ void Loader::addFieldSources(int node, const Json& fields, int context, const st
         if (isCommentKey(key)) continue;
         // Said only in a fault, so put together only for one.
         auto where = [&] {
-            return (overridePath ? "overrides '" + *overridePath + "': fields" : std::string("fields")) + " '" +
-                   key + "'";
+            return (overridePath ? "overrides '" + *overridePath + "': fields" : std::string("fields")) +
+                   " '" + key + "'";
         };
         if (!it.value().is_object())
             throw Fault(at(nodePath(node)) + where() + ": expected an object of field values, got " +
@@ -608,7 +612,8 @@ void Loader::addFieldSources(int node, const Json& fields, int context, const st
         if (key[0] == '#') {
             auto id = ids_.find(key.substr(1));
             if (id == ids_.end() || !id->second.comp)
-                throw Fault(at(nodePath(node)) + where() + ": no component has the id '" + key.substr(1) + "'");
+                throw Fault(at(nodePath(node)) + where() + ": no component has the id '" + key.substr(1) +
+                            "'");
             for (ExpComp& c : n.comps)
                 if (c.origin == id->second.comp) chosen = &c;
             if (!chosen) throw Fault(at(nodePath(node)) + where() + ": that component is not on this object");
@@ -627,8 +632,8 @@ void Loader::addFieldSources(int node, const Json& fields, int context, const st
                 }
             if (count == 0) throw Fault(at(nodePath(node)) + where() + ": this object has no " + key);
             if (count > 1)
-                throw Fault(at(nodePath(node)) + where() + ": this object has " + std::to_string(count) + " " +
-                            key + " components; give the one meant an id and write \"#id\"");
+                throw Fault(at(nodePath(node)) + where() + ": this object has " + std::to_string(count) +
+                            " " + key + " components; give the one meant an id and write \"#id\"");
         }
         addSource(*chosen, &it.value(), context);
     }

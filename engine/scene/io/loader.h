@@ -179,10 +179,12 @@ private:
     void addFieldSources(int node, const Json& fields, int context, const std::string* overridePath);
     int findPath(int from, std::string_view path) const;
     int& copyOf(int expansion, int local) {
-        return copies_[static_cast<std::size_t>(expansions_[static_cast<std::size_t>(expansion)].copies + local)];
+        return copies_[static_cast<std::size_t>(expansions_[static_cast<std::size_t>(expansion)].copies +
+                                                local)];
     }
     int copyOf(int expansion, int local) const {
-        return copies_[static_cast<std::size_t>(expansions_[static_cast<std::size_t>(expansion)].copies + local)];
+        return copies_[static_cast<std::size_t>(expansions_[static_cast<std::size_t>(expansion)].copies +
+                                                local)];
     }
     void addSource(ExpComp& comp, const Json* fields, int context);
     template <class F> void forEachSource(const ExpComp& comp, F&& f) const {
@@ -250,7 +252,7 @@ private:
         std::vector<Field> fields;
     };
     std::vector<CopyPlan> copyPlans_; // see TemplateDecl::copyPlan
-    std::vector<char*> copyTargets_; // the components of the copy being made
+    std::vector<char*> copyTargets_;  // the components of the copy being made
 };
 
 } // namespace eng::sceneio

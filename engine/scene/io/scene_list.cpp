@@ -107,7 +107,8 @@ SceneListResult loadSceneList(const std::filesystem::path& path) {
     SceneListResult result;
     FileRead<std::string> text = readFileText(path);
     if (!text) {
-        result.error = file + (text.fault == FileFault::CannotOpen ? ": cannot open " : ": cannot read ") + path.string();
+        result.error = file + (text.fault == FileFault::CannotOpen ? ": cannot open " : ": cannot read ") +
+                       path.string();
         return result;
     }
     try {

@@ -12,7 +12,6 @@
 
 namespace eng::sceneio {
 
-
 // "Type.field[2].price" for error texts, built only when one is needed.
 struct Label {
     const Label* parent = nullptr;
@@ -199,7 +198,8 @@ void Loader::walk(const Json& v, const FieldType& t, void* dst, const Label& lab
         if constexpr (Apply) {
             // Only a field whose type the registry does not know can refuse here.
             if (!t.setComponent(dst, target))
-                fail(w.node, label.str() + ": reference '" + written.text() + "' does not fit a " + t.describe());
+                fail(w.node,
+                     label.str() + ": reference '" + written.text() + "' does not fit a " + t.describe());
         }
         break;
     }
@@ -244,8 +244,10 @@ void Loader::walk(const Json& v, const FieldType& t, void* dst, const Label& lab
         const std::string& written = v.get_ref<const std::string&>();
         const std::filesystem::path relative(written);
         bool inside = relative.is_relative() && !relative.has_root_name();
-        for (const auto& part : relative) inside = inside && part != "..";
-        if (!inside) fail(w.node, label.str() + ": '" + written + "' is not a path inside the content folder");
+        for (const auto& part : relative)
+            inside = inside && part != "..";
+        if (!inside)
+            fail(w.node, label.str() + ": '" + written + "' is not a path inside the content folder");
         const std::filesystem::path file = settings_.contentFolder / relative;
         // A file that goes between the check and the build still fails the load as a whole:
         // a build that throws is discarded.
@@ -316,7 +318,8 @@ template <bool Apply> void Loader::walkEvent(const Json& v, void* dst, const Lab
                          (named ? named->name : "component with the operation '" + op + "'"));
             if (count > 1)
                 failCall(
-                    "'" + written.text() + "' (" + nodePath(found.node) + ") has " + std::to_string(count) + " " +
+                    "'" + written.text() + "' (" + nodePath(found.node) + ") has " + std::to_string(count) +
+                    " " +
                     (named ? named->name + " components" : "components with the operation '" + op + "'") +
                     "; give the one meant an id and target it");
         }
@@ -430,13 +433,15 @@ Target Loader::locate(const RefText& written, const Label& label, const Where& w
     return {node, -1};
 }
 
-Target Loader::componentFor(const RefText& written, const FieldType& t, const Label& label, const Where& w) const {
+Target Loader::componentFor(const RefText& written, const FieldType& t, const Label& label,
+                            const Where& w) const {
     Target found = locate(written, label, w);
     const TypeInfo* want = t.refTypeInfo(); // null for an unregistered base such as Component
     const TypeInfo* named = nullptr;
     if (written.component) {
         named = registry().find(*written.component);
-        if (!named) fail(w.node, label.str() + ": unknown component type '" + std::string(*written.component) + "'");
+        if (!named)
+            fail(w.node, label.str() + ": unknown component type '" + std::string(*written.component) + "'");
         if (want && !named->isA(*want))
             fail(w.node, label.str() + ": reference '" + written.text() + "': a " + named->name +
                              " does not fit a " + t.describe());
@@ -446,8 +451,8 @@ Target Loader::componentFor(const RefText& written, const FieldType& t, const La
         const TypeInfo* type = node.comps[static_cast<std::size_t>(found.comp)].type;
         const TypeInfo* need = named ? named : want;
         if (need && !type->isA(*need))
-            fail(w.node, label.str() + ": reference '" + written.text() + "' is a " + type->name + ", expected " +
-                             (named ? "a " + named->name : t.describe()));
+            fail(w.node, label.str() + ": reference '" + written.text() + "' is a " + type->name +
+                             ", expected " + (named ? "a " + named->name : t.describe()));
         return found;
     }
     const TypeInfo* need = named ? named : want;
@@ -459,8 +464,8 @@ Target Loader::componentFor(const RefText& written, const FieldType& t, const La
         }
     std::string what = need ? need->name : std::string("component");
     if (count == 0)
-        fail(w.node,
-             label.str() + ": reference '" + written.text() + "': " + nodePath(found.node) + " has no " + what);
+        fail(w.node, label.str() + ": reference '" + written.text() + "': " + nodePath(found.node) +
+                         " has no " + what);
     if (count > 1)
         fail(w.node, label.str() + ": reference '" + written.text() + "': " + nodePath(found.node) + " has " +
                          std::to_string(count) + (need ? " " + need->name : std::string()) +
@@ -529,7 +534,8 @@ void Loader::build(Scene& scene) {
     // come first in the list, so a template is finished before anything copies it.
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
         if (nodes_[i].copyFrom >= 0)
-            copyValues(*nodes_[i].copyOfTemplate, nodes_[i].copyFrom, static_cast<int>(i), nodes_[i].copyCount);
+            copyValues(*nodes_[i].copyOfTemplate, nodes_[i].copyFrom, static_cast<int>(i),
+                       nodes_[i].copyCount);
         for (ExpComp& comp : nodes_[i].comps)
             forEachSource(comp, [&](const FieldSource& source) {
                 if (!expansions_[static_cast<std::size_t>(source.context)].copied)
@@ -585,18 +591,42 @@ void Loader::copyValues(TemplateDecl& t, int from, int to, int count) {
 void Loader::copyValue(const FieldType& t, void* dst, const void* src) {
     auto copy = [&]<class T>(T*) { as<T>(dst) = *static_cast<const T*>(src); };
     switch (t.kind) {
-    case FieldKind::Bool: copy(static_cast<bool*>(nullptr)); break;
-    case FieldKind::Int: copy(static_cast<int*>(nullptr)); break;
-    case FieldKind::Float: copy(static_cast<float*>(nullptr)); break;
-    case FieldKind::String: copy(static_cast<std::string*>(nullptr)); break;
-    case FieldKind::Vec2: copy(static_cast<Vec2*>(nullptr)); break;
-    case FieldKind::Vec3: copy(static_cast<Vec3*>(nullptr)); break;
-    case FieldKind::Color: copy(static_cast<Color*>(nullptr)); break;
-    case FieldKind::Rotation: copy(static_cast<Quat*>(nullptr)); break;
-    case FieldKind::LayerMask: copy(static_cast<LayerMask*>(nullptr)); break;
-    case FieldKind::ObjectRef: copy(static_cast<Ref<Object>*>(nullptr)); break;
-    case FieldKind::Event: copy(static_cast<SceneEvent*>(nullptr)); break;
-    case FieldKind::Enum: t.setEnum(dst, t.getEnum(src)); break;
+    case FieldKind::Bool:
+        copy(static_cast<bool*>(nullptr));
+        break;
+    case FieldKind::Int:
+        copy(static_cast<int*>(nullptr));
+        break;
+    case FieldKind::Float:
+        copy(static_cast<float*>(nullptr));
+        break;
+    case FieldKind::String:
+        copy(static_cast<std::string*>(nullptr));
+        break;
+    case FieldKind::Vec2:
+        copy(static_cast<Vec2*>(nullptr));
+        break;
+    case FieldKind::Vec3:
+        copy(static_cast<Vec3*>(nullptr));
+        break;
+    case FieldKind::Color:
+        copy(static_cast<Color*>(nullptr));
+        break;
+    case FieldKind::Rotation:
+        copy(static_cast<Quat*>(nullptr));
+        break;
+    case FieldKind::LayerMask:
+        copy(static_cast<LayerMask*>(nullptr));
+        break;
+    case FieldKind::ObjectRef:
+        copy(static_cast<Ref<Object>*>(nullptr));
+        break;
+    case FieldKind::Event:
+        copy(static_cast<SceneEvent*>(nullptr));
+        break;
+    case FieldKind::Enum:
+        t.setEnum(dst, t.getEnum(src));
+        break;
     case FieldKind::ComponentRef: {
         // Copying the handle is what remaps it.
         const Ref<Component> original(t.getComponent(src));
@@ -617,7 +647,9 @@ void Loader::copyValue(const FieldType& t, void* dst, const void* src) {
         for (const FieldInfo& f : t.structInfo()->fields)
             copyValue(*f.type, f.access(dst), f.access(const_cast<void*>(src)));
         break;
-    case FieldKind::Asset: t.copy(dst, src); break;
+    case FieldKind::Asset:
+        t.copy(dst, src);
+        break;
     }
 }
 

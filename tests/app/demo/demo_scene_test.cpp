@@ -78,7 +78,8 @@ TEST_F(DemoScene, TheHatLandsOnTheCrateAndTheCameraFollowsIt) {
     runner.stepSeconds(2.0); // the camera settles behind the stopped crate
     const Vec3 at = crate.transform().position();
     EXPECT_GT(glm::distance(at, Vec3(0, 0.6f, 0)), 4.0f) << "the crate drove off";
-    EXPECT_LT(glm::distance(camera.transform().position() - at, offset), 0.05f) << "the camera kept its offset";
+    EXPECT_LT(glm::distance(camera.transform().position() - at, offset), 0.05f)
+        << "the camera kept its offset";
 
     const UiBox& box = find("HatButton").getComponent<UiRect>()->screenBox();
     Vec2 centre = box.min + box.size * 0.5f;
@@ -113,6 +114,7 @@ TEST(DemoRun, EndsWithTheDemosLineNotTheGamesSummary) {
     options.scene = 1;
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(app::runGame(options), 0);
-    EXPECT_NE(::testing::internal::GetCapturedStdout().find("money "), std::string::npos) << "the game's own line";
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("money "), std::string::npos)
+        << "the game's own line";
     log::setStderrEnabled(true);
 }

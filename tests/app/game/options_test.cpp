@@ -6,8 +6,8 @@ using app::Options;
 using app::parseOptions;
 
 TEST(Options, ParsesEveryFlag) {
-    auto r = parseOptions({"--headless", "--seconds", "12.5", "--seed", "42", "--save-dir", "/tmp/s", "--fresh",
-                           "--screenshot", "shot.png", "--at", "3", "--scene", "2", "--mute"});
+    auto r = parseOptions({"--headless", "--seconds", "12.5", "--seed", "42", "--save-dir", "/tmp/s",
+                           "--fresh", "--screenshot", "shot.png", "--at", "3", "--scene", "2", "--mute"});
     ASSERT_TRUE(std::holds_alternative<Options>(r)) << std::get<std::string>(r);
     const Options& o = std::get<Options>(r);
     EXPECT_TRUE(o.headless);
@@ -44,7 +44,8 @@ TEST(Options, WrongArgumentsNameTheProblem) {
         {{"--replay"}, "--replay needs a recorded file"},
         {{"--replay", "a.txt", "--record", "a.txt"}, "--record would overwrite the file --replay reads"},
         {{"--trace-hashes", "--headless"}, "--trace-hashes needs --record or --replay"},
-        {{"--screenshot", "s.png", "--at", "30", "--seconds", "10"}, "--at is past the end of the run (--seconds)"},
+        {{"--screenshot", "s.png", "--at", "30", "--seconds", "10"},
+         "--at is past the end of the run (--seconds)"},
     };
     for (const Case& c : cases) {
         auto r = parseOptions(c.args);
@@ -64,13 +65,15 @@ TEST(Options, SafeAreaTakesFourEdgesInPoints) {
     EXPECT_EQ(o.safeArea->left, 0);
     EXPECT_TRUE(o.verbose);
     EXPECT_TRUE(o.version);
-    for (const char* bad : {"44,0,34", "44,0,34,0,1", "44,,34,0", "a,b,c,d", "-1,0,0,0", "44;0;34;0", "", "1e9,0,0,0"}) {
+    for (const char* bad :
+         {"44,0,34", "44,0,34,0,1", "44,,34,0", "a,b,c,d", "-1,0,0,0", "44;0;34;0", "", "1e9,0,0,0"}) {
         auto e = parseOptions({"--safe-area", bad});
         ASSERT_TRUE(std::holds_alternative<std::string>(e)) << bad;
-        EXPECT_EQ(std::get<std::string>(e),
-                  "--safe-area: '" + std::string(bad) + "' is not four numbers of points (top,right,bottom,left)");
+        EXPECT_EQ(std::get<std::string>(e), "--safe-area: '" + std::string(bad) +
+                                                "' is not four numbers of points (top,right,bottom,left)");
     }
-    EXPECT_EQ(std::get<std::string>(parseOptions({"--safe-area"})), "--safe-area needs four numbers: top,right,bottom,left");
+    EXPECT_EQ(std::get<std::string>(parseOptions({"--safe-area"})),
+              "--safe-area needs four numbers: top,right,bottom,left");
 }
 
 // Every flag the parser takes has its line in --help, and every line names a flag it takes.
@@ -95,16 +98,17 @@ TEST(Options, EveryValueFlagRejectsEveryKindOfBadValue) {
         std::string name;
         bool numeric; // numbers only; otherwise any text but an empty one or a flag
     } flags[] = {
-        {"--seconds", true}, {"--seed", true}, {"--scene", true}, {"--at", true}, {"--memory-report", true},
-        {"--save-dir", false}, {"--screenshot", false}, {"--safe-area", true},
+        {"--seconds", true},       {"--seed", true},      {"--scene", true},       {"--at", true},
+        {"--memory-report", true}, {"--save-dir", false}, {"--screenshot", false}, {"--safe-area", true},
     };
-    const std::vector<std::string> badNumbers = {"", "ten", "-1", "1e400", "99999999999999999999999", "nan", "inf",
-                                                 "-inf", "1e300", "0x10", " 5"};
+    const std::vector<std::string> badNumbers = {
+        "", "ten", "-1", "1e400", "99999999999999999999999", "nan", "inf", "-inf", "1e300", "0x10", " 5"};
     for (const Flag& f : flags) {
         SCOPED_TRACE(f.name);
         std::vector<std::vector<std::string>> bad = {{f.name}, {f.name, "--headless"}};
         if (f.numeric)
-            for (const std::string& v : badNumbers) bad.push_back({f.name, v});
+            for (const std::string& v : badNumbers)
+                bad.push_back({f.name, v});
         else
             bad.push_back({f.name, ""});
         for (std::vector<std::string> args : bad) {

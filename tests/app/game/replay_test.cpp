@@ -25,10 +25,14 @@ eng::InputRecording thumbOnTheStick(std::uint64_t seed) {
     r.changes.push_back({0, eng::Vec2(1080, 1920), {}});
     r.changes.push_back({30, std::nullopt, {eng::PointerEvent{1, eng::PointerPhase::Down, {540, 1500}}}});
     for (int f = 31; f < 270; f += 3)
-        r.changes.push_back({f, std::nullopt, {eng::PointerEvent{1, eng::PointerPhase::Move, {540 - 0.2f * (f - 30), 1300}}}});
+        r.changes.push_back({f,
+                             std::nullopt,
+                             {eng::PointerEvent{1, eng::PointerPhase::Move, {540 - 0.2f * (f - 30), 1300}}}});
     r.changes.push_back({270, std::nullopt, {eng::PointerEvent{1, eng::PointerPhase::Up, {492, 1300}}}});
-    r.changes.push_back({400, std::nullopt, {eng::PointerEvent{1, eng::PointerPhase::Down, {540, 1500}},
-                                             eng::PointerEvent{1, eng::PointerPhase::Move, {700, 1480}}}});
+    r.changes.push_back({400,
+                         std::nullopt,
+                         {eng::PointerEvent{1, eng::PointerPhase::Down, {540, 1500}},
+                          eng::PointerEvent{1, eng::PointerPhase::Move, {700, 1480}}}});
     r.changes.push_back({560, std::nullopt, {eng::PointerEvent{1, eng::PointerPhase::Up, {700, 1480}}}});
     return r;
 }
@@ -76,7 +80,9 @@ TEST_F(Replay, TheSameSeedAndInputGiveTheSameGameAndAnotherSeedAnother) {
     const Outcome first = replay(path);
     ASSERT_EQ(first.code, 0) << first.err;
     EXPECT_EQ(first.out.rfind("money ", 0), 0u) << first.out;
-    EXPECT_NE(first.out.find(", districts built 0, cleaned 0, towns finished 0, state hash "), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find(", districts built 0, cleaned 0, towns finished 0, state hash "),
+              std::string::npos)
+        << first.out;
     ASSERT_EQ(first.hash().size(), 16u) << first.out;
     const Outcome second = replay(path);
     EXPECT_EQ(second.out, first.out);
@@ -96,7 +102,8 @@ TEST_F(Replay, TheSameSeedAndInputGiveTheSameGameAndAnotherSeedAnother) {
     EXPECT_EQ(replay(again).hash(), first.hash());
     auto a = eng::loadRecording(path), b = eng::loadRecording(again);
     ASSERT_TRUE(std::holds_alternative<eng::InputRecording>(b)) << std::get<std::string>(b);
-    EXPECT_EQ(eng::formatRecording(std::get<eng::InputRecording>(b)), eng::formatRecording(std::get<eng::InputRecording>(a)));
+    EXPECT_EQ(eng::formatRecording(std::get<eng::InputRecording>(b)),
+              eng::formatRecording(std::get<eng::InputRecording>(a)));
 }
 
 // The hash trace: a line per frame, the same for the same game, and where two games part it
@@ -112,7 +119,9 @@ TEST_F(Replay, TheHashTraceShowsTheFrameWhereTwoGamesPart) {
         std::istringstream lines(r.out);
         std::string line;
         while (std::getline(lines, line) && line.rfind("frame ", 0) == 0) {
-            EXPECT_EQ(line, "frame " + std::to_string(hashes.size()) + " hash " + line.substr(line.size() - 16)) << line;
+            EXPECT_EQ(line,
+                      "frame " + std::to_string(hashes.size()) + " hash " + line.substr(line.size() - 16))
+                << line;
             hashes.push_back(line.substr(line.size() - 16));
         }
         EXPECT_EQ(line.substr(line.size() - 16), r.hash()) << "the summary line comes after the trace";
@@ -128,7 +137,8 @@ TEST_F(Replay, TheHashTraceShowsTheFrameWhereTwoGamesPart) {
     const std::vector<std::string> without = trace(file("still.txt", still));
     ASSERT_EQ(without.size(), 600u);
     std::size_t parted = 0;
-    while (parted < 600 && without[parted] == thumb[parted]) ++parted;
+    while (parted < 600 && without[parted] == thumb[parted])
+        ++parted;
     EXPECT_GE(parted, 30u);
     EXPECT_LT(parted, 90u) << "the truck moves off soon after the thumb lands";
 }
@@ -144,7 +154,8 @@ TEST_F(Replay, AHeadlessRunLeavesItsPicturesInTheSaveFolder) {
     ASSERT_EQ(r.code, 0) << r.err;
     for (const char* name : {"shot-00m01s.png", "shot-00m02s.png", "shot-last.png"}) {
         EXPECT_TRUE(std::filesystem::file_size(dir.path() / name) > 1000) << name;
-        EXPECT_NE(r.out.find("screenshot: " + (dir.path() / name).string() + "\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("screenshot: " + (dir.path() / name).string() + "\n"), std::string::npos)
+            << r.out;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "shot-00m03s.png"));
     EXPECT_NE(r.out.find("\nmoney "), std::string::npos) << "the summary comes last";
@@ -160,7 +171,8 @@ TEST_F(Replay, PicturesWithinOneSecondGetNamesOfTheirOwn) {
     const Outcome r = run(o);
     ASSERT_EQ(r.code, 0) << r.err;
     int announced = 0;
-    for (std::size_t at = r.out.find("screenshot: "); at != std::string::npos; at = r.out.find("screenshot: ", at + 1))
+    for (std::size_t at = r.out.find("screenshot: "); at != std::string::npos;
+         at = r.out.find("screenshot: ", at + 1))
         ++announced;
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
@@ -178,7 +190,8 @@ TEST_F(Replay, ABadFileIsRefusedWithWhatIsWrongAndNothingRuns) {
     const Outcome bad = replay(path);
     EXPECT_EQ(bad.code, 1);
     EXPECT_EQ(bad.out, "") << "no summary for a game that never ran";
-    EXPECT_NE(bad.err.find("notes.txt: line 5: 'sideways' is no pointer phase"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("notes.txt: line 5: 'sideways' is no pointer phase"), std::string::npos)
+        << bad.err;
 
     const Outcome missing = replay((dir.path() / "nowhere.txt").string());
     EXPECT_EQ(missing.code, 1);

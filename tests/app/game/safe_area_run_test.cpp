@@ -13,12 +13,14 @@
 
 namespace {
 
-bool white(eng::Color32 c) { return c.r > 235 && c.g > 235 && c.b > 235; }
+bool white(eng::Color32 c) {
+    return c.r > 235 && c.g > 235 && c.b > 235;
+}
 
 // Down the column from `y`, the first row where `inside` stops holding.
-template <class Inside>
-int edgeBelow(const eng::Image& img, int x, int y, Inside inside) {
-    while (y < img.height && inside(img.pixel(x, y))) ++y;
+template <class Inside> int edgeBelow(const eng::Image& img, int x, int y, Inside inside) {
+    while (y < img.height && inside(img.pixel(x, y)))
+        ++y;
     return y;
 }
 
@@ -26,8 +28,11 @@ TEST(SafeAreaRun, TheHudMovesInsideTheFakedNotchAndHomeBar) {
     eng::log::setStderrEnabled(false);
     eng::test::TempDir dir;
     auto picture = [&](const char* name, std::vector<std::string> extra) -> std::optional<eng::Image> {
-        std::vector<std::string> args{"--headless", "--fresh", "--scene", "1", "--save-dir", dir.path().string(),
-                                      "--screenshot", (dir / name).string(), "--at", "1"};
+        std::vector<std::string> args{"--headless",   "--fresh",
+                                      "--scene",      "1",
+                                      "--save-dir",   dir.path().string(),
+                                      "--screenshot", (dir / name).string(),
+                                      "--at",         "1"};
         args.insert(args.end(), extra.begin(), extra.end());
         auto parsed = app::parseOptions(args);
         EXPECT_TRUE(std::holds_alternative<app::Options>(parsed));

@@ -52,6 +52,7 @@ TEST(SoundRun, AHeadlessRunMixesNothingUnlessItsSoundIsMeasured) {
     EXPECT_EQ(app::runGame(options, &summary), 0);
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(summary.soundRms, 0.0);
-    for (const eng::LogEntry& e : log.entries()) EXPECT_NE(e.message.rfind("sound:", 0), 0u) << e.message;
+    for (const eng::LogEntry& e : log.entries())
+        EXPECT_NE(e.message.rfind("sound:", 0), 0u) << e.message;
     eng::log::setStderrEnabled(true);
 }

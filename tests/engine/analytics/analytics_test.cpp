@@ -94,8 +94,9 @@ TEST_F(AnalyticsTest, EventsCarryTheGameTimeBesideTheWallClockTime) {
     const auto lines = linesOf(file);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], R"({"time":"2024-05-01T12:00:00.000Z","source":"game","event":"GameplayStarted"})");
-    EXPECT_EQ(lines[1],
-              R"({"time":"2024-05-01T12:00:00.250Z","gameTime":612.346,"source":"game","event":"LevelReached: 2"})");
+    EXPECT_EQ(
+        lines[1],
+        R"({"time":"2024-05-01T12:00:00.250Z","gameTime":612.346,"source":"game","event":"LevelReached: 2"})");
     const JsonLinesRead back = readJsonLines(file);
     ASSERT_EQ(back.events.size(), 2u);
     EXPECT_LT(back.events[0].gameTime, 0);
@@ -141,7 +142,8 @@ static void playOneEvent(const std::filesystem::path& file, const char* name) {
 TEST_F(AnalyticsTest, ALaterRunAppendsToTheFile) {
     test::TempDir dir;
     const auto file = dir / "nested" / kAnalyticsFileName;
-    for (const char* name : {"first run", "second run"}) playOneEvent(file, name);
+    for (const char* name : {"first run", "second run"})
+        playOneEvent(file, name);
     const auto lines = linesOf(file);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(json::parse(lines[0])["event"], "first run");
@@ -161,7 +163,8 @@ TEST_F(AnalyticsTest, ARunAfterAKillMidLineStartsOnAFreshLineAndReadersSkipTheBr
     }
     const std::string whole = test::readFile(file);
     test::writeFile(file, whole + whole.substr(0, whole.size() / 2)); // the kill, halfway through a line
-    for (const char* name : {"next run", "the run after"}) playOneEvent(file, name);
+    for (const char* name : {"next run", "the run after"})
+        playOneEvent(file, name);
     const auto lines = linesOf(file);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(json::parse(lines[2])["event"], "next run");
@@ -217,7 +220,8 @@ TEST_F(AnalyticsTest, AnUnwritableFileIsLoggedAndNothingBreaks) {
         EXPECT_FALSE(sink.isOpen());
         AnalyticsClient client(sink);
         client.initialise();
-        for (int i = 0; i < 50; ++i) client.designEvent("GameplayStarted");
+        for (int i = 0; i < 50; ++i)
+            client.designEvent("GameplayStarted");
     }
     // One error when it can't be opened, not one per event: the drops are counted at the end.
     EXPECT_EQ(log.count(LogLevel::Error), 1);
@@ -236,7 +240,8 @@ TEST_F(AnalyticsTest, AFullDiskCostsOneErrorAndTheFileStillReads) {
     client.initialise();
     client.designEvent("before");
     test::writeFile(disk.path() / "filler", std::string(64 * 1024, 'x')); // takes what is left
-    for (int i = 0; i < 40; ++i) client.designEvent("lost " + std::to_string(i) + std::string(200, '.'));
+    for (int i = 0; i < 40; ++i)
+        client.designEvent("lost " + std::to_string(i) + std::string(200, '.'));
     EXPECT_EQ(log.count(LogLevel::Error), 1);
     std::filesystem::remove(disk.path() / "filler");
     client.designEvent("after");

@@ -7,8 +7,8 @@
 #include "engine/physics/volume.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/io/scene_file.h"
-#include "tests/engine/registry_walk.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/engine/registry_walk.h"
 
 using namespace eng;
 

@@ -19,12 +19,13 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Within `ulps` units in the last place of the reference (absolutely, near zero).
 void expectClose(double got, double want, double ulps, const char* what, double at) {
     const double unit = std::max(std::fabs(want), 1e-300) * std::numeric_limits<double>::epsilon();
-    EXPECT_LE(std::fabs(got - want), ulps * std::max(unit, 1e-17)) << what << "(" << at << "): " << got
-                                                                      << " against " << want;
+    EXPECT_LE(std::fabs(got - want), ulps * std::max(unit, 1e-17))
+        << what << "(" << at << "): " << got << " against " << want;
 }
 void expectCloseF(float got, float want, const char* what, float at) {
     const float unit = std::max(std::fabs(want), 1e-30f) * std::numeric_limits<float>::epsilon();
-    EXPECT_LE(std::fabs(got - want), std::max(unit, 1e-9f)) << what << "(" << at << "): " << got << " against " << want;
+    EXPECT_LE(std::fabs(got - want), std::max(unit, 1e-9f))
+        << what << "(" << at << "): " << got << " against " << want;
 }
 
 } // namespace
@@ -59,15 +60,16 @@ TEST(DetMath, Atan2FollowsTheLibraryInEveryQuadrantAndAtItsEdges) {
             const double y = r * std::sin(a), x = r * std::cos(a);
             expectClose(dm::atan2(y, x), std::atan2(y, x), 2, "atan2", a);
             expectCloseF(dm::atan2(static_cast<float>(y), static_cast<float>(x)),
-                         std::atan2(static_cast<float>(y), static_cast<float>(x)), "atan2f", static_cast<float>(a));
+                         std::atan2(static_cast<float>(y), static_cast<float>(x)), "atan2f",
+                         static_cast<float>(a));
         }
     struct Case {
         double y, x;
     } edges[] = {
-        {0.0, 1.0},   {-0.0, 1.0},  {0.0, -1.0}, {-0.0, -1.0}, {0.0, 0.0},   {-0.0, 0.0},  {0.0, -0.0},
-        {-0.0, -0.0}, {1.0, 0.0},   {-1.0, 0.0}, {1.0, -0.0},  {kInf, 1.0},  {-kInf, 1.0}, {1.0, kInf},
-        {1.0, -kInf}, {-1.0, kInf}, {-1.0, -kInf}, {kInf, kInf}, {kInf, -kInf}, {-kInf, kInf}, {-kInf, -kInf},
-        {1e-300, 1e300}, {1e300, 1e-300}, {-1e-300, -1e300},
+        {0.0, 1.0},    {-0.0, 1.0},   {0.0, -1.0},    {-0.0, -1.0},    {0.0, 0.0},      {-0.0, 0.0},
+        {0.0, -0.0},   {-0.0, -0.0},  {1.0, 0.0},     {-1.0, 0.0},     {1.0, -0.0},     {kInf, 1.0},
+        {-kInf, 1.0},  {1.0, kInf},   {1.0, -kInf},   {-1.0, kInf},    {-1.0, -kInf},   {kInf, kInf},
+        {kInf, -kInf}, {-kInf, kInf}, {-kInf, -kInf}, {1e-300, 1e300}, {1e300, 1e-300}, {-1e-300, -1e300},
     };
     for (const Case& c : edges) {
         const double got = dm::atan2(c.y, c.x), want = std::atan2(c.y, c.x);
@@ -95,11 +97,13 @@ TEST(DetMath, AsinAndAcosCoverMinusOneToOneAndRefuseTheRest) {
 }
 
 TEST(DetMath, ExpAndExp2FollowTheLibraryAndSaturate) {
-    for (double x = -700; x <= 700; x += 0.917) expectClose(dm::exp(x), std::exp(x), 2, "exp", x);
+    for (double x = -700; x <= 700; x += 0.917)
+        expectClose(dm::exp(x), std::exp(x), 2, "exp", x);
     for (double x = -5; x <= 5; x += 0.0037) {
         expectClose(dm::exp(x), std::exp(x), 2, "exp", x);
         expectClose(dm::exp2(x), std::exp2(x), 2, "exp2", x);
-        expectCloseF(dm::exp(static_cast<float>(x)), std::exp(static_cast<float>(x)), "expf", static_cast<float>(x));
+        expectCloseF(dm::exp(static_cast<float>(x)), std::exp(static_cast<float>(x)), "expf",
+                     static_cast<float>(x));
     }
     EXPECT_EQ(dm::exp(0.0), 1.0);
     EXPECT_EQ(dm::exp2(10.0), 1024.0);
@@ -120,5 +124,6 @@ TEST(DetMath, HypotNeitherOverflowsNorUnderflowsItsSquares) {
     EXPECT_EQ(dm::hypot(3e38f, 3e38f), std::numeric_limits<float>::infinity());
     EXPECT_EQ(dm::hypot(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()),
               std::numeric_limits<float>::infinity());
-    for (float x = -10; x <= 10; x += 0.37f) expectCloseF(dm::hypot(x, 2.5f), std::hypot(x, 2.5f), "hypot", x);
+    for (float x = -10; x <= 10; x += 0.37f)
+        expectCloseF(dm::hypot(x, 2.5f), std::hypot(x, 2.5f), "hypot", x);
 }

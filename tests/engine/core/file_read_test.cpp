@@ -12,8 +12,9 @@ namespace fs = std::filesystem;
 class FileReadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("scrap_file_read_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("scrap_file_read_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -23,7 +24,8 @@ protected:
 TEST_F(FileReadTest, ReadsEveryByteAcrossChunksIncludingZeros) {
     // Longer than one read chunk, with zero bytes in it: nothing cut, nothing added.
     std::string bytes;
-    for (int i = 0; i < 40000; ++i) bytes.push_back(static_cast<char>(i * 7 % 256));
+    for (int i = 0; i < 40000; ++i)
+        bytes.push_back(static_cast<char>(i * 7 % 256));
     fs::path file = dir_ / "data.bin";
     std::FILE* f = std::fopen(file.c_str(), "wb");
     ASSERT_TRUE(f);

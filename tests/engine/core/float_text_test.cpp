@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 std::string viaToChars(float v) {
@@ -17,10 +16,12 @@ std::string viaToChars(float v) {
 }
 
 TEST(FloatTextTest, PortableTextMatchesToCharsOnTheHardCases) {
-    const float cases[] = {0.0f, -0.0f, 1.0f, 5.0f, 0.5f, 100.0f, 1e7f, 1.5e7f, 123456789.0f, 1e20f, 3.4028235e38f,
-                           1e-5f, 0.0001f, 0.1f, 0.3f, 1.0f / 3.0f, 2.5e-3f, 1.17549435e-38f, 1e-45f, -42.25f,
-                           16777216.0f, 16777217.0f, 1e16f, 9.999999e-5f};
-    for (float v : cases) EXPECT_EQ(eng::shortestFloatTextPortable(v), viaToChars(v)) << viaToChars(v);
+    const float cases[] = {0.0f,    -0.0f,   1.0f,         5.0f,        0.5f,          100.0f,
+                           1e7f,    1.5e7f,  123456789.0f, 1e20f,       3.4028235e38f, 1e-5f,
+                           0.0001f, 0.1f,    0.3f,         1.0f / 3.0f, 2.5e-3f,       1.17549435e-38f,
+                           1e-45f,  -42.25f, 16777216.0f,  16777217.0f, 1e16f,         9.999999e-5f};
+    for (float v : cases)
+        EXPECT_EQ(eng::shortestFloatTextPortable(v), viaToChars(v)) << viaToChars(v);
 }
 
 TEST(FloatTextTest, PortableTextMatchesToCharsOnRandomBitPatterns) {

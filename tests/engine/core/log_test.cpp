@@ -58,10 +58,12 @@ TEST(LogFile, TakesEveryLineAndKeepsThePreviousRun) {
     };
     // The file's lines carry the wall-clock time they were written, "2027-01-04T21:05:00.123Z ".
     auto unstamped = [](std::string text) {
-        static const std::regex stamp("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z ", std::regex::multiline);
+        static const std::regex stamp("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z ",
+                                      std::regex::multiline);
         return std::regex_replace(text, stamp, "");
     };
-    EXPECT_EQ(unstamped(read(dir / "state" / kLogFileName)), "[info] second run\n[warning] Sound theme not found!\n");
+    EXPECT_EQ(unstamped(read(dir / "state" / kLogFileName)),
+              "[info] second run\n[warning] Sound theme not found!\n");
     EXPECT_EQ(unstamped(read(dir / "state" / kPreviousLogFileName)),
               "[info] first run\n[warning] Sound theme not found!\n");
 
@@ -125,9 +127,10 @@ TEST(FoldingWriter, LinesCarryTheGameTimeWhileAGameRuns) {
     setRecordClock(nullptr);
     const std::string lines(text, size);
     std::free(text);
-    EXPECT_TRUE(std::regex_match(lines, std::regex("75\\.250 \\[info\\] \\[SAVE\\] - Data Saved!\n"
-                                                   "1500\\.500 \\[warning\\] Haptic Boom not found!\n"
-                                                   "\\d{4}-\\d\\d-\\d\\dT[0-9:]{8}\\.\\d{3}Z 1500\\.500 \\[error\\] truck: bad speed\n"
-                                                   "1500\\.500 \\[warning\\] \\(1 more times\\) Haptic Boom not found!\n")))
+    EXPECT_TRUE(std::regex_match(
+        lines, std::regex("75\\.250 \\[info\\] \\[SAVE\\] - Data Saved!\n"
+                          "1500\\.500 \\[warning\\] Haptic Boom not found!\n"
+                          "\\d{4}-\\d\\d-\\d\\dT[0-9:]{8}\\.\\d{3}Z 1500\\.500 \\[error\\] truck: bad speed\n"
+                          "1500\\.500 \\[warning\\] \\(1 more times\\) Haptic Boom not found!\n")))
         << lines;
 }

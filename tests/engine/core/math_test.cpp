@@ -23,8 +23,8 @@ TEST(Euler, RoundTripsIntoZeroTo360) {
     struct Case {
         Vec3 in, out;
     } cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},        {{10, 20, 30}, {10, 20, 30}},   {{-10, -20, -30}, {350, 340, 330}},
-        {{0, 370, 0}, {0, 10, 0}},     {{45, 180, 0}, {45, 180, 0}},   {{0, 0, 359}, {0, 0, 359}},
+        {{0, 0, 0}, {0, 0, 0}},         {{10, 20, 30}, {10, 20, 30}}, {{-10, -20, -30}, {350, 340, 330}},
+        {{0, 370, 0}, {0, 10, 0}},      {{45, 180, 0}, {45, 180, 0}}, {{0, 0, 359}, {0, 0, 359}},
         {{80, 270, 15}, {80, 270, 15}}, {{0, 720, 0}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -35,7 +35,8 @@ TEST(Euler, RoundTripsIntoZeroTo360) {
         }
         // Compare as rotations too: wrapped angles near 0/360 are the same rotation.
         EXPECT_LT(angleBetween(fromEuler(back), fromEuler(c.in)), 0.01f);
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(std::fmod(back[i] - c.out[i] + 540.0f, 360.0f) - 180.0f, 0, 1e-2f);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(std::fmod(back[i] - c.out[i] + 540.0f, 360.0f) - 180.0f, 0, 1e-2f);
     }
 }
 
@@ -80,7 +81,8 @@ TEST(Colour, ChannelsRoundTripAndHexParses) {
     ASSERT_TRUE(c);
     EXPECT_TRUE(approxEqual(*c, toColor(Color32{255, 128, 0, 255})));
     EXPECT_TRUE(parseHexColor("#ff800080"));
-    for (const char* bad : {"", "ff8000", "#ff80", "#gg8000", "#ff8000a"}) EXPECT_FALSE(parseHexColor(bad)) << bad;
+    for (const char* bad : {"", "ff8000", "#ff80", "#gg8000", "#ff8000a"})
+        EXPECT_FALSE(parseHexColor(bad)) << bad;
 }
 
 TEST(Angles, DeltaAndWrap) {

@@ -8,7 +8,9 @@ namespace eng {
 namespace {
 
 VirtualClock real;
-double realSeconds() { return real.now(); }
+double realSeconds() {
+    return real.now();
+}
 
 TEST(PausableClock, StandsStillWhilePausedAndGoesOnWithoutThePausedStretch) {
     PausableClock clock(realSeconds);

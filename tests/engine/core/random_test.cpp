@@ -41,7 +41,8 @@ TEST(Random, FloatRangeIncludesBothEnds) {
     EXPECT_EQ(r.range(4.0f, 4.0f), 4.0f);
     // The unit value can reach exactly 1: 24 bits all set.
     float top = 0;
-    for (int i = 0; i < 200000 && top < 1.0f; ++i) top = std::max(top, r.value());
+    for (int i = 0; i < 200000 && top < 1.0f; ++i)
+        top = std::max(top, r.value());
     EXPECT_LE(top, 1.0f);
 }
 

@@ -20,21 +20,16 @@ struct TinyId {
     std::uint8_t generation = 0;
 };
 
-template <SlotStorage S>
-struct Storage {
-    static constexpr SlotStorage value = S;
-};
+template <SlotStorage S> struct Storage { static constexpr SlotStorage value = S; };
 
-template <class StorageKind>
-class SlotPoolTest : public ::testing::Test {
+template <class StorageKind> class SlotPoolTest : public ::testing::Test {
 public:
     using Pool = SlotPool<std::vector<int>, Id, StorageKind::value>;
 };
 
 using Storages = ::testing::Types<Storage<SlotStorage::Packed>, Storage<SlotStorage::Stable>>;
 struct StorageName {
-    template <class S>
-    static std::string GetName(int) {
+    template <class S> static std::string GetName(int) {
         return S::value == SlotStorage::Packed ? "Packed" : "Stable";
     }
 };
@@ -70,7 +65,8 @@ TYPED_TEST(SlotPoolTest, ReuseBumpsTheGenerationAndStaleIdsNeverReachTheNewOccup
 TYPED_TEST(SlotPoolTest, FreedSlotsComeBackNewestFirstAndEmptyIdsNameNothing) {
     typename TestFixture::Pool pool;
     Id ids[4];
-    for (Id& id : ids) id = pool.acquire();
+    for (Id& id : ids)
+        id = pool.acquire();
     EXPECT_EQ(pool.get(Id{}), nullptr);
     EXPECT_FALSE(pool.release(Id{}));
     EXPECT_EQ(pool.get(Id{99, 1}), nullptr);
@@ -88,11 +84,13 @@ TYPED_TEST(SlotPoolTest, FreedSlotsComeBackNewestFirstAndEmptyIdsNameNothing) {
 TYPED_TEST(SlotPoolTest, ClearStalesEveryIdAndRefillsFromTheLowestIndex) {
     typename TestFixture::Pool pool;
     std::vector<Id> ids;
-    for (int i = 0; i < 300; ++i) ids.push_back(pool.acquire()); // past one chunk
+    for (int i = 0; i < 300; ++i)
+        ids.push_back(pool.acquire()); // past one chunk
     pool.release(ids[5]);
     pool.clear();
     EXPECT_EQ(pool.count(), 0u);
-    for (Id id : ids) ASSERT_EQ(pool.get(id), nullptr);
+    for (Id id : ids)
+        ASSERT_EQ(pool.get(id), nullptr);
     for (std::uint32_t i = 0; i < 300; ++i) {
         Id id = pool.acquire();
         ASSERT_EQ(id.index, i);
@@ -115,7 +113,8 @@ TEST(SlotPool, ASlotWhoseGenerationRunsOutRetiresInsteadOfComingBack) {
     ASSERT_EQ(seen.size(), 254u);
     EXPECT_EQ(seen.back().generation, 254);
     EXPECT_EQ(id.index, 1u);
-    for (TinyId old : seen) EXPECT_FALSE(pool.contains(old));
+    for (TinyId old : seen)
+        EXPECT_FALSE(pool.contains(old));
     EXPECT_FALSE(pool.taken(0));
     EXPECT_EQ(pool.count(), 1u);
 
@@ -130,7 +129,8 @@ TEST(SlotPool, StableSlotsStayPutWhileThePoolGrows) {
     Id first = pool.acquire();
     int* value = pool.get(first);
     *value = 42;
-    for (int i = 0; i < 2000; ++i) pool.acquire();
+    for (int i = 0; i < 2000; ++i)
+        pool.acquire();
     EXPECT_EQ(pool.get(first), value);
     EXPECT_EQ(*value, 42);
 }

@@ -210,7 +210,7 @@ TEST_F(MixerTest, LongClipsBlendTheSameInAnyBlocksUpToTheirEnd) {
         bool loop;
         int channels;
     } cases[] = {
-        {22050, 1.0f, false, 1}, {22050, 1.0f, true, 1}, {44100, 1.7f, false, 2},
+        {22050, 1.0f, false, 1}, {22050, 1.0f, true, 1},  {44100, 1.7f, false, 2},
         {48000, 0.3f, true, 2},  {96000, 3.0f, false, 1}, {48000, 1.0f, true, 1},
     };
     constexpr int kFrames = 300;
@@ -218,7 +218,8 @@ TEST_F(MixerTest, LongClipsBlendTheSameInAnyBlocksUpToTheirEnd) {
         SCOPED_TRACE(testing::Message() << "rate " << c.clipRate << " pitch " << c.pitch << " loop " << c.loop
                                         << " channels " << c.channels);
         std::vector<float> samples;
-        for (int i = 0; i < kFrames * c.channels; ++i) samples.push_back(std::sin(0.37f * i) * 0.5f);
+        for (int i = 0; i < kFrames * c.channels; ++i)
+            samples.push_back(std::sin(0.37f * i) * 0.5f);
         Mixer m(48000);
         AudioSourceId s = m.createSource();
         m.setClip(s, m.addClip(AudioClip{c.clipRate, c.channels, samples}));

@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path contentSounds() { return fs::path(std::getenv("SCRAP_SOURCE_DIR")) / "content/sounds"; }
+fs::path contentSounds() {
+    return fs::path(std::getenv("SCRAP_SOURCE_DIR")) / "content/sounds";
+}
 
 struct Measure {
     float peak = 0;
@@ -77,7 +79,8 @@ TEST(OggSounds, DecodingInPiecesGivesTheWholeDecode) {
         at += static_cast<std::size_t>(d->decode(pieces.data() + at, piece));
         EXPECT_EQ(d->decoded(), at);
     }
-    while (int n = d->decode(pieces.data() + at, 10000)) at += static_cast<std::size_t>(n);
+    while (int n = d->decode(pieces.data() + at, 10000))
+        at += static_cast<std::size_t>(n);
     EXPECT_TRUE(d->done());
     EXPECT_EQ(at, d->frames());
     EXPECT_EQ(pieces, whole.clip->samples);
@@ -85,9 +88,12 @@ TEST(OggSounds, DecodingInPiecesGivesTheWholeDecode) {
 
 TEST(OggSounds, DamagedStreamsGiveAnErrorThatSaysWhat) {
     const std::vector<std::uint8_t> good = bytesOf(contentSounds() / "coin.ogg");
-    auto cut = [&](std::size_t n) { return std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)); };
+    auto cut = [&](std::size_t n) {
+        return std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+    };
     std::vector<std::uint8_t> scrambled = good;
-    for (std::size_t i = 40; i < 200 && i < scrambled.size(); ++i) scrambled[i] ^= 0x5a;
+    for (std::size_t i = 40; i < 200 && i < scrambled.size(); ++i)
+        scrambled[i] ^= 0x5a;
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;

@@ -263,10 +263,12 @@ TEST_F(FxTest, UnseenEffectsLiveAndGoExactlyAsSeenOnes) {
                 break;
             }
             std::vector<float> now;
-            for (const Particle& p : fx->getComponent<ParticleEffect>()->particles()) now.push_back(p.age);
+            for (const Particle& p : fx->getComponent<ParticleEffect>()->particles())
+                now.push_back(p.age);
             ages[unseen].push_back(now);
             if (unseen) {
-                for (const Particle& p : fx->getComponent<ParticleEffect>()->particles()) EXPECT_EQ(p.velocity, Vec3(0));
+                for (const Particle& p : fx->getComponent<ParticleEffect>()->particles())
+                    EXPECT_EQ(p.velocity, Vec3(0));
             }
         }
     }

@@ -18,12 +18,14 @@ TEST(InputRecording, EveryKindOfEventReadsBackBitForBit) {
     r.scene = 1;
     r.frames = 50;
     r.changes.push_back({0, Vec2(1080, 1920), {}});
-    r.changes.push_back({3,
-                         std::nullopt,
-                         {PointerEvent{1, PointerPhase::Down, {540.25f, 1500.1f}},
-                          PointerEvent{1, PointerPhase::Move, {0.1f + 0.2f, 1e-7f}}, KeyEvent{Key::Up, true, false},
-                          KeyEvent{Key::Up, true, true}, WheelEvent{{0, -1.5f}}}});
-    r.changes.push_back({49, Vec2(540, 960), {PointerEvent{0, PointerPhase::Cancel, {3, 4}}, KeyEvent{Key::W, false}}});
+    r.changes.push_back(
+        {3,
+         std::nullopt,
+         {PointerEvent{1, PointerPhase::Down, {540.25f, 1500.1f}},
+          PointerEvent{1, PointerPhase::Move, {0.1f + 0.2f, 1e-7f}}, KeyEvent{Key::Up, true, false},
+          KeyEvent{Key::Up, true, true}, WheelEvent{{0, -1.5f}}}});
+    r.changes.push_back(
+        {49, Vec2(540, 960), {PointerEvent{0, PointerPhase::Cancel, {3, 4}}, KeyEvent{Key::W, false}}});
 
     auto back = parseRecording(formatRecording(r));
     ASSERT_TRUE(std::holds_alternative<InputRecording>(back)) << std::get<std::string>(back);
@@ -61,7 +63,8 @@ TEST(InputRecording, ABrokenFileIsRefusedNamingItsLine) {
         {head + "key 5 3 down\nframes 20\n", "line 6: 'frames' after the first event"},
         {head + "jump 4\n", "line 5: unknown entry 'jump'"},
         // Limits: an hours-long empty replay, a line without end, a frame of endless events.
-        {"scraptown-input 1\nseed 3\nscene 1\nframes 100000000\n", "line 4: 'frames' 100000000 is more than the 1296000"},
+        {"scraptown-input 1\nseed 3\nscene 1\nframes 100000000\n",
+         "line 4: 'frames' 100000000 is more than the 1296000"},
         {head + std::string(300, '0'), "line 5: longer than 256 bytes"},
         {std::string(100000, '\0'), "not an input recording"},
     };
@@ -74,10 +77,12 @@ TEST(InputRecording, ABrokenFileIsRefusedNamingItsLine) {
 
 TEST(InputRecording, AFrameOfTooManyEventsIsRefused) {
     std::string text = "scraptown-input 1\nseed 3\nscene 1\nframes 10\n";
-    for (std::size_t i = 0; i <= kMaxRecordingEventsPerFrame; ++i) text += "key 4 3 down\n";
+    for (std::size_t i = 0; i <= kMaxRecordingEventsPerFrame; ++i)
+        text += "key 4 3 down\n";
     auto r = parseRecording(text);
     ASSERT_TRUE(std::holds_alternative<std::string>(r));
-    EXPECT_NE(std::get<std::string>(r).find("more than 256 events in frame 4"), std::string::npos) << std::get<std::string>(r);
+    EXPECT_NE(std::get<std::string>(r).find("more than 256 events in frame 4"), std::string::npos)
+        << std::get<std::string>(r);
 }
 
 // Read as a stream: an endless file is refused at the first line; a file past the size limit
@@ -87,12 +92,14 @@ TEST(InputRecording, AnEndlessOrHugeFileIsRefusedWithoutBeingReadWhole) {
     ASSERT_TRUE(std::holds_alternative<std::string>(endless));
     EXPECT_NE(std::get<std::string>(endless).find("/dev/zero: not an input recording"), std::string::npos);
 
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("scrap-huge-" + std::to_string(::getpid()));
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("scrap-huge-" + std::to_string(::getpid()));
     {
         std::ofstream out(file, std::ios::binary);
         out << "scraptown-input 1\nseed 3\nscene 1\nframes 1000000\n";
         // Lines of 100 bytes or so, one frame each: sound, until there are too many of them.
-        const std::string digits = "123.45678901234567890123456789012345678901234567890123456789012345678901234";
+        const std::string digits =
+            "123.45678901234567890123456789012345678901234567890123456789012345678901234";
         std::size_t written = 0;
         for (int frame = 0; written <= kMaxRecordingBytes; ++frame) {
             const std::string line = "pointer " + std::to_string(frame) + " move 1 " + digits + " 4\n";
@@ -103,7 +110,8 @@ TEST(InputRecording, AnEndlessOrHugeFileIsRefusedWithoutBeingReadWhole) {
     auto huge = loadRecording(file);
     std::filesystem::remove(file);
     ASSERT_TRUE(std::holds_alternative<std::string>(huge));
-    EXPECT_NE(std::get<std::string>(huge).find("larger than 64 MiB"), std::string::npos) << std::get<std::string>(huge);
+    EXPECT_NE(std::get<std::string>(huge).find("larger than 64 MiB"), std::string::npos)
+        << std::get<std::string>(huge);
 }
 
 } // namespace

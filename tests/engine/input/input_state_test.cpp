@@ -30,7 +30,7 @@ TEST(Input, PointersFollowDownMoveUp) {
     in.apply(PointerEvent{1, PointerPhase::Down, {10, 20}});
     in.apply(PointerEvent{2, PointerPhase::Down, {100, 200}});
     in.apply(PointerEvent{1, PointerPhase::Move, {15, 25}});
-    in.apply(PointerEvent{7, PointerPhase::Move, {0, 0}}); // never went down: ignored
+    in.apply(PointerEvent{7, PointerPhase::Move, {0, 0}});    // never went down: ignored
     in.apply(PointerEvent{2, PointerPhase::Down, {90, 190}}); // its release was lost: starts over
     ASSERT_EQ(in.pointers().size(), 2u);
     EXPECT_EQ(in.pointer(2)->downPosition, Vec2(90, 190));

@@ -52,7 +52,8 @@ TEST(Bodies, TumblingShapesSettleOnTheGround) {
         bd.position = {0, 2, 0};
         bd.rotation = c.rotation;
         BodyId b = w.addBody(bd);
-        VolumeId v = w.addVolume(c.sphere ? sphereDesc(0.5f) : boxDesc({1, 1, 1}), at(bd.position, c.rotation));
+        VolumeId v =
+            w.addVolume(c.sphere ? sphereDesc(0.5f) : boxDesc({1, 1, 1}), at(bd.position, c.rotation));
         w.attachVolume(v, b);
         run(w, 500);
         EXPECT_NEAR(w.bodyPosition(b).y, 0.5f, 0.015f) << c.name;
@@ -69,7 +70,8 @@ TEST(Bodies, StackOfThreeStaysStacked) {
     PhysicsWorld w;
     addGround(w);
     std::vector<BodyId> stack;
-    for (int i = 0; i < 3; ++i) stack.push_back(addBoxBody(w, {0, 0.5f + 1.0f * i + 0.01f * i, 0}, {1, 1, 1}));
+    for (int i = 0; i < 3; ++i)
+        stack.push_back(addBoxBody(w, {0, 0.5f + 1.0f * i + 0.01f * i, 0}, {1, 1, 1}));
     run(w, 300);
     for (int i = 0; i < 3; ++i) {
         Vec3 p = w.bodyPosition(stack[i]);
@@ -161,7 +163,8 @@ TEST(Bodies, MovingBodyPushesAnotherAndWakesIt) {
     w.setLinearVelocity(ram, {10, 0, 0});
     run(w, 100);
     EXPECT_GT(w.bodyPosition(target).x, 5.0f);
-    EXPECT_LT(w.bodyPosition(ram).x, w.bodyPosition(target).x - 0.95f) << "they never pass through each other";
+    EXPECT_LT(w.bodyPosition(ram).x, w.bodyPosition(target).x - 0.95f)
+        << "they never pass through each other";
 }
 
 TEST(Bodies, RemovedSupportWakesSleepersAndTheyFall) {
@@ -255,12 +258,13 @@ PileRun runPile(std::uint64_t seed) {
     for (int i = 0; i < 40; ++i) {
         BodyDesc bd;
         bd.position = {rng.range(-3.0f, 3.0f), rng.range(1.0f, 8.0f), rng.range(-3.0f, 3.0f)};
-        bd.rotation = glm::normalize(Quat(rng.range(-1.0f, 1.0f), rng.range(-1.0f, 1.0f), rng.range(-1.0f, 1.0f),
-                                          rng.range(-1.0f, 1.0f)));
+        bd.rotation = glm::normalize(Quat(rng.range(-1.0f, 1.0f), rng.range(-1.0f, 1.0f),
+                                          rng.range(-1.0f, 1.0f), rng.range(-1.0f, 1.0f)));
         bd.mass = rng.range(0.5f, 3.0f);
         BodyId b = w.addBody(bd);
-        VolumeDesc d = (i % 3 == 0) ? sphereDesc(rng.range(0.3f, 0.6f))
-                                    : boxDesc({rng.range(0.4f, 1.2f), rng.range(0.4f, 1.2f), rng.range(0.4f, 1.2f)});
+        VolumeDesc d = (i % 3 == 0)
+                           ? sphereDesc(rng.range(0.3f, 0.6f))
+                           : boxDesc({rng.range(0.4f, 1.2f), rng.range(0.4f, 1.2f), rng.range(0.4f, 1.2f)});
         d.user = std::uint64_t(i);
         w.attachVolume(w.addVolume(d, at(bd.position, bd.rotation)), b);
         bodies.push_back(b);
@@ -275,7 +279,8 @@ PileRun runPile(std::uint64_t seed) {
     for (BodyId b : bodies) {
         Vec3 p = w.bodyPosition(b);
         Quat q = w.bodyRotation(b);
-        for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) out.numbers.push_back(f);
+        for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z})
+            out.numbers.push_back(f);
     }
     return out;
 }

@@ -13,8 +13,8 @@ namespace eng {
 namespace {
 
 // The grid against the plain answer worked out from each item's box: every item in a cell
-// the query meets (and every large item), each once, ascending (or in any order, asked so). Items come, move and go
-// between queries of one cell, a few cells and more cells than the grid has.
+// the query meets (and every large item), each once, ascending (or in any order, asked so). Items come, move
+// and go between queries of one cell, a few cells and more cells than the grid has.
 TEST(BroadphaseGrid, AnswersAsThePlainSearchDoes) {
     const float cell = 4;
     const int maxCells = 16;

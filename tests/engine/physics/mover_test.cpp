@@ -21,7 +21,8 @@ struct MoverScene {
     }
     Vec3 walk(Vec3 perStep, int steps, MoveResult* last = nullptr) {
         MoveResult r;
-        for (int i = 0; i < steps; ++i) r = w.moveCharacter(mover, perStep);
+        for (int i = 0; i < steps; ++i)
+            r = w.moveCharacter(mover, perStep);
         if (last) *last = r;
         return w.pose(mover).position;
     }
@@ -99,12 +100,13 @@ TEST(Mover, ClimbsGentleSlopesAndNotSteepOnes) {
         test::addGround(w);
         // A slab tilted about z, rising towards +x, its surface through (2, 0, 0).
         Quat tilt = angleAxis(degrees, kForward);
-        w.addVolume(boxDesc({8, 1, 8}), at(Vec3(2 + 4 * std::cos(degrees * kDegToRad), 0, 0) +
-                                               tilt * Vec3(0, -0.5f, 0) +
-                                               Vec3(0, 4 * std::sin(degrees * kDegToRad), 0),
-                                           tilt));
+        w.addVolume(boxDesc({8, 1, 8}),
+                    at(Vec3(2 + 4 * std::cos(degrees * kDegToRad), 0, 0) + tilt * Vec3(0, -0.5f, 0) +
+                           Vec3(0, 4 * std::sin(degrees * kDegToRad), 0),
+                       tilt));
         VolumeId mover = w.addVolume(capsuleDesc(0.5f, 2), at({0, 1, 0}));
-        for (int i = 0; i < 40; ++i) w.moveCharacter(mover, {0.1f, 0, 0});
+        for (int i = 0; i < 40; ++i)
+            w.moveCharacter(mover, {0.1f, 0, 0});
         Vec3 p = w.pose(mover).position;
         if (degrees < 45) {
             EXPECT_GT(p.y, 1.5f) << degrees;
@@ -122,9 +124,11 @@ TEST(Mover, IgnoreRuleLetsItThroughChosenVolumes) {
     s.w.addVolume(own, at({1.5f, 1, 0}));
     MoverSettings settings;
     settings.ignore = [](VolumeId, std::uint64_t user) { return user == 42; };
-    for (int i = 0; i < 30; ++i) s.w.moveCharacter(s.mover, {0.1f, 0, 0}, settings);
+    for (int i = 0; i < 30; ++i)
+        s.w.moveCharacter(s.mover, {0.1f, 0, 0}, settings);
     EXPECT_NEAR(s.w.pose(s.mover).position.x, 3.0f, 1e-3f);
-    for (int i = 0; i < 30; ++i) s.w.moveCharacter(s.mover, {-0.1f, 0, 0});
+    for (int i = 0; i < 30; ++i)
+        s.w.moveCharacter(s.mover, {-0.1f, 0, 0});
     EXPECT_NEAR(s.w.pose(s.mover).position.x, 2.5f, 2e-3f) << "without the rule the box blocks";
 }
 

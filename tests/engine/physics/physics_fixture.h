@@ -33,15 +33,17 @@ inline VolumeDesc capsuleDesc(float radius, float height, int layer = 0, bool tr
     return d;
 }
 
-inline ObjectPose at(Vec3 p, Quat r = Quat(1, 0, 0, 0), Vec3 s = Vec3(1)) { return {p, r, s}; }
+inline ObjectPose at(Vec3 p, Quat r = Quat(1, 0, 0, 0), Vec3 s = Vec3(1)) {
+    return {p, r, s};
+}
 
 // A ground slab whose top face is at y = 0.
 inline VolumeId addGround(PhysicsWorld& w, float extent = 50, int layer = 0) {
     return w.addVolume(boxDesc({2 * extent, 2, 2 * extent}, layer), at({0, -1, 0}));
 }
 
-inline BodyId addBoxBody(PhysicsWorld& w, Vec3 position, Vec3 size, float mass = 1, Quat rotation = Quat(1, 0, 0, 0),
-                         VolumeId* volumeOut = nullptr) {
+inline BodyId addBoxBody(PhysicsWorld& w, Vec3 position, Vec3 size, float mass = 1,
+                         Quat rotation = Quat(1, 0, 0, 0), VolumeId* volumeOut = nullptr) {
     BodyDesc bd;
     bd.mass = mass;
     bd.position = position;
@@ -54,7 +56,8 @@ inline BodyId addBoxBody(PhysicsWorld& w, Vec3 position, Vec3 size, float mass =
 }
 
 inline void run(PhysicsWorld& w, int steps, float dt = 0.02f) {
-    for (int i = 0; i < steps; ++i) w.step(dt);
+    for (int i = 0; i < steps; ++i)
+        w.step(dt);
 }
 
 } // namespace eng::test

@@ -38,7 +38,8 @@ TEST(Queries, AlignedBoxAgainstMask) {
     EXPECT_FALSE(s.w.checkBox({1, 0, 1}, {0.2f, 0.1f, 0.2f}, kProps));
     EXPECT_FALSE(s.w.checkBox({3, 0, 0}, {0.2f, 0.1f, 0.2f}, kGround)) << "over a hole";
     EXPECT_FALSE(s.w.checkBox({-5, 0, 0}, {0.2f, 0.1f, 0.2f}, kGround)) << "disabled volumes are not there";
-    EXPECT_EQ(s.w.overlapBox({2.5f, 0, 0}, {3, 1, 1}, kGround | kProps), (std::vector<VolumeId>{s.ground, s.crate}));
+    EXPECT_EQ(s.w.overlapBox({2.5f, 0, 0}, {3, 1, 1}, kGround | kProps),
+              (std::vector<VolumeId>{s.ground, s.crate}));
     EXPECT_TRUE(s.w.overlapBox({2.5f, 0, 0}, {3, 1, 1}, 0).empty());
 }
 
@@ -104,7 +105,8 @@ TEST(BrokenInput, NonNumbersNeverPairCrashOrMove) {
     VolumeId lost = w.addVolume(sphereDesc(1), at({nan, 0, 0}));
     w.addVolume(boxDesc({-2, 0, 2}), at({0, 0, 0})); // negative and zero sizes are taken as sizes
     w.step(0.02f);
-    for (const TriggerEvent& e : w.takeTriggerEvents()) EXPECT_FALSE(e.a == lost || e.b == lost);
+    for (const TriggerEvent& e : w.takeTriggerEvents())
+        EXPECT_FALSE(e.a == lost || e.b == lost);
     EXPECT_TRUE(w.partners(lost).empty());
     EXPECT_FALSE(w.checkSphere({nan, nan, nan}, 1, ~0u));
     EXPECT_TRUE(w.partners(zone).size() == 2u) << "the ground and the flat box";

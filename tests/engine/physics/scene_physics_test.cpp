@@ -20,8 +20,12 @@ namespace {
 // Writes "<own object>+<other object>" on enter and "-" on exit.
 struct Recorder : Cloneable<Recorder, Behaviour> {
     std::vector<std::string>* out = nullptr;
-    void onTriggerEnter(Volume& other) override { out->push_back(object().name() + "+" + other.object().name()); }
-    void onTriggerExit(Volume& other) override { out->push_back(object().name() + "-" + other.object().name()); }
+    void onTriggerEnter(Volume& other) override {
+        out->push_back(object().name() + "+" + other.object().name());
+    }
+    void onTriggerExit(Volume& other) override {
+        out->push_back(object().name() + "-" + other.object().name());
+    }
 };
 
 struct Thrower : Cloneable<Thrower, Behaviour> {
@@ -104,7 +108,8 @@ TEST_F(ScenePhysics, SwitchedOffVolumesReportExitOnce) {
         bool ballStillHears;
     };
     const Case cases[] = {
-        {"volume disabled", [](Object& o, Scene&) { o.getComponent<SphereVolume>()->setEnabled(false); }, true},
+        {"volume disabled", [](Object& o, Scene&) { o.getComponent<SphereVolume>()->setEnabled(false); },
+         true},
         {"object deactivated", [](Object& o, Scene&) { o.setActive(false); }, false},
         {"object destroyed", [](Object& o, Scene& s) { s.destroy(o); }, false},
     };
@@ -327,16 +332,61 @@ TEST_F(ScenePhysics, VolumesFollowEveryChangeOfTheirTransformOrAncestors) {
         Heard expected;
     };
     const std::vector<Case> cases{
-        {"the grandparent moves in", [&] { truck.transform().setPosition({0, 0, 0}); }, in},
-        {"its centre is set aside", [&] { volume.setCenter({0, 0, 6}); }, out},
-        {"its centre is set back", [&] { volume.setCenter({0, 0, 0}); }, in},
-        {"it shrinks to nothing", [&] { volume.setRadius(0.01f); (void)t.position(); volume.setCenter({0, 9, 0}); }, out},
-        {"it grows back", [&] { volume.setCenter({0, 0, 0}); volume.setRadius(0.5f); }, in},
-        {"the parent moves it out", [&] { arm.transform().setLocalPosition({0, 0, -6}); }, out},
-        {"the parent moves back", [&] { arm.transform().setLocalPosition({0, 0, 0}); }, in},
-        {"taken off and moved away", [&] { t.setParent(nullptr); t.setPosition({20, 0, 0}); }, out},
-        {"put on the dock", [&] { t.setParent(&dock.transform(), false); t.setLocalPosition({-5, 0, 0}); }, in},
-        {"the dock turns half round", [&] { dock.transform().setEulerAngles({0, 180, 0}); }, out},
+        {"the grandparent moves in",
+         [&] {
+             truck.transform().setPosition({0, 0, 0});
+         },
+         in},
+        {"its centre is set aside",
+         [&] {
+             volume.setCenter({0, 0, 6});
+         },
+         out},
+        {"its centre is set back",
+         [&] {
+             volume.setCenter({0, 0, 0});
+         },
+         in},
+        {"it shrinks to nothing",
+         [&] {
+             volume.setRadius(0.01f);
+             (void)t.position();
+             volume.setCenter({0, 9, 0});
+         },
+         out},
+        {"it grows back",
+         [&] {
+             volume.setCenter({0, 0, 0});
+             volume.setRadius(0.5f);
+         },
+         in},
+        {"the parent moves it out",
+         [&] {
+             arm.transform().setLocalPosition({0, 0, -6});
+         },
+         out},
+        {"the parent moves back",
+         [&] {
+             arm.transform().setLocalPosition({0, 0, 0});
+         },
+         in},
+        {"taken off and moved away",
+         [&] {
+             t.setParent(nullptr);
+             t.setPosition({20, 0, 0});
+         },
+         out},
+        {"put on the dock",
+         [&] {
+             t.setParent(&dock.transform(), false);
+             t.setLocalPosition({-5, 0, 0});
+         },
+         in},
+        {"the dock turns half round",
+         [&] {
+             dock.transform().setEulerAngles({0, 180, 0});
+         },
+         out},
     };
     for (const Case& c : cases) {
         c.change();

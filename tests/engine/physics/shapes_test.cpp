@@ -7,9 +7,15 @@
 namespace eng {
 namespace {
 
-Quat yaw(float degrees) { return angleAxis(degrees, kUp); }
-Quat roll(float degrees) { return angleAxis(degrees, kForward); }
-Quat pitch(float degrees) { return angleAxis(degrees, kRight); }
+Quat yaw(float degrees) {
+    return angleAxis(degrees, kUp);
+}
+Quat roll(float degrees) {
+    return angleAxis(degrees, kForward);
+}
+Quat pitch(float degrees) {
+    return angleAxis(degrees, kRight);
+}
 
 struct OverlapCase {
     std::string name;
@@ -22,7 +28,8 @@ TEST(Shapes, OverlapTable) {
     const OverlapCase cases[] = {
         {"boxes apart", unitBox, WorldShape::box({1.01f, 0, 0}, {0.5f, 0.5f, 0.5f}), false},
         {"boxes touching faces", unitBox, WorldShape::box({1.0f, 0, 0}, {0.5f, 0.5f, 0.5f}), true},
-        {"rotated box reaches face", unitBox, WorldShape::box({1.2f, 0, 0}, {0.5f, 0.5f, 0.5f}, yaw(45)), true},
+        {"rotated box reaches face", unitBox, WorldShape::box({1.2f, 0, 0}, {0.5f, 0.5f, 0.5f}, yaw(45)),
+         true},
         // Bounds overlap, but the two turned boxes are apart along their own axes.
         {"turned boxes side by side", WorldShape::box({0, 0, 0}, {0.5f, 0.5f, 0.5f}, yaw(45)),
          WorldShape::box({0.8f, 0, 0.8f}, {0.5f, 0.5f, 0.5f}, yaw(45)), false},
@@ -42,11 +49,12 @@ TEST(Shapes, OverlapTable) {
         {"capsule above box", unitBox, WorldShape::capsule({-2, 0.9f, 0}, {2, 0.9f, 0}, 0.35f), false},
         {"capsule through box", unitBox, WorldShape::capsule({0, -3, 0}, {0, 3, 0}, 0.1f), true},
         // The segment's closest approach lies between its ends, near the box corner.
-        {"capsule diagonal past corner", unitBox, WorldShape::capsule({1.2f, 0, 0.9f}, {0, 1.2f, 0.9f}, 0.3f), false},
-        {"capsule diagonal grazing corner", unitBox, WorldShape::capsule({1.2f, 0, 0.7f}, {0, 1.2f, 0.7f}, 0.3f),
-         true},
-        {"capsule and sphere", WorldShape::capsule({0, 0, 0}, {0, 4, 0}, 0.5f), WorldShape::sphere({1.4f, 2, 0}, 1),
-         true},
+        {"capsule diagonal past corner", unitBox, WorldShape::capsule({1.2f, 0, 0.9f}, {0, 1.2f, 0.9f}, 0.3f),
+         false},
+        {"capsule diagonal grazing corner", unitBox,
+         WorldShape::capsule({1.2f, 0, 0.7f}, {0, 1.2f, 0.7f}, 0.3f), true},
+        {"capsule and sphere", WorldShape::capsule({0, 0, 0}, {0, 4, 0}, 0.5f),
+         WorldShape::sphere({1.4f, 2, 0}, 1), true},
         {"capsule end and sphere", WorldShape::capsule({0, 0, 0}, {0, 4, 0}, 0.5f),
          WorldShape::sphere({0, 5.6f, 0}, 1), false},
         {"crossed capsules", WorldShape::capsule({-2, 0, 0}, {2, 0, 0}, 0.3f),

@@ -50,10 +50,10 @@ TEST(Triggers, PassingThroughGivesOneEnterAndOneExit) {
 TEST(Triggers, PairNeedsATriggerAndAnyTriggerWillDo) {
     PhysicsWorld w;
     w.addVolume(withUser(boxDesc({2, 2, 2}), 1), at({0, 0, 0}));
-    w.addVolume(withUser(boxDesc({2, 2, 2}), 2), at({0.5f, 0, 0}));              // solid on solid: nothing
-    w.addVolume(withUser(boxDesc({1, 1, 1}, 0, true), 3), at({20, 0, 0}));        // trigger
-    w.addVolume(withUser(sphereDesc(0.5f, 0, true), 4), at({20.5f, 0, 0}));       // trigger on trigger
-    w.addVolume(withUser(sphereDesc(0.5f, 0, true), 5), at({40, 0, 0}));          // alone
+    w.addVolume(withUser(boxDesc({2, 2, 2}), 2), at({0.5f, 0, 0}));         // solid on solid: nothing
+    w.addVolume(withUser(boxDesc({1, 1, 1}, 0, true), 3), at({20, 0, 0}));  // trigger
+    w.addVolume(withUser(sphereDesc(0.5f, 0, true), 4), at({20.5f, 0, 0})); // trigger on trigger
+    w.addVolume(withUser(sphereDesc(0.5f, 0, true), 5), at({40, 0, 0}));    // alone
     w.step(0.02f);
     EXPECT_EQ(drain(w), (Events{"+3:4"}));
     w.step(0.02f);

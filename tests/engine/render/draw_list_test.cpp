@@ -31,7 +31,11 @@ TEST(ViewSignature, FollowsTheCameraAndTheHudOnly) {
         {"the camera turns", [](DrawList& l) { l.camera.rotation = Quat(0.9f, 0.1f, 0, 0); }, true},
         {"a HUD quad moves", [](DrawList& l) { l.layers[0].quads[0].rect.y += 1; }, true},
         {"a HUD quad fades", [](DrawList& l) { l.layers[0].quads[0].color.a = 0.5f; }, true},
-        {"a mesh moves", [](DrawList& l) { l.meshes[0].world = trs({2, 0, 0}); }, false},
+        {"a mesh moves",
+         [](DrawList& l) {
+             l.meshes[0].world = trs({2, 0, 0});
+         },
+         false},
         {"a particle drifts", [](DrawList& l) { l.billboards[0].position.y += 1; }, false},
         {"a label in the world changes", [](DrawList& l) { l.layers[1].quads[0].color.r = 0; }, false},
     };

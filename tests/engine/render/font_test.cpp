@@ -56,7 +56,8 @@ TEST_F(FontTest, LinesAndWrapping) {
     const float word = font().measure("money", 30).x;
     auto lines = font().breakLines("money money money", 30, word * 2.5f);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(std::string("money money money").substr(lines[0].begin, lines[0].end - lines[0].begin), "money money");
+    EXPECT_EQ(std::string("money money money").substr(lines[0].begin, lines[0].end - lines[0].begin),
+              "money money");
     EXPECT_LE(lines[0].width, word * 2.5f);
     // A word wider than the box keeps a line of its own instead of vanishing.
     auto narrow = font().breakLines("a unbreakable b", 30, word * 0.5f);
@@ -79,17 +80,18 @@ TEST(Utf8, DecodesAndRejects) {
     };
     const Case cases[] = {
         {"A", {U'A'}},
-        {"\xc3\xa9", {0xE9}},                                 // é
-        {"\xe2\x82\xac", {0x20AC}},                           // €
-        {"\xf0\x9f\x9a\x9a", {0x1F69A}},                      // a truck
-        {"\xc0\xaf", {0xFFFD, 0xFFFD}},                       // overlong
-        {"\xed\xa0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},           // surrogate
-        {"\xe2\x82", {0xFFFD, 0xFFFD}},                       // cut short
-        {"\x80x", {0xFFFD, U'x'}},                            // stray continuation
+        {"\xc3\xa9", {0xE9}},                       // é
+        {"\xe2\x82\xac", {0x20AC}},                 // €
+        {"\xf0\x9f\x9a\x9a", {0x1F69A}},            // a truck
+        {"\xc0\xaf", {0xFFFD, 0xFFFD}},             // overlong
+        {"\xed\xa0\x80", {0xFFFD, 0xFFFD, 0xFFFD}}, // surrogate
+        {"\xe2\x82", {0xFFFD, 0xFFFD}},             // cut short
+        {"\x80x", {0xFFFD, U'x'}},                  // stray continuation
     };
     for (const Case& c : cases) {
         std::vector<char32_t> got;
-        for (std::size_t pos = 0; pos < c.text.size();) got.push_back(decodeUtf8(c.text, pos));
+        for (std::size_t pos = 0; pos < c.text.size();)
+            got.push_back(decodeUtf8(c.text, pos));
         EXPECT_EQ(got, c.codes) << "text of " << c.text.size() << " bytes";
     }
 }

@@ -13,7 +13,8 @@ namespace {
 
 std::vector<std::filesystem::path> filesIn(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> out;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        out.push_back(e.path().filename());
     return out;
 }
 
@@ -36,7 +37,8 @@ TEST(WritePng, APictureIsWholeOrAbsentAndAFailureSaysWhy) {
     if (!disk.mounted()) GTEST_SKIP() << "no tmpfs here: " << disk.why();
     Image noisy(256, 256, 4);
     std::mt19937 noise(7); // noise doesn't compress: the PNG is as big as the pixels
-    for (std::uint8_t& p : noisy.pixels) p = static_cast<std::uint8_t>(noise());
+    for (std::uint8_t& p : noisy.pixels)
+        p = static_cast<std::uint8_t>(noise());
     EXPECT_FALSE(writePng(noisy, (disk.path() / "shot.png").string(), &error));
     EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
     EXPECT_TRUE(filesIn(disk.path()).empty());

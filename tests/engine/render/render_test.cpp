@@ -19,12 +19,14 @@ namespace {
     if (d(got.r, want.r) <= tolerance && d(got.g, want.g) <= tolerance && d(got.b, want.b) <= tolerance &&
         d(got.a, want.a) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << ", "
-                                         << int(got.a) << ") want (" << int(want.r) << ", " << int(want.g) << ", "
-                                         << int(want.b) << ", " << int(want.a) << ")";
+    return ::testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
+                                         << ", " << int(got.a) << ") want (" << int(want.r) << ", "
+                                         << int(want.g) << ", " << int(want.b) << ", " << int(want.a) << ")";
 }
 
-Color32 c32(float r, float g, float b, float a = 1) { return toColor32({r, g, b, a}); }
+Color32 c32(float r, float g, float b, float a = 1) {
+    return toColor32({r, g, b, a});
+}
 
 const Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kBlack{0, 0, 0, 1}, kWhite{1, 1, 1, 1};
 
@@ -102,7 +104,8 @@ TEST_F(RenderTest, SunAndSkyLightTheGround) {
     list_.light.intensity = 0.8f;
     list_.ambient.sky = {0.2f, 0.2f, 0.2f, 1};
     list_.ambient.ground = {0, 0, 0, 1};
-    list_.draw(MeshKind::Plane, trs({0, 0, 0}, kIdentity, Vec3(40, 1, 40)), colorMaterial({0.5f, 0.25f, 1, 1}));
+    list_.draw(MeshKind::Plane, trs({0, 0, 0}, kIdentity, Vec3(40, 1, 40)),
+               colorMaterial({0.5f, 0.25f, 1, 1}));
     Image img = draw();
     // base * (sky + sun), the ground facing straight up at a sun straight overhead.
     EXPECT_TRUE(near(img.pixel(32, 32), c32(0.5f, 0.25f, 1)));
@@ -147,7 +150,8 @@ TEST_F(RenderTest, RepeatedMeshesDrawInOneCallPerMesh) {
     for (int i = 0; i < 200; ++i)
         list_.draw(MeshKind::Box, trs({float(i % 20) - 10, float(i / 20) - 5, 30}, kIdentity, Vec3(0.5f)),
                    colorMaterial(i % 2 ? kRed : kGreen));
-    for (int i = 0; i < 10; ++i) list_.draw(MeshKind::Sphere, trs({float(i) - 5, -8, 30}), colorMaterial(kBlue));
+    for (int i = 0; i < 10; ++i)
+        list_.draw(MeshKind::Sphere, trs({float(i) - 5, -8, 30}), colorMaterial(kBlue));
     draw();
     EXPECT_EQ(renderer_->lastStats().drawCalls, 2);
     EXPECT_EQ(renderer_->lastStats().instances, 210);
@@ -229,7 +233,8 @@ UiQuad quad(Rect r) {
 
 std::vector<UiCase> uiCases() {
     std::vector<UiCase> cases;
-    cases.push_back({"Rectangle", quad({10, 10, 20, 20}), {{{15, 15}, true}, {{5, 5}, false}, {{35, 35}, false}}});
+    cases.push_back(
+        {"Rectangle", quad({10, 10, 20, 20}), {{{15, 15}, true}, {{5, 5}, false}, {{35, 35}, false}}});
     UiQuad e = quad({0, 0, 40, 40});
     e.shape = ImageShape::Ellipse;
     cases.push_back({"Ellipse", e, {{{20, 20}, true}, {{3, 3}, false}, {{37, 37}, false}, {{20, 2}, true}}});
@@ -252,9 +257,11 @@ std::vector<UiCase> uiCases() {
     rad.fill = FillMethod::Radial;
     rad.fillAmount = 0.25f;
     rad.fillOrigin = FillOrigin::Top;
-    cases.push_back({"RadialClockwiseFromTop", rad, {{{30, 10}, true}, {{10, 10}, false}, {{30, 30}, false}}});
+    cases.push_back(
+        {"RadialClockwiseFromTop", rad, {{{30, 10}, true}, {{10, 10}, false}, {{30, 30}, false}}});
     rad.fillClockwise = false;
-    cases.push_back({"RadialAnticlockwiseFromTop", rad, {{{30, 10}, false}, {{10, 10}, true}, {{10, 30}, false}}});
+    cases.push_back(
+        {"RadialAnticlockwiseFromTop", rad, {{{30, 10}, false}, {{10, 10}, true}, {{10, 30}, false}}});
     rad.fillAmount = 0;
     cases.push_back({"RadialEmpty", rad, {{{30, 10}, false}, {{10, 10}, false}}});
     UiQuad bar = quad({10, 18, 20, 4});
@@ -311,7 +318,8 @@ TEST_F(RenderTest, TextDrawsInsideItsMeasuredBox) {
     EXPECT_EQ(outside, 0);
     // The "H" has a vertical stem near the left of the box, at mid-height.
     bool stem = false;
-    for (int x = 8; x < 20; ++x) stem = stem || img.pixel(x, 8 + static_cast<int>(font->ascent(40) * 0.6f)).r > 200;
+    for (int x = 8; x < 20; ++x)
+        stem = stem || img.pixel(x, 8 + static_cast<int>(font->ascent(40) * 0.6f)).r > 200;
     EXPECT_TRUE(stem);
 }
 

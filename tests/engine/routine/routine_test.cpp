@@ -72,7 +72,8 @@ struct RoutineTest : ::test::EngineTest {
         frame();
     }
     void seconds(double s) {
-        for (double t = 0; t < s - 1e-9; t += 1.0 / 60) frame();
+        for (double t = 0; t < s - 1e-9; t += 1.0 / 60)
+            frame();
     }
 };
 
@@ -273,7 +274,8 @@ int framesUntilDone(int fps, float timeScale, Timed kind, float seconds) {
     if (kind == Timed::GameWait) startRoutine(timer, timer.game(seconds));
     if (kind == Timed::RealWait) startRoutine(timer, timer.real(seconds));
     if (kind == Timed::DelayedCall) invokeLater(timer, "Mark", seconds);
-    for (int i = 0; i < 1000 && timer.endedOnFrame < 0; ++i) step();
+    for (int i = 0; i < 1000 && timer.endedOnFrame < 0; ++i)
+        step();
     return timer.endedOnFrame - began;
 }
 
@@ -289,14 +291,15 @@ TEST(ExactTime, WaitsEndOnTheFrameTheyAreDue) {
         int halfSpeedFrames; // game time at time scale 0.5
     };
     const Case cases[] = {
-        {0.02f, 50, 1, 2},    {0.1f, 50, 5, 10},    {0.2f, 50, 10, 20},   {0.3f, 50, 15, 30},
-        {0.5f, 50, 25, 50},   {1.2f, 50, 60, 120},  {3.0f, 50, 150, 300}, {0.1f, 60, 6, 12},
-        {0.3f, 60, 18, 36},   {1.2f, 60, 72, 144},  {3.0f, 60, 180, 360}, {0.03f, 50, 2, 3},
-        {0.025f, 60, 2, 3},   {0.001f, 50, 1, 1},   {0.31f, 50, 16, 31},
+        {0.02f, 50, 1, 2},  {0.1f, 50, 5, 10},   {0.2f, 50, 10, 20},   {0.3f, 50, 15, 30},
+        {0.5f, 50, 25, 50}, {1.2f, 50, 60, 120}, {3.0f, 50, 150, 300}, {0.1f, 60, 6, 12},
+        {0.3f, 60, 18, 36}, {1.2f, 60, 72, 144}, {3.0f, 60, 180, 360}, {0.03f, 50, 2, 3},
+        {0.025f, 60, 2, 3}, {0.001f, 50, 1, 1},  {0.31f, 50, 16, 31},
     };
     for (const Case& c : cases) {
         for (float scale : {1.0f, 0.5f}) {
-            SCOPED_TRACE(testing::Message() << c.seconds << " s at " << c.fps << " fps, time scale " << scale);
+            SCOPED_TRACE(testing::Message()
+                         << c.seconds << " s at " << c.fps << " fps, time scale " << scale);
             const int game = scale == 1.0f ? c.frames : c.halfSpeedFrames;
             EXPECT_EQ(framesUntilDone(c.fps, scale, Timed::GameWait, c.seconds), game);
             EXPECT_EQ(framesUntilDone(c.fps, scale, Timed::DelayedCall, c.seconds), game);

@@ -166,9 +166,11 @@ TEST_F(LifecycleTest, DestroyAfterDelayUsesGameTime) {
     Object& o = engine.scene().createObject("o");
     Ref<Object> ref(o);
     engine.scene().destroy(o, 0.5f);
-    for (int i = 0; i < 25; ++i) frame(0.016);
+    for (int i = 0; i < 25; ++i)
+        frame(0.016);
     EXPECT_TRUE(ref);
-    for (int i = 0; i < 10; ++i) frame(0.016);
+    for (int i = 0; i < 10; ++i)
+        frame(0.016);
     EXPECT_FALSE(ref);
 }
 
@@ -265,7 +267,9 @@ struct Steps : Cloneable<Steps, UpdatesOnly> {
     void fixedUpdate() override {}
 };
 
-constexpr std::uint8_t bit(FrameWalk w) { return std::uint8_t(1u << static_cast<int>(w)); }
+constexpr std::uint8_t bit(FrameWalk w) {
+    return std::uint8_t(1u << static_cast<int>(w));
+}
 static_assert(detail::walksOf<Quiet>() == 0);
 static_assert(detail::walksOf<UpdatesOnly>() == bit(FrameWalk::Update));
 static_assert(detail::walksOf<HiddenLate>() == bit(FrameWalk::LateUpdate), "a private override counts");
@@ -314,18 +318,18 @@ TEST_F(LifecycleTest, EachWalkKeepsEnableOrderAmongTheComponentsThatJoinIt) {
 TEST_F(LifecycleTest, ComponentsChangedDuringAWalkAreNeitherSkippedNorRepeated) {
     Object& o = engine.scene().createObject("o");
     Meddler& m = o.addComponent<Meddler>();
-    Recorder& later = add(o, "later");          // after the meddler in the walk
-    Recorder& paused = add(o, "paused");        // started, then switched off
-    Recorder& doomed = add(o, "doomed");        // destroyed during the walk
+    Recorder& later = add(o, "later");   // after the meddler in the walk
+    Recorder& paused = add(o, "paused"); // started, then switched off
+    Recorder& doomed = add(o, "doomed"); // destroyed during the walk
     frame();
     paused.setEnabled(false);
     log.clear();
     Recorder* added = nullptr;
     m.act = [&] {
-        later.setEnabled(false);   // later in this walk: skipped now
-        paused.setEnabled(true);   // started before: joins the end of this walk
+        later.setEnabled(false);        // later in this walk: skipped now
+        paused.setEnabled(true);        // started before: joins the end of this walk
         engine.scene().destroy(doomed); // goes at the end of the frame: still updated now
-        added = &add(o, "added");  // not started yet: first update next frame
+        added = &add(o, "added");       // not started yet: first update next frame
     };
     frame();
     EXPECT_EQ(only(".update"), (std::vector<std::string>{"doomed.update", "paused.update"}));

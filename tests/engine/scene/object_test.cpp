@@ -171,7 +171,8 @@ TEST(Ref, EmptiesOnDestroyAndSlotReuseDoesNotRevive) {
     engine.frame();
     EXPECT_FALSE(ra);
     EXPECT_FALSE(rc);
-    for (int i = 0; i < 10; ++i) engine.scene().createObject("n" + std::to_string(i));
+    for (int i = 0; i < 10; ++i)
+        engine.scene().createObject("n" + std::to_string(i));
     EXPECT_FALSE(ra) << "a reused slot has a new generation";
     EXPECT_TRUE(ra == Ref<Object>()) << "an emptied handle equals an unset one";
 }
@@ -196,7 +197,8 @@ TEST(RefList, MembersLeavingOrJoiningDuringAWalkAreNeitherSkippedNorRepeated) {
     Holder& c = o.addComponent<Holder>();
     Holder& late = o.addComponent<Holder>();
     RefList<Holder> list;
-    for (Holder* h : {&a, &b, &c, &a}) list.add(*h);
+    for (Holder* h : {&a, &b, &c, &a})
+        list.add(*h);
     EXPECT_EQ(list.size(), 3u) << "added once";
 
     std::vector<Holder*> seen;
@@ -220,7 +222,8 @@ TEST(RefList, MembersLeavingOrJoiningDuringAWalkAreNeitherSkippedNorRepeated) {
 namespace {
 std::vector<std::string> names(const std::vector<Transform*>& list) {
     std::vector<std::string> out;
-    for (Transform* t : list) out.push_back(t->object().name());
+    for (Transform* t : list)
+        out.push_back(t->object().name());
     return out;
 }
 
@@ -236,10 +239,12 @@ TEST(Destroy, SurvivorsKeepTheirOrderAndNoOneSeesADestroyedSibling) {
     Scene& scene = engine.scene();
     Object& stack = scene.createObject("stack");
     std::vector<Object*> items;
-    for (int i = 0; i < 8; ++i) items.push_back(&scene.createObject(std::to_string(i), &stack.transform()));
+    for (int i = 0; i < 8; ++i)
+        items.push_back(&scene.createObject(std::to_string(i), &stack.transform()));
     std::vector<std::string> seenByFive;
     items[5]->addComponent<SiblingWatcher>().seen = &seenByFive;
-    for (int i : {1, 2, 3, 5, 7}) scene.destroy(*items[i]);
+    for (int i : {1, 2, 3, 5, 7})
+        scene.destroy(*items[i]);
     engine.frame();
     EXPECT_EQ(seenByFive, (std::vector<std::string>{"0", "4", "5", "6", "7"})) << "1-3 went first";
     EXPECT_EQ(names(stack.transform().children()), (std::vector<std::string>{"0", "4", "6"}));
@@ -251,7 +256,8 @@ TEST(Destroy, SurvivorsKeepTheirOrderAndNoOneSeesADestroyedSibling) {
 
     // Roots likewise.
     std::vector<Object*> roots;
-    for (const char* n : {"a", "b", "c"}) roots.push_back(&scene.createObject(n));
+    for (const char* n : {"a", "b", "c"})
+        roots.push_back(&scene.createObject(n));
     scene.destroy(*roots[1]);
     engine.frame();
     EXPECT_EQ(names(scene.roots()), (std::vector<std::string>{"stack", "a", "c"}));
@@ -343,7 +349,8 @@ TEST(Scene, FindAllSeesEveryChangeOfTheScenesShape) {
     tagged(c, 3);
     auto found = [&] {
         std::vector<int> out;
-        for (const Tagged* t : s.findAll<Tagged>()) out.push_back(t->value);
+        for (const Tagged* t : s.findAll<Tagged>())
+            out.push_back(t->value);
         return out;
     };
     ASSERT_EQ(found(), (std::vector<int>{1, 2, 3}));
@@ -358,16 +365,36 @@ TEST(Scene, FindAllSeesEveryChangeOfTheScenesShape) {
     Object* bare = nullptr;
     const std::vector<Case> cases{
         {"a second one on an object", [&] { tagged(a, 4); }, {1, 4, 2, 3}},
-        {"a component destroyed", [&] { s.destroy(*a.getComponents<Tagged>()[1]); s.processDestroys(0); }, {1, 2, 3}},
+        {"a component destroyed",
+         [&] {
+             s.destroy(*a.getComponents<Tagged>()[1]);
+             s.processDestroys(0);
+         },
+         {1, 2, 3}},
         {"a parent switched off", [&] { b.setActive(false); }, {1}},
         {"and on again", [&] { b.setActive(true); }, {1, 2, 3}},
         {"a child taken to the roots", [&] { c.transform().setParent(nullptr); }, {1, 2, 3}},
         {"and put first", [&] { c.transform().setSiblingIndex(0); }, {3, 1, 2}},
         {"put under the last", [&] { a.transform().setParent(&b.transform()); }, {3, 2, 1}},
-        {"a new object", [&] { d = &s.createObject("d"); tagged(*d, 5); }, {3, 2, 1, 5}},
+        {"a new object",
+         [&] {
+             d = &s.createObject("d");
+             tagged(*d, 5);
+         },
+         {3, 2, 1, 5}},
         {"a copy of one", [&] { s.instantiate(*d); }, {3, 2, 1, 5, 5}},
-        {"an object destroyed", [&] { s.destroy(b); s.processDestroys(0); }, {3, 5, 5}},
-        {"one under a bare parent", [&] { bare = &s.createObject("bare"); tagged(s.createObject("e", &bare->transform()), 6); }, {3, 5, 5, 6}},
+        {"an object destroyed",
+         [&] {
+             s.destroy(b);
+             s.processDestroys(0);
+         },
+         {3, 5, 5}},
+        {"one under a bare parent",
+         [&] {
+             bare = &s.createObject("bare");
+             tagged(s.createObject("e", &bare->transform()), 6);
+         },
+         {3, 5, 5, 6}},
         {"the bare parent put first", [&] { bare->transform().setSiblingIndex(0); }, {6, 3, 5, 5}},
         {"the bare parent switched off", [&] { bare->setActive(false); }, {3, 5, 5}},
     };

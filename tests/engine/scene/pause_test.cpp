@@ -36,7 +36,8 @@ TEST_F(EnginePause, FramesWhilePausedOnlyReadInputAndDraw) {
     Counter& counter = engine.scene().createObject("C").addComponent<Counter>();
     std::vector<bool> heard;
     engine.addPauseListener([&](bool paused) { heard.push_back(paused); });
-    for (int i = 0; i < 10; ++i) frame();
+    for (int i = 0; i < 10; ++i)
+        frame();
     const Time before = engine.time();
     const int updates = counter.updates, fixedUpdates = counter.fixedUpdates;
 
@@ -44,7 +45,8 @@ TEST_F(EnginePause, FramesWhilePausedOnlyReadInputAndDraw) {
     engine.setPaused(Pause::Window, true);
     engine.setPaused(Pause::Menu, false); // the window still holds it
     spy.seen.clear();
-    for (int i = 0; i < 50; ++i) frame();
+    for (int i = 0; i < 50; ++i)
+        frame();
     EXPECT_TRUE(engine.paused());
     EXPECT_EQ(heard, std::vector<bool>{true}) << "one change, however many reasons";
     EXPECT_EQ(spy.seen.size(), 100u);

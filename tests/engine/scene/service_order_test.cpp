@@ -14,8 +14,7 @@ namespace {
 
 std::vector<std::string> heard;
 
-template <int Order, char Name>
-struct Spy : Service {
+template <int Order, char Name> struct Spy : Service {
     static constexpr int kOrder = Order;
     explicit Spy(Engine&) {}
     void onStage(Stage stage) override {

@@ -49,8 +49,8 @@ TEST_F(Media, AFullDiskLosesNothingSavedAndSavingResumesWithRoom) {
     int committed = 0;
     int failures = 0;
     for (int n = 1; n <= 400 && failures < 20; ++n) {
-        const bool ok = store->setAll({{"balance", StoreValue(n)},
-                                       {"entry" + std::to_string(n), StoreValue(std::string(900, 'x'))}});
+        const bool ok = store->setAll(
+            {{"balance", StoreValue(n)}, {"entry" + std::to_string(n), StoreValue(std::string(900, 'x'))}});
         if (ok && failures == 0) committed = n;
         if (!ok) ++failures;
     }
@@ -66,7 +66,8 @@ TEST_F(Media, AFullDiskLosesNothingSavedAndSavingResumesWithRoom) {
     // Room again: the next save works and says so once.
     ASSERT_TRUE(disk.remount("size=8m"));
     log.clear();
-    EXPECT_TRUE(store->setAll({{"balance", StoreValue(committed + 1)}, {"entry", StoreValue(std::string("y"))}}));
+    EXPECT_TRUE(
+        store->setAll({{"balance", StoreValue(committed + 1)}, {"entry", StoreValue(std::string("y"))}}));
     EXPECT_EQ(log.count(LogLevel::Error), 0);
     EXPECT_EQ(log.count(LogLevel::Info), 1);
     store.reset();
@@ -89,21 +90,26 @@ TEST_F(Media, AfterTheDiskWasFullSavingGoesOnForGood) {
     int n = 0;
     auto save = [&] {
         ++n;
-        return store->setAll({{"balance", StoreValue(n)}, {"entry" + std::to_string(n), StoreValue(std::string(40, 'x'))}});
+        return store->setAll(
+            {{"balance", StoreValue(n)}, {"entry" + std::to_string(n), StoreValue(std::string(40, 'x'))}});
     };
-    for (int i = 0; i < 50; ++i) ASSERT_TRUE(save());
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(save());
     test::writeFile(disk.path() / "filler", std::string(1024 * 1024, 'f')); // as much as fits
     int failed = 0;
-    for (int i = 0; i < 50; ++i) failed += !save();
+    for (int i = 0; i < 50; ++i)
+        failed += !save();
     EXPECT_GT(failed, 0);
     std::filesystem::remove(disk.path() / "filler");
     ASSERT_TRUE(save());
     // Full once more, and free again: the same cause is not told twice.
     test::writeFile(disk.path() / "filler", std::string(1024 * 1024, 'f'));
-    for (int i = 0; i < 10; ++i) save();
+    for (int i = 0; i < 10; ++i)
+        save();
     std::filesystem::remove(disk.path() / "filler");
     int failedAfter = 0;
-    for (int i = 0; i < 600; ++i) failedAfter += !save();
+    for (int i = 0; i < 600; ++i)
+        failedAfter += !save();
     EXPECT_EQ(failedAfter, 0);
     EXPECT_EQ(log.count(LogLevel::Error), 1);
     EXPECT_EQ(store->getInt("balance"), n);
@@ -138,7 +144,8 @@ TEST_F(Media, AReadOnlySaveLoadsAndPlaysInMemoryWithOneError) {
     {
         test::TempDir live;
         auto running = SqliteStore::open(live / "save.db");
-        for (int i = 0; i < 5; ++i) running->setInt("levelIndex", i);
+        for (int i = 0; i < 5; ++i)
+            running->setInt("levelIndex", i);
         for (const char* name : {"save.db", "save.db-wal", "save.db-shm"})
             std::filesystem::copy_file(live / name, left.path() / name);
     }

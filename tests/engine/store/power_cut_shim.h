@@ -58,15 +58,20 @@ struct ShimFile {
     sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
 };
 
-inline ShimFile* of(sqlite3_file* f) { return reinterpret_cast<ShimFile*>(f); }
+inline ShimFile* of(sqlite3_file* f) {
+    return reinterpret_cast<ShimFile*>(f);
+}
 
-inline int shimClose(sqlite3_file* f) { return of(f)->real()->pMethods->xClose(of(f)->real()); }
+inline int shimClose(sqlite3_file* f) {
+    return of(f)->real()->pMethods->xClose(of(f)->real());
+}
 inline int shimRead(sqlite3_file* f, void* out, int n, sqlite3_int64 at) {
     return of(f)->real()->pMethods->xRead(of(f)->real(), out, n, at);
 }
 inline int shimWrite(sqlite3_file* f, const void* data, int n, sqlite3_int64 at) {
     if (shim.off) return SQLITE_IOERR_WRITE;
-    if (DiskFile* d = of(f)->disk) d->since.push_back({false, at, std::string(static_cast<const char*>(data), n)});
+    if (DiskFile* d = of(f)->disk)
+        d->since.push_back({false, at, std::string(static_cast<const char*>(data), n)});
     return of(f)->real()->pMethods->xWrite(of(f)->real(), data, n, at);
 }
 inline int shimTruncate(sqlite3_file* f, sqlite3_int64 size) {
@@ -77,21 +82,30 @@ inline int shimTruncate(sqlite3_file* f, sqlite3_int64 size) {
 inline int shimSync(sqlite3_file* f, int) {
     if (shim.off) return SQLITE_IOERR_FSYNC;
     if (DiskFile* d = of(f)->disk) {
-        for (const Op& op : d->since) applyOp(d->synced, op);
+        for (const Op& op : d->since)
+            applyOp(d->synced, op);
         d->since.clear();
     }
     return SQLITE_OK; // the real disk needn't wait: the shim is the disk here
 }
-inline int shimFileSize(sqlite3_file* f, sqlite3_int64* size) { return of(f)->real()->pMethods->xFileSize(of(f)->real(), size); }
-inline int shimLock(sqlite3_file* f, int l) { return of(f)->real()->pMethods->xLock(of(f)->real(), l); }
-inline int shimUnlock(sqlite3_file* f, int l) { return of(f)->real()->pMethods->xUnlock(of(f)->real(), l); }
+inline int shimFileSize(sqlite3_file* f, sqlite3_int64* size) {
+    return of(f)->real()->pMethods->xFileSize(of(f)->real(), size);
+}
+inline int shimLock(sqlite3_file* f, int l) {
+    return of(f)->real()->pMethods->xLock(of(f)->real(), l);
+}
+inline int shimUnlock(sqlite3_file* f, int l) {
+    return of(f)->real()->pMethods->xUnlock(of(f)->real(), l);
+}
 inline int shimCheckReservedLock(sqlite3_file* f, int* out) {
     return of(f)->real()->pMethods->xCheckReservedLock(of(f)->real(), out);
 }
 inline int shimFileControl(sqlite3_file* f, int op, void* arg) {
     return of(f)->real()->pMethods->xFileControl(of(f)->real(), op, arg);
 }
-inline int shimSectorSize(sqlite3_file* f) { return of(f)->real()->pMethods->xSectorSize(of(f)->real()); }
+inline int shimSectorSize(sqlite3_file* f) {
+    return of(f)->real()->pMethods->xSectorSize(of(f)->real());
+}
 inline int shimDeviceCharacteristics(sqlite3_file* f) {
     return of(f)->real()->pMethods->xDeviceCharacteristics(of(f)->real());
 }
@@ -101,7 +115,9 @@ inline int shimShmMap(sqlite3_file* f, int page, int size, int extend, void vola
 inline int shimShmLock(sqlite3_file* f, int offset, int n, int flags) {
     return of(f)->real()->pMethods->xShmLock(of(f)->real(), offset, n, flags);
 }
-inline void shimShmBarrier(sqlite3_file* f) { of(f)->real()->pMethods->xShmBarrier(of(f)->real()); }
+inline void shimShmBarrier(sqlite3_file* f) {
+    of(f)->real()->pMethods->xShmBarrier(of(f)->real());
+}
 inline int shimShmUnmap(sqlite3_file* f, int deleteFlag) {
     return of(f)->real()->pMethods->xShmUnmap(of(f)->real(), deleteFlag);
 }
@@ -134,11 +150,25 @@ inline void installShim() {
     shim.vfs.szOsFile = static_cast<int>(sizeof(ShimFile)) + shim.real->szOsFile;
     shim.vfs.xOpen = shimOpen;
     shim.vfs.xDelete = shimDelete;
-    shim.methods = sqlite3_io_methods{
-        2, // no memory-mapped reads: every page goes through xRead
-        shimClose, shimRead, shimWrite, shimTruncate, shimSync, shimFileSize, shimLock, shimUnlock,
-        shimCheckReservedLock, shimFileControl, shimSectorSize, shimDeviceCharacteristics, shimShmMap, shimShmLock,
-        shimShmBarrier, shimShmUnmap, nullptr, nullptr};
+    shim.methods = sqlite3_io_methods{2, // no memory-mapped reads: every page goes through xRead
+                                      shimClose,
+                                      shimRead,
+                                      shimWrite,
+                                      shimTruncate,
+                                      shimSync,
+                                      shimFileSize,
+                                      shimLock,
+                                      shimUnlock,
+                                      shimCheckReservedLock,
+                                      shimFileControl,
+                                      shimSectorSize,
+                                      shimDeviceCharacteristics,
+                                      shimShmMap,
+                                      shimShmLock,
+                                      shimShmBarrier,
+                                      shimShmUnmap,
+                                      nullptr,
+                                      nullptr};
     sqlite3_vfs_register(&shim.vfs, 1);
 }
 
@@ -146,7 +176,6 @@ inline void removeShim() {
     sqlite3_vfs_unregister(&shim.vfs);
     shim.files.clear();
 }
-
 
 // The power goes: from now on nothing reaches the disk (what a store does while it is torn
 // down is lost).
@@ -160,7 +189,8 @@ inline void cut(std::mt19937& random) {
     for (auto& [name, disk] : shim.files) {
         std::string bytes = disk.synced;
         const std::size_t kept = std::uniform_int_distribution<std::size_t>(0, disk.since.size())(random);
-        for (std::size_t i = 0; i < kept; ++i) applyOp(bytes, disk.since[i]);
+        for (std::size_t i = 0; i < kept; ++i)
+            applyOp(bytes, disk.since[i]);
         std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
         std::error_code ec;
         std::filesystem::remove(name + "-shm", ec);

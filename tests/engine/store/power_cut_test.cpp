@@ -28,8 +28,10 @@ using namespace test::power;
 // The game's kind of commit: a counter, the balance and a ledger entry, and now and then a
 // site's paid amount, all in one commit numbered n. The state after commit n is known.
 std::vector<StoreEntry> commitNumber(int n) {
-    std::vector<StoreEntry> out{{"n", StoreValue(n)}, {"balance", StoreValue(5 * n)},
-                                {"entry" + std::to_string(n % 300), StoreValue(std::string(24, char('a' + n % 26)))}};
+    std::vector<StoreEntry> out{
+        {"n", StoreValue(n)},
+        {"balance", StoreValue(5 * n)},
+        {"entry" + std::to_string(n % 300), StoreValue(std::string(24, char('a' + n % 26)))}};
     if (n % 7 == 0) out.emplace_back("site" + std::to_string(n % 13), StoreValue(n));
     return out;
 }
@@ -37,11 +39,13 @@ std::vector<StoreEntry> commitNumber(int n) {
 std::map<std::string, StoreValue> stateAfter(int n) {
     std::map<std::string, StoreValue> state;
     for (int i = 1; i <= n; ++i)
-        for (auto& [key, value] : commitNumber(i)) state[key] = value;
+        for (auto& [key, value] : commitNumber(i))
+            state[key] = value;
     return state;
 }
 
-std::string firstDifference(const std::map<std::string, StoreValue>& found, const std::map<std::string, StoreValue>& want) {
+std::string firstDifference(const std::map<std::string, StoreValue>& found,
+                            const std::map<std::string, StoreValue>& want) {
     for (const auto& [key, value] : want) {
         auto it = found.find(key);
         if (it == found.end()) return key + " is missing";
@@ -73,8 +77,10 @@ TEST(PowerCut, TheStoreOpensWholeOnACommitNoOlderThanItsLastSync) {
                 EXPECT_GE(at, synced) << "a synced commit was lost";
                 EXPECT_LE(at, committed);
                 std::map<std::string, StoreValue> found;
-                for (auto& [key, value] : store->entries()) found[key] = value;
-                EXPECT_EQ(firstDifference(found, stateAfter(at)), "") << "the store is on no commit's state (commit " << at << ")";
+                for (auto& [key, value] : store->entries())
+                    found[key] = value;
+                EXPECT_EQ(firstDifference(found, stateAfter(at)), "")
+                    << "the store is on no commit's state (commit " << at << ")";
                 lost += committed - at;
                 mostLost = std::max(mostLost, committed - at);
                 committed = synced = at;
@@ -94,7 +100,8 @@ TEST(PowerCut, TheStoreOpensWholeOnACommitNoOlderThanItsLastSync) {
     log::setStderrEnabled(true);
     EXPECT_EQ(checks, 29);
     RecordProperty("commits_lost_to_cuts", lost);
-    std::printf("power cuts: %d checks, %d commits lost in all, at most %d in one cut\n", checks, lost, mostLost);
+    std::printf("power cuts: %d checks, %d commits lost in all, at most %d in one cut\n", checks, lost,
+                mostLost);
 }
 
 } // namespace

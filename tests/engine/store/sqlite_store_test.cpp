@@ -261,7 +261,8 @@ TEST_F(SqliteStoreTest, ADeviceInTheSavesPlaceIsRefusedAsNoFile) {
     EXPECT_EQ(SqliteStore::open(dir / "save.db"), nullptr);
     ASSERT_EQ(log.entries().size(), 1u);
     EXPECT_EQ(log.entries()[0].level, LogLevel::Error);
-    EXPECT_NE(log.entries()[0].message.find("it is not a file but a device"), std::string::npos) << log.entries()[0].message;
+    EXPECT_NE(log.entries()[0].message.find("it is not a file but a device"), std::string::npos)
+        << log.entries()[0].message;
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "save.db"));
 }
 

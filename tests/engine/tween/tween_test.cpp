@@ -4,8 +4,8 @@
 
 #include "engine/core/log.h"
 #include "engine/tween/tween.h"
-#include "tests/engine/expect_vec.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/engine/expect_vec.h"
 
 using namespace eng;
 using test::expectVec;
@@ -164,8 +164,10 @@ TEST_F(TweenTest, PunchesThatOverlapAllComeBackToTheRestScale) {
     tween::punchScale(o, Vec3(0.1f), 0.35f, 10, 1);
     for (int hit = 0; hit < 40; ++hit) {
         run(0.07, 0.01);
-        if (hit % 3 == 0) tween::shakeScale(o, 0.3f, 0.1f);
-        else tween::punchScale(o, Vec3(0.1f), 0.35f, 10, 1);
+        if (hit % 3 == 0)
+            tween::shakeScale(o, 0.3f, 0.1f);
+        else
+            tween::punchScale(o, Vec3(0.1f), 0.35f, 10, 1);
     }
     float least = 1, most = 1;
     for (int i = 0; i < 60; ++i) {
@@ -504,8 +506,9 @@ TEST_F(TweenTest, ATweenCompletesOnTheFrameItIsDue) {
         {UpdateMode::Physics, 1, false, 0.1f, 20}, {UpdateMode::Frame, 0.5f, false, 0.2f, 50},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.mode == UpdateMode::Frame ? "frame" : "physics") << " mode, time scale "
-                                        << c.timeScale << (c.unscaled ? " unscaled" : "") << ", delay " << c.delay);
+        SCOPED_TRACE(testing::Message()
+                     << (c.mode == UpdateMode::Frame ? "frame" : "physics") << " mode, time scale "
+                     << c.timeScale << (c.unscaled ? " unscaled" : "") << ", delay " << c.delay);
         Engine e;
         Object& o = e.scene().createObject("o");
         int completedOn = -1;

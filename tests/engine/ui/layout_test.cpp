@@ -85,9 +85,9 @@ TEST(UiTextFit, ATextTooLargeForItsBoxWrapsThenShrinksDownToTheFloor) {
         float size; // what it comes out at from 40
     };
     const Case cases[] = {
-        {"fits", {200, 60}, false, 40},         // 80 wide: unchanged
-        {"ten chars!", {100, 60}, false, 20},   // 200 wide at 40: halved
-        {"two words", {100, 60}, true, 25},     // two lines of 1.2 sizes fill the height at 25
+        {"fits", {200, 60}, false, 40},                    // 80 wide: unchanged
+        {"ten chars!", {100, 60}, false, 20},              // 200 wide at 40: halved
+        {"two words", {100, 60}, true, 25},                // two lines of 1.2 sizes fill the height at 25
         {"a very long line of text", {20, 10}, false, 12}, // never below 0.3 of the size
     };
     for (const Case& c : cases) {

@@ -26,7 +26,9 @@ protected:
 };
 
 struct Rebind {
-    explicit Rebind(eng::KeyValueStore& store, eng::KeyValueStore& back) : back_(back) { SaveSystemManager::Bind(&store); }
+    explicit Rebind(eng::KeyValueStore& store, eng::KeyValueStore& back) : back_(back) {
+        SaveSystemManager::Bind(&store);
+    }
     ~Rebind() { SaveSystemManager::Bind(&back_); }
     eng::KeyValueStore& back_;
 };
@@ -37,7 +39,9 @@ TEST(EventsAfterCommit, AReportWaitsForTheCommitOfTheSavesBeforeItAndKeepsItsOrd
     SaveSystemManager::Bind(&store);
     std::vector<std::string> sent;
     auto report = [&](std::string what) {
-        return [&sent, &store, what] { sent.push_back(what + " at " + std::to_string(store.getInt("step", -1))); };
+        return [&sent, &store, what] {
+            sent.push_back(what + " at " + std::to_string(store.getInt("step", -1)));
+        };
     };
 
     SaveSystemManager::AfterCommit(report("nothing waits")); // goes at once
@@ -60,7 +64,8 @@ TEST(EventsAfterCommit, AReportWaitsForTheCommitOfTheSavesBeforeItAndKeepsItsOrd
     EXPECT_EQ(sent.size(), 3u) << "nothing goes out while the step's commit has not happened";
     store.refuse = false;
     SaveSystemManager::SaveField("other", 0); // the next commit takes the kept saves along
-    EXPECT_EQ(sent, (Names{"nothing waits at -1", "first at 1", "second at 1", "refused at 2", "after it at 2"}));
+    EXPECT_EQ(sent,
+              (Names{"nothing waits at -1", "first at 1", "second at 1", "refused at 2", "after it at 2"}));
     SaveSystemManager::Bind(nullptr);
     eng::log::setStderrEnabled(true);
 }
@@ -82,7 +87,8 @@ TEST(EventsAfterCommit, ATutorialStepIsReportedOnlyOnceItsStepIsSaved) {
     SaveSystemManager::SaveField("somethingElse", 1);
     EXPECT_EQ(refusing.getInt("activeTutorialIndex", -1), 1);
     EXPECT_EQ(g.designEvents(), (Names{"TutorialStepCompleted: 0", "TutorialStepStarted: 1"}));
-    EXPECT_EQ(g.sink.names(eng::AnalyticsSource::PublisherKit), (Names{"TutorialStepCompleted", "TutorialStepStarted"}));
+    EXPECT_EQ(g.sink.names(eng::AnalyticsSource::PublisherKit),
+              (Names{"TutorialStepCompleted", "TutorialStepStarted"}));
 }
 
 } // namespace

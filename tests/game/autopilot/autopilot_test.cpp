@@ -50,9 +50,10 @@ protected:
     void SetUp() override {
         // The process id keeps two test runs at once (the default and the asan build, say) out of
         // each other's save folder: one clearing it under the other's restart looked like a lost save.
-        saveDir = std::filesystem::path(::testing::TempDir()) /
-                  ("autopilot_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                   std::to_string(::getpid()));
+        saveDir =
+            std::filesystem::path(::testing::TempDir()) /
+            ("autopilot_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(saveDir);
         std::filesystem::create_directories(saveDir);
     }
@@ -79,7 +80,8 @@ protected:
     int analyticsCount(const std::string& event) const {
         std::ifstream in(saveDir / "analytics.jsonl");
         int n = 0;
-        for (std::string line; std::getline(in, line);) n += line.find("\"event\":\"" + event + "\"") != std::string::npos;
+        for (std::string line; std::getline(in, line);)
+            n += line.find("\"event\":\"" + event + "\"") != std::string::npos;
         return n;
     }
 
@@ -112,11 +114,13 @@ TEST_F(AutopilotRun, OpensAndCleansEveryDistrictWithinThirtyMinutes) {
     ASSERT_EQ(run.code, 0) << run.out;
     const std::optional<double> finished = run.at("town finished");
     ASSERT_TRUE(finished) << run.out;
-    for (const char* milestone : {"tutorial done", "first upgrade", "district 1 opened", "district cleaned (1)"})
+    for (const char* milestone :
+         {"tutorial done", "first upgrade", "district 1 opened", "district cleaned (1)"})
         if (const std::optional<double> t = run.at(milestone))
             std::printf("[ autopilot ] %s after %.2f simulated minutes\n", milestone, *t);
-    std::printf("[ autopilot ] town finished after %.2f simulated minutes, %.0f simulated seconds per wall second\n",
-                *finished, run.speed());
+    std::printf(
+        "[ autopilot ] town finished after %.2f simulated minutes, %.0f simulated seconds per wall second\n",
+        *finished, run.speed());
     EXPECT_NE(run.summary().find("tutorial step 8"), std::string::npos) << run.summary();
 }
 
@@ -132,8 +136,9 @@ TEST_F(AutopilotRun, QuitHalfwayResumesFromTheSaveAndStillFinishes) {
     EXPECT_FALSE(second.at("tutorial done")) << "the tutorial stays done after the restart\n" << logs();
     const std::optional<double> finished = second.at("town finished");
     ASSERT_TRUE(finished) << second.out << logs();
-    std::printf("[ autopilot ] quit after %.1f, finished %.2f simulated minutes after the restart (%.2f in all)\n",
-                kFirstHalf / 60, *finished, kFirstHalf / 60 + *finished);
+    std::printf(
+        "[ autopilot ] quit after %.1f, finished %.2f simulated minutes after the restart (%.2f in all)\n",
+        kFirstHalf / 60, *finished, kFirstHalf / 60 + *finished);
 }
 
 // The finished town's card comes once: played on past it, and again after a restart in the
@@ -164,12 +169,13 @@ TEST_F(AutopilotRun, PlaysOnIntoTheHarbourAndARestartThereResumesThere) {
     ASSERT_EQ(first.code, 0) << first.out;
     const std::optional<double> one = first.at("town finished"), two = first.at("harbour: town finished");
     ASSERT_TRUE(one && two) << first.out;
-    std::printf("[ autopilot ] first town finished after %.2f, the harbour %.2f simulated minutes later\n", *one,
-                *two - *one);
+    std::printf("[ autopilot ] first town finished after %.2f, the harbour %.2f simulated minutes later\n",
+                *one, *two - *one);
     EXPECT_NE(first.summary().find("towns finished 2"), std::string::npos) << first.summary();
     const std::size_t ran = first.out.find(" simulated seconds in ");
     ASSERT_NE(ran, std::string::npos) << first.out;
-    EXPECT_LT(std::stod(first.out.substr(first.out.rfind(' ', ran - 1) + 1)), 7200) << "the run ends with the last town";
+    EXPECT_LT(std::stod(first.out.substr(first.out.rfind(' ', ran - 1) + 1)), 7200)
+        << "the run ends with the last town";
     EXPECT_EQ(analyticsCount("TownFinished: 2"), 1) << logs();
     EXPECT_EQ(analyticsCount("LevelReached: 1"), 1) << "the harbour's levels count on from the first town's";
     EXPECT_EQ(analyticsCount("LevelReached: 6"), 1);

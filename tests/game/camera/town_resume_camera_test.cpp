@@ -31,7 +31,8 @@ struct Resume {
 
 void PrintTo(const Resume& r, std::ostream* os) {
     const char* names[] = {"as in the town", "camera rig last", "game manager last"};
-    *os << names[static_cast<int>(r.order)] << ", truck level " << r.level << ", capacity level " << r.capacity;
+    *os << names[static_cast<int>(r.order)] << ", truck level " << r.level << ", capacity level "
+        << r.capacity;
 }
 
 class ResumedCamera : public test::TownFixture, public ::testing::WithParamInterface<Resume> {
@@ -44,7 +45,8 @@ protected:
         if (order != StartOrder::AsInTheTown) {
             const char* last = order == StartOrder::CameraRigLast ? "cameraRig" : "gameManager";
             auto& objects = town["objects"];
-            auto it = std::find_if(objects.begin(), objects.end(), [&](const nlohmann::json& o) { return o.value("id", "") == last; });
+            auto it = std::find_if(objects.begin(), objects.end(),
+                                   [&](const nlohmann::json& o) { return o.value("id", "") == last; });
             ASSERT_NE(it, objects.end()) << "no " << last << " in the town";
             nlohmann::json moved = *it;
             objects.erase(it);
@@ -82,7 +84,8 @@ TEST_P(ResumedCamera, FramesTheTruckAsTheUpgradesChose) {
         const eng::Vec3 truck = TruckController::instance->transform().position();
         const eng::Vec3 at = chosen.transform().position();
         EXPECT_LT(glm::distance(at - truck, framing[camera]), 1e-3f)
-            << "the camera sits at " << at.x - truck.x << ", " << at.y - truck.y << ", " << at.z - truck.z << " from the truck";
+            << "the camera sits at " << at.x - truck.x << ", " << at.y - truck.y << ", " << at.z - truck.z
+            << " from the truck";
         EXPECT_LT(glm::distance(follow.offset, at - follow.target->transform().position()), 1e-3f)
             << "and is still moving";
         runner.stepSeconds(1);

@@ -56,9 +56,11 @@ TEST_F(PlayerScene, TopWreckIsThrownToThePointAndTheRestRideRigidly) {
     EXPECT_EQ(stack->transform().childCount(), 2);
     EXPECT_EQ(gm->playerCarAmount, 2);
     EXPECT_EQ(vibrator.requests(), std::vector<int>{13});
-    for (eng::Object* w : cargo) EXPECT_TRUE(w->getComponent<eng::RigidBody>()->isKinematic);
+    for (eng::Object* w : cargo)
+        EXPECT_TRUE(w->getComponent<eng::RigidBody>()->isKinematic);
     frames(1);
-    for (eng::Object* w : cargo) EXPECT_FALSE(w->getComponent<Wobblinger>()); // the whole stack rides rigidly
+    for (eng::Object* w : cargo)
+        EXPECT_FALSE(w->getComponent<Wobblinger>()); // the whole stack rides rigidly
 
     seconds(0.52);
     const eng::Vec3 landed = cargo[2]->transform().position();

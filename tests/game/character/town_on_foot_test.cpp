@@ -56,15 +56,16 @@ protected:
     bool walkThrough(std::initializer_list<eng::Vec3> points, float within = 0.8f) {
         for (const eng::Vec3& p : points)
             if (!walkTo(p, within)) {
-                ADD_FAILURE() << "stuck at " << characterAt().x << "," << characterAt().z << " on the way to " << p.x
-                              << "," << p.z;
+                ADD_FAILURE() << "stuck at " << characterAt().x << "," << characterAt().z << " on the way to "
+                              << p.x << "," << p.z;
                 return false;
             }
         return true;
     }
     // Drives onto a point and lets go of the stick there.
     bool driveTo(eng::Vec3 at, float within = 1.2f, double seconds = 20) {
-        const bool there = driveUntil([&] { return at; }, [&] { return flatDistance(truckAt(), at) < within; }, seconds);
+        const bool there =
+            driveUntil([&] { return at; }, [&] { return flatDistance(truckAt(), at) < within; }, seconds);
         release();
         return there;
     }
@@ -101,7 +102,8 @@ TEST_F(TownOnFoot, TheCharacterGetsOutAtAStopPaysASiteOpensThePanelAndDrivesOnAg
     Construction* site = lot.getComponent<Construction>();
     ASSERT_NE(site, nullptr);
     ASSERT_TRUE(walkThrough({eng::Vec3(-8, 0, 20), lot.transform().position()}));
-    EXPECT_LT(flatDistance(truckAt(), parked), 0.1f) << "the parked truck stays put while the character walks";
+    EXPECT_LT(flatDistance(truckAt(), parked), 0.1f)
+        << "the parked truck stays put while the character walks";
     ASSERT_TRUE(runner.stepUntil([&] { return site->builtObject->activeSelf(); }, 25));
     EXPECT_EQ(GameManager::instance->playerMoneyAmount, 100);
     runner.stepSeconds(2);
@@ -170,7 +172,8 @@ TEST_F(TownOnFoot, TheLitteredDistrictIsSweptCleanAndItsPlacesSink) {
             if (look->object().activeSelf()) spots.push_back(look->position());
     ASSERT_FALSE(spots.empty());
     float spread = 0;
-    for (const eng::Vec3& s : spots) spread = std::max(spread, flatDistance(s, spots[0]));
+    for (const eng::Vec3& s : spots)
+        spread = std::max(spread, flatDistance(s, spots[0]));
     EXPECT_GT(spread, 8.0f);
     EXPECT_FALSE(cleaner->cleaned);
 
@@ -196,9 +199,9 @@ TEST_F(TownOnFoot, TheLitteredDistrictIsSweptCleanAndItsPlacesSink) {
     }
     release();
     ASSERT_EQ(nextPile(), nullptr) << "every pile swept";
-    ASSERT_TRUE(runner.stepUntil([&] {
-        return places[0]->transform().childCount() == 0 && places[1]->transform().childCount() == 0;
-    }, 2));
+    ASSERT_TRUE(runner.stepUntil(
+        [&] { return places[0]->transform().childCount() == 0 && places[1]->transform().childCount() == 0; },
+        2));
     runner.stepSeconds(2.5);
     shot("cleanup_view");
     ASSERT_TRUE(runner.stepUntil([&] { return cleaner->cleaned; }, 6));

@@ -29,6 +29,7 @@
 #include "engine/platform/headless/runner.h"
 #include "engine/render/scene/render_components.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/io/scene_file.h"
 #include "engine/scene/io/scene_list.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/joystick.h"
@@ -40,16 +41,15 @@
 #include "game/core/game_controller.h"
 #include "game/core/game_manager.h"
 #include "game/core/splash_screen_controller.h"
+#include "game/core/town_finish.h"
 #include "game/economy/building_port.h"
 #include "game/economy/cash_place.h"
 #include "game/economy/construction.h"
 #include "game/economy/district_opening.h"
-#include "game/economy/houses.h"
 #include "game/economy/exchange_building.h"
 #include "game/economy/houses.h"
 #include "game/economy/press_animation_controller.h"
 #include "game/economy/upgrade_btn.h"
-#include "game/ui/guide.h"
 #include "game/economy/upgrade_building.h"
 #include "game/economy/upgrade_panel.h"
 #include "game/register.h"
@@ -57,21 +57,20 @@
 #include "game/traffic/car_jump.h"
 #include "game/traffic/car_spawner.h"
 #include "game/traffic/car_wandering.h"
-#include "game/traffic/magnet.h"
 #include "game/traffic/garbage.h"
+#include "game/traffic/magnet.h"
 #include "game/traffic/ramp.h"
 #include "game/traffic/ubani_cleaner.h"
 #include "game/traffic/wobblinger.h"
 #include "game/truck/truck_controller.h"
 #include "game/truck/truck_movement.h"
+#include "game/ui/finish_panel.h"
+#include "game/ui/guide.h"
 #include "game/ui/in_game_panel.h"
 #include "game/ui/indicator.h"
 #include "game/ui/tutorial_controller.h"
-#include "game/core/town_finish.h"
-#include "game/ui/finish_panel.h"
 #include "game/ui/tutorial_point.h"
 #include "game/ui/ui_controller.h"
-#include "engine/scene/io/scene_file.h"
 #include "tests/engine/store/temp_dir.h"
 #include "tests/game/town_fixture.h"
 
@@ -81,21 +80,31 @@ namespace {
 // Every haptic and effect the game's code asks for by name.
 const std::vector<std::string> kHapticNames = {"Truck Attack", "Car Stacking", "CarThrow",
                                                "Money Pickup", "Build Action", "Upgrade Action"};
-const std::vector<std::string> kEffectNames = {
-    "CarHit",        "CarExplosion",   "Knockback",       "CarStacking",     "CarFallsOnGround",
-    "CarSpawn",      "CarThrowOnCarProcessingBuilding",   "PressPressing",   "MoneyPickup",
-    "MoneyOnBuilding", "SpawnBuilding", "CarUpgrade"};
+const std::vector<std::string> kEffectNames = {"CarHit",
+                                               "CarExplosion",
+                                               "Knockback",
+                                               "CarStacking",
+                                               "CarFallsOnGround",
+                                               "CarSpawn",
+                                               "CarThrowOnCarProcessingBuilding",
+                                               "PressPressing",
+                                               "MoneyPickup",
+                                               "MoneyOnBuilding",
+                                               "SpawnBuilding",
+                                               "CarUpgrade"};
 
 // Every object of the live scene, inactive ones included, depth first; templates left out.
 void collect(eng::Transform& t, std::vector<eng::Object*>& out) {
     if (t.object().isTemplate()) return;
     out.push_back(&t.object());
-    for (int i = 0; i < t.childCount(); ++i) collect(t.child(i), out);
+    for (int i = 0; i < t.childCount(); ++i)
+        collect(t.child(i), out);
 }
 
 std::vector<eng::Object*> allObjects(eng::Scene& scene) {
     std::vector<eng::Object*> out;
-    for (eng::Transform* root : scene.roots()) collect(*root, out);
+    for (eng::Transform* root : scene.roots())
+        collect(*root, out);
     return out;
 }
 
@@ -131,7 +140,9 @@ struct Held {
     std::string what;
     bool set;
 };
-template <class R> Held held(std::string what, const R& ref) { return {std::move(what), static_cast<bool>(ref)}; }
+template <class R> Held held(std::string what, const R& ref) {
+    return {std::move(what), static_cast<bool>(ref)};
+}
 
 // A list the game indexes: its length, the length it must have (any, when empty), and whether
 // every entry is set.
@@ -141,18 +152,21 @@ struct HeldList {
     std::optional<std::size_t> wanted;
     bool allSet;
 };
-template <class L> HeldList heldList(std::string what, const L& list, std::optional<std::size_t> wanted = {}) {
-    const bool allSet = std::all_of(list.begin(), list.end(), [](const auto& r) { return static_cast<bool>(r); });
+template <class L>
+HeldList heldList(std::string what, const L& list, std::optional<std::size_t> wanted = {}) {
+    const bool allSet =
+        std::all_of(list.begin(), list.end(), [](const auto& r) { return static_cast<bool>(r); });
     return {std::move(what), list.size(), wanted, allSet};
 }
 
 TEST_F(GameContent, TheTownCarriesWhatTheGameReliesOn) {
     loadTown();
-    for (const Held& h : {held("GameManager", GameManager::instance), held("GameController", GameController::instance),
-                          held("TruckController", TruckController::instance), held("UIController", UIController::instance),
-                          held("CinemachineController", CinemachineController::instance),
-                          held("TutorialController", TutorialController::instance),
-                          held("TaviEventsManager", TaviEventsManager::instance)})
+    for (const Held& h :
+         {held("GameManager", GameManager::instance), held("GameController", GameController::instance),
+          held("TruckController", TruckController::instance), held("UIController", UIController::instance),
+          held("CinemachineController", CinemachineController::instance),
+          held("TutorialController", TutorialController::instance),
+          held("TaviEventsManager", TaviEventsManager::instance)})
         ASSERT_TRUE(h.set) << "no " << h.what << " in the town";
     const GameManager& gm = *GameManager::instance;
     const GameController& gc = *GameController::instance;
@@ -251,7 +265,8 @@ TEST_F(GameContent, TheTownCarriesWhatTheGameReliesOn) {
     ASSERT_NE(animator, nullptr);
     EXPECT_TRUE(animator->hasParameter("Moving"));
     EXPECT_GT(truck.mesh->transform().childCount(), 0) << "the camera follows the body's first child";
-    for (const auto& body : truck.truckUpgrades) EXPECT_FALSE(body->activeSelf());
+    for (const auto& body : truck.truckUpgrades)
+        EXPECT_FALSE(body->activeSelf());
     EXPECT_TRUE(truck.magnet->isTrigger());
     EXPECT_FLOAT_EQ(truck.magnet->radius(), gm.magnetRange);
     EXPECT_GE(truck.fireTrails.size(), truck.normalTrails.size());
@@ -375,7 +390,8 @@ void expectWreckableCar(const Car& car, const std::string& where) {
         const eng::Object& v = part->object();
         SCOPED_TRACE(v.name());
         const eng::Transform* up = v.transform().parent();
-        for (int i = 0; i < 2 && up; ++i) up = up->parent();
+        for (int i = 0; i < 2 && up; ++i)
+            up = up->parent();
         ASSERT_NE(up, nullptr);
         EXPECT_EQ(&up->object(), &self) << "three levels below the car";
         EXPECT_EQ(part->car.get(), &car);
@@ -423,12 +439,14 @@ TEST_F(GameContent, TheTownsTrafficHasWhatACarNeedsAndRoadsToDriveOn) {
         // cars' destinations are sampled (the first area).
         for (const auto& place : spawner->spawnPoint) {
             ASSERT_TRUE(place);
-            EXPECT_TRUE(nav.samplePosition(place->transform().position(), 0.5f, 1)) << place->name() << " off the road";
+            EXPECT_TRUE(nav.samplePosition(place->transform().position(), 0.5f, 1))
+                << place->name() << " off the road";
         }
         for (int i = 0; i < spawner->transform().childCount(); ++i) {
             const eng::Object& child = spawner->transform().child(i).object();
             if (child.getComponent<Car>()) {
-                EXPECT_TRUE(nav.samplePosition(child.transform().position(), 0.5f, 1)) << "a car off the road";
+                EXPECT_TRUE(nav.samplePosition(child.transform().position(), 0.5f, 1))
+                    << "a car off the road";
             }
         }
     }
@@ -451,7 +469,8 @@ TEST_F(GameContent, TheTownsTrafficHasWhatACarNeedsAndRoadsToDriveOn) {
     const eng::Aabb base = baseVolume->bounds();
     for (const auto& place : first.spawnPoint) {
         const eng::Vec3 p = place->transform().position();
-        EXPECT_TRUE(p.x > base.min.x && p.x < base.max.x && p.z > base.min.z && p.z < base.max.z) << place->name();
+        EXPECT_TRUE(p.x > base.min.x && p.x < base.max.x && p.z > base.min.z && p.z < base.max.z)
+            << place->name();
     }
     EXPECT_TRUE(base.overlaps(TruckController::instance->object().getComponent<eng::BoxVolume>()->bounds()))
         << "the truck starts in the base";
@@ -464,25 +483,31 @@ TEST_F(GameContent, TheTownsTrafficHasWhatACarNeedsAndRoadsToDriveOn) {
     // Traffic on every road: each side of every block's loop has a car or a spawn place on it.
     std::vector<eng::Vec3> starts;
     for (const CarSpawner* spawner : spawners) {
-        for (const auto& place : spawner->spawnPoint) starts.push_back(place->transform().position());
+        for (const auto& place : spawner->spawnPoint)
+            starts.push_back(place->transform().position());
         for (int i = 0; i < spawner->transform().childCount(); ++i)
             if (spawner->transform().child(i).object().getComponent<Car>())
                 starts.push_back(spawner->transform().child(i).position());
     }
     for (const eng::NavRoadLoop* loop : engine.scene().findAll<eng::NavRoadLoop>()) {
         const eng::Vec3 c = loop->transform().position();
-        const float hx = loop->blockSize.x / 2 + loop->width / 2, hz = loop->blockSize.y / 2 + loop->width / 2;
+        const float hx = loop->blockSize.x / 2 + loop->width / 2,
+                    hz = loop->blockSize.y / 2 + loop->width / 2;
         struct Side {
             const char* name;
             bool alongX;
             float at;
-        } sides[] = {{"south", true, c.z - hz}, {"north", true, c.z + hz}, {"west", false, c.x - hx}, {"east", false, c.x + hx}};
+        } sides[] = {{"south", true, c.z - hz},
+                     {"north", true, c.z + hz},
+                     {"west", false, c.x - hx},
+                     {"east", false, c.x + hx}};
         for (const Side& side : sides) {
             const bool served = std::any_of(starts.begin(), starts.end(), [&](eng::Vec3 p) {
                 return side.alongX ? std::abs(p.z - side.at) < loop->width / 2 && std::abs(p.x - c.x) <= hx
                                    : std::abs(p.x - side.at) < loop->width / 2 && std::abs(p.z - c.z) <= hz;
             });
-            EXPECT_TRUE(served) << "no traffic on the " << side.name << " road of the block at " << c.x << ", " << c.z;
+            EXPECT_TRUE(served) << "no traffic on the " << side.name << " road of the block at " << c.x
+                                << ", " << c.z;
         }
     }
 
@@ -520,16 +545,20 @@ TEST_F(GameContent, TheTownsBuildingsAreWiredToTheEconomy) {
     loadTown();
     const GameController& gc = *GameController::instance;
     std::vector<const Construction*> sites;
-    for (const Construction* c : engine.scene().findAll<Construction>()) sites.push_back(c);
-    auto exchangeSite = std::find_if(sites.begin(), sites.end(), [](const Construction* c) { return !c->isExpandConstruction; });
+    for (const Construction* c : engine.scene().findAll<Construction>())
+        sites.push_back(c);
+    auto exchangeSite = std::find_if(sites.begin(), sites.end(),
+                                     [](const Construction* c) { return !c->isExpandConstruction; });
     ASSERT_NE(exchangeSite, sites.end());
     EXPECT_EQ((*exchangeSite)->constructionPrice, 50);
     ASSERT_TRUE((*exchangeSite)->builtObject);
     const eng::Object& exchange = *(*exchangeSite)->builtObject;
     const ExchangeBuilding* building = exchange.getComponent<ExchangeBuilding>();
     ASSERT_NE(building, nullptr);
-    ASSERT_NE(exchange.getComponent<PressAnimationController>(), nullptr) << "the press's events reach its dressing";
-    EXPECT_TRUE(building->cashPlace && building->moneyPrefab && building->moneySpawnPoint && building->materialReceivePoint);
+    ASSERT_NE(exchange.getComponent<PressAnimationController>(), nullptr)
+        << "the press's events reach its dressing";
+    EXPECT_TRUE(building->cashPlace && building->moneyPrefab && building->moneySpawnPoint &&
+                building->materialReceivePoint);
 
     // The press clip's events fire the dressing's three calls, in that order, within the clip.
     ASSERT_TRUE(building->anim);
@@ -539,7 +568,8 @@ TEST_F(GameContent, TheTownsBuildingsAreWiredToTheEconomy) {
             EXPECT_LE(e.time, clip.length) << e.operation;
             events.push_back(e.operation);
         }
-    EXPECT_EQ(events, (std::vector<std::string>{"SpawnDachechyiliCar", "SpawnPressParticle", "ChangeDachechyilCarParent"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"SpawnDachechyiliCar", "SpawnPressParticle",
+                                                "ChangeDachechyilCarParent"}));
 
     // The intake starts the exchange when the truck has waited in it and stops it when it leaves.
     const BuildingPort* port = exchange.getComponentInChildren<BuildingPort>(true);
@@ -568,7 +598,8 @@ TEST_F(GameContent, TheTownsBuildingsAreWiredToTheEconomy) {
     EXPECT_EQ(lines, (std::vector<UT>{UT::Speed, UT::Capacity, UT::Level}));
 
     // The first expansion north of the base, and the tutorial's money pile.
-    auto expansion = std::find_if(sites.begin(), sites.end(), [](const Construction* c) { return c->isExpandConstruction; });
+    auto expansion = std::find_if(sites.begin(), sites.end(),
+                                  [](const Construction* c) { return c->isExpandConstruction; });
     ASSERT_NE(expansion, sites.end());
     EXPECT_EQ((*expansion)->constructionPrice, 850);
     EXPECT_TRUE((*expansion)->builtObject && (*expansion)->unlockerCM);
@@ -622,7 +653,8 @@ TEST_F(GameContent, EveryTutorialStepFindsItsMarkerWhenItComes) {
     runner.stepSeconds(0.5);
     const Guide* guide = engine.scene().findAll<Guide>().front();
     EXPECT_EQ(arrow.target, guide->target());
-    for (TutorialPoint* p : engine.scene().findAll<TutorialPoint>()) EXPECT_FALSE(p->tutorialView->activeSelf());
+    for (TutorialPoint* p : engine.scene().findAll<TutorialPoint>())
+        EXPECT_FALSE(p->tutorialView->activeSelf());
     EXPECT_TRUE(problems().empty()) << problems().front();
 }
 
@@ -716,7 +748,8 @@ TEST_F(GameContent, WhatDropsIntoANewDistrictKicksTheToursCameraAsItLands) {
     loadTown();
     std::vector<eng::Object*> objects = allObjects(engine.scene());
     auto named = [&](std::string_view name) {
-        auto it = std::find_if(objects.begin(), objects.end(), [&](eng::Object* o) { return o->name() == name; });
+        auto it =
+            std::find_if(objects.begin(), objects.end(), [&](eng::Object* o) { return o->name() == name; });
         return it == objects.end() ? nullptr : *it;
     };
     eng::Object* built = named("Expansion1Built");
@@ -731,7 +764,8 @@ TEST_F(GameContent, WhatDropsIntoANewDistrictKicksTheToursCameraAsItLands) {
         }
     }
     ASSERT_NE(noise, nullptr);
-    const CarJump* jump = car->transform().child(car->transform().childCount() - 1).object().getComponent<CarJump>();
+    const CarJump* jump =
+        car->transform().child(car->transform().childCount() - 1).object().getComponent<CarJump>();
     ASSERT_NE(jump, nullptr);
     EXPECT_EQ(jump->VirtualCamera->noise(), noise);
 
@@ -758,14 +792,12 @@ TEST_F(GameContent, WhatDropsIntoANewDistrictKicksTheToursCameraAsItLands) {
 }
 
 // Every component of a kind in the live scene, inactive objects included.
-template <class T>
-std::vector<T*> everyOne(eng::Scene& scene) {
+template <class T> std::vector<T*> everyOne(eng::Scene& scene) {
     std::vector<T*> out;
     for (eng::Object* o : allObjects(scene))
         if (T* c = o->getComponent<T>()) out.push_back(c);
     return out;
 }
-
 
 // Where the truck can drive from where it stands: a 1 m grid over the town, a cell open when the
 // ground probe finds ground under it and no solid volume but the truck's own stands in a
@@ -838,18 +870,24 @@ TEST_F(GameContent, TheTownsSitesStandOnGroundTheTruckReachesAndKeepTheirOwnSave
     loadTown();
     const std::vector<Site> sites = townSites(engine.scene());
     std::map<std::string, int> prices;
-    for (const Site& s : sites) prices[s.name] = s.price;
-    EXPECT_EQ(prices, (std::map<std::string, int>{{"ExchangeSite", 50}, {"Expansion1Site", 850},
-                                                 {"Expansion2Site", 330}, {"Expansion3Site", 350},
-                                                 {"HouseSiteB1", 150}, {"HouseSiteB2", 250},
-                                                 {"HouseSiteC1", 300}, {"HouseSiteC2", 350}}));
+    for (const Site& s : sites)
+        prices[s.name] = s.price;
+    EXPECT_EQ(prices, (std::map<std::string, int>{{"ExchangeSite", 50},
+                                                  {"Expansion1Site", 850},
+                                                  {"Expansion2Site", 330},
+                                                  {"Expansion3Site", 350},
+                                                  {"HouseSiteB1", 150},
+                                                  {"HouseSiteB2", 250},
+                                                  {"HouseSiteC1", 300},
+                                                  {"HouseSiteC2", 350}}));
     // Progress is saved under names: the site's parent's (paid amount), the site's own (camera
     // shown) and each shown object's (unlocked). Two sites sharing one would share progress.
     std::vector<std::string> paid, own, shownNames;
     for (const Construction* c : everyOne<Construction>(engine.scene())) {
         paid.push_back(c->transform().parent()->object().name());
         own.push_back(c->object().name());
-        for (const auto& shown : c->unhideObjectsListAfterBuilt) shownNames.push_back(shown->name());
+        for (const auto& shown : c->unhideObjectsListAfterBuilt)
+            shownNames.push_back(shown->name());
     }
     for (std::vector<std::string>* names : {&paid, &own, &shownNames}) {
         std::sort(names->begin(), names->end());
@@ -857,7 +895,8 @@ TEST_F(GameContent, TheTownsSitesStandOnGroundTheTruckReachesAndKeepTheirOwnSave
         EXPECT_EQ(twice, names->end()) << "two sites save under " << *twice;
     }
     int expansions = 0;
-    for (const Site& s : sites) expansions += s.expansion;
+    for (const Site& s : sites)
+        expansions += s.expansion;
     EXPECT_EQ(expansions, 3);
 
     // Fresh, then with the first two expansions paid, the sites shown are the ones to pay next,
@@ -867,7 +906,8 @@ TEST_F(GameContent, TheTownsSitesStandOnGroundTheTruckReachesAndKeepTheirOwnSave
         std::vector<std::string> shown;
         for (const Construction* c : engine.scene().findAll<Construction>()) {
             shown.push_back(c->object().name());
-            EXPECT_TRUE(map.reaches(c->transform().position())) << c->object().name() << " is out of the truck's reach";
+            EXPECT_TRUE(map.reaches(c->transform().position()))
+                << c->object().name() << " is out of the truck's reach";
         }
         std::sort(shown.begin(), shown.end());
         return shown;
@@ -879,9 +919,8 @@ TEST_F(GameContent, TheTownsSitesStandOnGroundTheTruckReachesAndKeepTheirOwnSave
     log.clear();
     loadTown();
     runner.stepSeconds(1);
-    EXPECT_EQ(shownSitesReached(),
-              (std::vector<std::string>{"ExchangeSite", "Expansion3Site", "HouseSiteB1", "HouseSiteB2", "HouseSiteC1",
-                                        "HouseSiteC2"}));
+    EXPECT_EQ(shownSitesReached(), (std::vector<std::string>{"ExchangeSite", "Expansion3Site", "HouseSiteB1",
+                                                             "HouseSiteB2", "HouseSiteC1", "HouseSiteC2"}));
     EXPECT_EQ(GameController::instance->levelIndex, 2);
     for (const UbaniCleaner* c : engine.scene().findAll<UbaniCleaner>())
         EXPECT_EQ(c->ubanOpened, c->object().name() == "DistrictC") << c->object().name();
@@ -912,8 +951,10 @@ TEST_F(GameContent, EachLitteredDistrictOpensBehindItsFencesAndPointsOnToTheNext
             // The count flag names the places that are set, and the district's marker, two levels
             // down, is what one site shows once paid.
             const int count = cleaner->oneGarbagePlace ? 1 : cleaner->twoGarbagePlace ? 2 : 3;
-            const eng::Ref<eng::Object> places[] = {cleaner->garbagePlace, cleaner->garbagePlace1, cleaner->garbagePlace2};
-            for (int i = 0; i < 3; ++i) EXPECT_EQ(static_cast<bool>(places[i]), i < count) << "place " << i;
+            const eng::Ref<eng::Object> places[] = {cleaner->garbagePlace, cleaner->garbagePlace1,
+                                                    cleaner->garbagePlace2};
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(static_cast<bool>(places[i]), i < count) << "place " << i;
             EXPECT_TRUE(cleaner->cleanParticle && cleaner->cleanerCM && cleaner->nextUbani);
             const auto markers = cleaner->object().getComponentsInChildren<BuiltUban>(true);
             ASSERT_EQ(markers.size(), 1u);
@@ -922,11 +963,13 @@ TEST_F(GameContent, EachLitteredDistrictOpensBehindItsFencesAndPointsOnToTheNext
             EXPECT_EQ(&marker.transform().parent()->parent()->object(), &cleaner->object());
             int openers = 0;
             for (const Construction* c : everyOne<Construction>(engine.scene()))
-                for (const auto& shown : c->unhideObjectsListAfterBuilt) openers += shown.get() == &marker;
+                for (const auto& shown : c->unhideObjectsListAfterBuilt)
+                    openers += shown.get() == &marker;
             EXPECT_EQ(openers, 1);
             const std::vector<eng::Vec3> piles = pilesOf(*cleaner);
             EXPECT_GE(static_cast<int>(piles.size()), GarbagePlace::kMinPiles * count);
-            for (eng::Vec3 p : piles) EXPECT_FALSE(fresh.reaches(p)) << "a pile outside the fences at " << p.x << ", " << p.z;
+            for (eng::Vec3 p : piles)
+                EXPECT_FALSE(fresh.reaches(p)) << "a pile outside the fences at " << p.x << ", " << p.z;
         }
     }
     // The first district's arrow leads to the site that opens the second.
@@ -940,7 +983,8 @@ TEST_F(GameContent, EachLitteredDistrictOpensBehindItsFencesAndPointsOnToTheNext
 
     // Everything paid: both districts open, every pile within the truck's reach, every house
     // group up, and the truck after each site put down where it can drive away.
-    for (const Site& s : sites) store.setInt(s.paidKey, s.price);
+    for (const Site& s : sites)
+        store.setInt(s.paidKey, s.price);
     log.clear();
     loadTown();
     runner.stepSeconds(5);
@@ -948,7 +992,8 @@ TEST_F(GameContent, EachLitteredDistrictOpensBehindItsFencesAndPointsOnToTheNext
     for (UbaniCleaner* cleaner : engine.scene().findAll<UbaniCleaner>()) {
         SCOPED_TRACE(cleaner->object().name());
         EXPECT_TRUE(cleaner->ubanOpened);
-        for (eng::Vec3 p : pilesOf(*cleaner)) EXPECT_TRUE(late.reaches(p)) << "a pile out of reach at " << p.x << ", " << p.z;
+        for (eng::Vec3 p : pilesOf(*cleaner))
+            EXPECT_TRUE(late.reaches(p)) << "a pile out of reach at " << p.x << ", " << p.z;
     }
     EXPECT_TRUE(engine.scene().findAll<Construction>().empty()) << "every site built";
     for (const Construction* c : everyOne<Construction>(engine.scene())) {
@@ -972,21 +1017,25 @@ TEST_F(GameContent, TheTownsFinishWaitsForEveryDistrictAndExpansion) {
     ASSERT_EQ(finishes.size(), 1u);
     const TownFinish& finish = *finishes[0];
     std::set<const void*> listed, wanted;
-    for (const auto& d : finish.districts) listed.insert(d.get());
-    for (const UbaniCleaner* c : everyOne<UbaniCleaner>(engine.scene())) wanted.insert(c);
+    for (const auto& d : finish.districts)
+        listed.insert(d.get());
+    for (const UbaniCleaner* c : everyOne<UbaniCleaner>(engine.scene()))
+        wanted.insert(c);
     EXPECT_EQ(listed, wanted) << "every littered district, once";
     listed.clear();
     wanted.clear();
-    for (const auto& site : finish.expansions) listed.insert(site.get());
+    for (const auto& site : finish.expansions)
+        listed.insert(site.get());
     for (const Construction* c : everyOne<Construction>(engine.scene()))
         if (c->isExpandConstruction) wanted.insert(c);
     EXPECT_EQ(listed, wanted) << "every expansion site, once";
     ASSERT_FALSE(finish.tourViews.empty());
-    for (const auto& view : finish.tourViews) EXPECT_TRUE(view && view->getComponent<eng::VirtualCamera>());
+    for (const auto& view : finish.tourViews)
+        EXPECT_TRUE(view && view->getComponent<eng::VirtualCamera>());
     EXPECT_FALSE(finish.fireworkPoints.empty());
     ASSERT_TRUE(finish.panel);
-    EXPECT_TRUE(finish.panel->panel && finish.panel->timeTxt && finish.panel->wrecksTxt && finish.panel->moneyTxt &&
-                finish.panel->closeButton);
+    EXPECT_TRUE(finish.panel->panel && finish.panel->timeTxt && finish.panel->wrecksTxt &&
+                finish.panel->moneyTxt && finish.panel->closeButton);
     EXPECT_FALSE(finish.panel->isOpen());
     const GameManager& gm = *GameManager::instance;
     auto named = [](const auto& list, const std::string& name) {
@@ -1021,24 +1070,30 @@ TEST(GameContentFaults, EachFaultInTheTownNamesItsObjectAndFieldAndLoadsNothing)
         {R"("truckMoveSpeed": 14)", R"("truckMoveSpeed": "fast")",
          R"(town.json: GameManager: GameManager.truckMoveSpeed: expected float, got "fast")"},
         {R"("truckMoveSpeed": 14)", R"("truckMoveSpeed": 1e400)",
-         "town.json: GameManager: GameManager.truckMoveSpeed: expected float, got 1e400 (too big for any number)"},
+         "town.json: GameManager: GameManager.truckMoveSpeed: expected float, got 1e400 (too big for any "
+         "number)"},
         {R"("speedUpgradePrices": [50, 150)", R"("speedUpgradePrices": [50, 1.5)",
          "town.json: GameManager: GameManager.speedUpgradePrices[1]: expected int, got 1.5"},
-        {R"("truckMoveSpeed": 14)", R"("truckMoveSped": 14)", "town.json: GameManager: GameManager.truckMoveSped: unknown field"},
+        {R"("truckMoveSpeed": 14)", R"("truckMoveSped": 14)",
+         "town.json: GameManager: GameManager.truckMoveSped: unknown field"},
         {R"("upgradeType": "Speed")", R"("upgradeType": "Turbo")",
-         "town.json: HUD/InGamePanel/UpgradePanel/Buttons/SpeedButton: UpgradeBtn.upgradeType: expected UpgradeTypes "
+         "town.json: HUD/InGamePanel/UpgradePanel/Buttons/SpeedButton: UpgradeBtn.upgradeType: expected "
+         "UpgradeTypes "
          R"((one of Speed, Level, Capacity), got "Turbo")"},
         {R"("builtObject": "#expansion1Built")", R"("builtObject": "#expansion9Built")",
-         "town.json: Lots/ExpansionLot1/Expansion1Site: Construction.builtObject: reference '#expansion9Built' names nothing"},
+         "town.json: Lots/ExpansionLot1/Expansion1Site: Construction.builtObject: reference "
+         "'#expansion9Built' names nothing"},
         {R"("upgradeBtns": ["#speedBtn")", R"("upgradeBtns": ["#expansion1Built")",
          "town.json: GameController: GameController.upgradeBtns[0]: reference '#expansion1Built': "
          "Lots/ExpansionLot1/Expansion1Built has no UpgradeBtn"},
         {R"("itemsNeedsTxt": {"ref": "expansion1Site/PriceBoard", "component": "UiLabel"})",
          R"("itemsNeedsTxt": {"ref": "expansion1Site/PriceBoard", "component": "UpgradeBtn"})",
-         "town.json: Lots/ExpansionLot1/Expansion1Site: Construction.itemsNeedsTxt: reference '#expansion1Site/PriceBoard': "
+         "town.json: Lots/ExpansionLot1/Expansion1Site: Construction.itemsNeedsTxt: reference "
+         "'#expansion1Site/PriceBoard': "
          "a UpgradeBtn does not fit a reference to UiLabel"},
         {R"("operation": "StartExchanging")", R"("operation": "StartExchangin")",
-         "town.json: Exchange/ExchangeBuilding/Intake: BuildingPort.actionAfterStopOnPort[0]: '#exchangeBuilding' "
+         "town.json: Exchange/ExchangeBuilding/Intake: BuildingPort.actionAfterStopOnPort[0]: "
+         "'#exchangeBuilding' "
          "(Exchange/ExchangeBuilding) has no component with the operation 'StartExchangin'"},
     };
     for (const Case& c : cases) {

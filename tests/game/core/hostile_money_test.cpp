@@ -28,7 +28,8 @@ TEST(HostileLedger, ACountAtTheEndOfAnIntStepsBackAndKeepsEveryEntryAndTheSum) {
     }
     store.setInt(ledger::kCountKey, INT32_MAX - 1);
     store.setInt(ledger::kCarriedKey, 0);
-    for (int i = 0; i < 3; ++i) ledger::Append(1000 + 5 * i, 5, MoneyReason::pickup());
+    for (int i = 0; i < 3; ++i)
+        ledger::Append(1000 + 5 * i, 5, MoneyReason::pickup());
     const int count = store.getInt(ledger::kCountKey);
     EXPECT_GT(count, ledger::kKept);
     EXPECT_LT(count, 3 * ledger::kKept);
@@ -98,8 +99,9 @@ TEST(HostileBalance, ADamagedBalanceIsRecoveredFromAWholeLedgerOrCorrectedAgains
         const eng::LogLevel level = c.ledgerWhole ? eng::LogLevel::Warning : eng::LogLevel::Error;
         bool told = false;
         for (const eng::LogEntry& e : g.log.entries())
-            told = told || (e.level == level && e.message.find(c.ledgerWhole ? "using the ledger" : "can't stand in for it") !=
-                                                     std::string::npos);
+            told = told || (e.level == level &&
+                            e.message.find(c.ledgerWhole ? "using the ledger" : "can't stand in for it") !=
+                                std::string::npos);
         EXPECT_TRUE(told) << "the log says which one was trusted";
         if (c.ledgerWhole) {
             EXPECT_EQ(ledger::Sum(ledger::Read(g.store)), 40) << "nothing to correct";

@@ -191,7 +191,8 @@ TEST(MoneyLedger, ALongGameKeepsTheSaveItsSizeAndTheSumRight) {
     int paidToSite = 0;
     for (const LedgerEntry& e : entries)
         if (e.reason == "site Exchange") paidToSite += e.amount;
-    EXPECT_EQ(store.getInt(ledger::carriedSumKey("site Exchange")) + paidToSite, -30 * 3 * ledger::kKept / 10);
+    EXPECT_EQ(store.getInt(ledger::carriedSumKey("site Exchange")) + paidToSite,
+              -30 * 3 * ledger::kKept / 10);
     EXPECT_EQ(store.getInt(ledger::carriedCountKey("site Exchange")), 2 * ledger::kKept / 10);
     EXPECT_FALSE(store.hasKey(ledger::carriedSumKey("pickup")));
     SaveSystemManager::Bind(nullptr);
@@ -224,7 +225,7 @@ TEST(SaveSync, CommitsAreSyncedWithinSecondsOfPlayAndAtOnceWhenTheyMustNeverBeLo
     EXPECT_EQ(store.syncs, 0) << "nothing committed, nothing to sync";
 
     SaveSystemManager::SaveField("playerMoneyAmount", 5);
-    SaveSystemManager::SyncIfDue(100);                    // the first frame end after the commit
+    SaveSystemManager::SyncIfDue(100);                     // the first frame end after the commit
     SaveSystemManager::SaveField("playerMoneyAmount", 10); // more commits don't push the sync back
     SaveSystemManager::SyncIfDue(100 + after - 0.02);
     EXPECT_EQ(store.syncs, 0);

@@ -68,7 +68,8 @@ TEST(SplashScreen, WhereATapIsWantedPromptsAtOnceAndWaitsForIt) {
         engine.registerScene(0, "StartUp", [](eng::Scene& s) -> std::optional<std::string> {
             auto& label = s.createObject("Loading").addComponent<eng::UiLabel>();
             label.text = "Loading...";
-            s.createObject("Splash").addComponent<SplashScreenController>().tapPrompt = eng::Ref<eng::UiLabel>(&label);
+            s.createObject("Splash").addComponent<SplashScreenController>().tapPrompt =
+                eng::Ref<eng::UiLabel>(&label);
             return std::nullopt;
         });
         engine.registerScene(1, "Game", [](eng::Scene& s) -> std::optional<std::string> {

@@ -54,8 +54,10 @@ struct Towns : test::PlayedTown {
         while (!todo.empty()) {
             eng::Transform* t = todo.back();
             todo.pop_back();
-            if (Construction* c = t->object().getComponent<Construction>(); c && t->object().name() == name) return *c;
-            for (eng::Transform* child : t->children()) todo.push_back(child);
+            if (Construction* c = t->object().getComponent<Construction>(); c && t->object().name() == name)
+                return *c;
+            for (eng::Transform* child : t->children())
+                todo.push_back(child);
         }
         ADD_FAILURE() << "no site " << name << " in " << engine.activeSceneName();
         static Construction none;
@@ -119,7 +121,8 @@ TEST_F(Towns, TheFinishCardTravelsOnAndTheSettingsRowTravelsBack) {
     auto row = [&]() -> TownTravel& { return *engine.scene().findAll<TownTravel>().front(); };
     tap(find("Gear"));
     EXPECT_EQ(row().townLabel->text, "Town: Scrap Town");
-    EXPECT_FALSE(row().travelButton->object().activeSelf()) << "the harbour opens with the first town's finish";
+    EXPECT_FALSE(row().travelButton->object().activeSelf())
+        << "the harbour opens with the first town's finish";
     EXPECT_FALSE(canTravelTo(*townNumbered(2), engine));
     tap(find("Resume"));
 
@@ -157,8 +160,8 @@ TEST_F(Towns, TheStartUpScreenResumesInTheSavedTown) {
         int scene;
         bool complaint;
     };
-    for (const Case c : {Case{0, kFirstTownScene, false}, Case{2, kHarbourScene, false}, Case{7, kFirstTownScene, true},
-                         Case{-1, kFirstTownScene, true}}) {
+    for (const Case c : {Case{0, kFirstTownScene, false}, Case{2, kHarbourScene, false},
+                         Case{7, kFirstTownScene, true}, Case{-1, kFirstTownScene, true}}) {
         SCOPED_TRACE(c.saved);
         store.deleteAll();
         log.clear();

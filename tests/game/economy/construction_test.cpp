@@ -66,10 +66,10 @@ TEST_F(ConstructionScene, PaymentsAreClampedToThePriceAndTheBalance) {
         int decorations;
     };
     const Case cases[] = {
-        {100, 90, 25, 200, 10, "0", 5},  // the last 10 of the price
-        {100, 0, 25, 7, 7, "93", 5},     // all the player has; never more than 5 flying items
-        {100, 0, 3, 50, 3, "97", 3},     // a small step flies one item per unit
-        {100, 40, 25, 0, 0, "60", 0},    // no money: the step still saves and shows
+        {100, 90, 25, 200, 10, "0", 5},    // the last 10 of the price
+        {100, 0, 25, 7, 7, "93", 5},       // all the player has; never more than 5 flying items
+        {100, 0, 3, 50, 3, "97", 3},       // a small step flies one item per unit
+        {100, 40, 25, 0, 0, "60", 0},      // no money: the step still saves and shows
         {100, 100, 25, 50, 0, nullptr, 0}, // already paid: nothing taken
     };
     int i = 0;

@@ -53,15 +53,13 @@ struct EconomyScene : ::testing::Test, test::GameFixture {
     TutorialController* tutorial = nullptr;
     eng::Object* moneyTemplate = nullptr;
 
-    eng::Object& make(const std::string& name, eng::Object* parent = nullptr, eng::Vec3 local = eng::Vec3(0)) {
+    eng::Object& make(const std::string& name, eng::Object* parent = nullptr,
+                      eng::Vec3 local = eng::Vec3(0)) {
         eng::Object& o = scene().createObject(name, parent ? &parent->transform() : nullptr);
         o.transform().setLocalPosition(local);
         return o;
     }
-    template <class T>
-    static eng::Ref<T> ref(T& target) {
-        return eng::Ref<T>(&target);
-    }
+    template <class T> static eng::Ref<T> ref(T& target) { return eng::Ref<T>(&target); }
 
     void SetUp() override {
         eng::Object& managers = make("Managers");
@@ -80,8 +78,8 @@ struct EconomyScene : ::testing::Test, test::GameFixture {
         gm->delayOnPortPreparing = 1;
         gm->boxCountPerExchange = 1;
         gm->duplicationOfMaterialTransferInSeconds = 1;
-        gm->hapticManager.haptics = {{"Money Pickup", 11}, {"Build Action", 12}, {"CarThrow", 13},
-                                     {"Upgrade Action", 14}};
+        gm->hapticManager.haptics = {
+            {"Money Pickup", 11}, {"Build Action", 12}, {"CarThrow", 13}, {"Upgrade Action", 14}};
         gc = &managers.addComponent<GameController>();
         gc->setEnabled(false);
 
@@ -140,7 +138,8 @@ struct EconomyScene : ::testing::Test, test::GameFixture {
         tutorial = &tutorialObject.addComponent<TutorialController>();
         tutorial->busTutorialIndexes = {0, 1, 2, 3, 4, 5, 6, 7, 8};
         for (int i = 0; i < 9; ++i) {
-            eng::Object& marker = make("Marker" + std::to_string(i), nullptr, eng::Vec3(100.0f + 10.0f * i, 0, 0));
+            eng::Object& marker =
+                make("Marker" + std::to_string(i), nullptr, eng::Vec3(100.0f + 10.0f * i, 0, 0));
             TutorialPoint& point = marker.addComponent<TutorialPoint>();
             point.tutorialPointIndex = i;
             point.tutorialView = ref(make("View", &marker));

@@ -178,7 +178,8 @@ TEST_F(ExchangeScene, WreckValueOfThreePaysThreeItemsApart) {
 
 TEST_F(ExchangeScene, BagsGoFromTheLastOneEvery015Seconds) {
     std::vector<eng::Object*> pile;
-    for (int i = 0; i < 4; ++i) pile.push_back(&make("Bag", bags));
+    for (int i = 0; i < 4; ++i)
+        pile.push_back(&make("Bag", bags));
     building->StartRemovingBags();
     EXPECT_FALSE(pile[3]->activeSelf());
     EXPECT_TRUE(pile[2]->activeSelf());

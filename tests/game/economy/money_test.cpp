@@ -47,14 +47,16 @@ TEST(CashPlaceGrid, SlotsFillRowsThenRowsThenLayers) {
     narrow.maxCountOfMat_x = 3;
     for (int i = 0; i < 6; ++i) {
         EXPECT_NEAR(narrow.SlotPosition(i).y, 0, 1e-6f) << i;
-        for (int j = 0; j < i; ++j) EXPECT_FALSE(eng::approxEqual(narrow.SlotPosition(i), narrow.SlotPosition(j)));
+        for (int j = 0; j < i; ++j)
+            EXPECT_FALSE(eng::approxEqual(narrow.SlotPosition(i), narrow.SlotPosition(j)));
     }
     expectNear(narrow.SlotPosition(6), {0, 1, 0});
 }
 
 TEST_F(MoneyScene, LayoutSettlesItemsAndClosesTheGapAfterAPickup) {
     std::vector<MoneyItem*> items;
-    for (int i = 0; i < 5; ++i) items.push_back(&itemOnCash(eng::Vec3(3, 3, 3)));
+    for (int i = 0; i < 5; ++i)
+        items.push_back(&itemOnCash(eng::Vec3(3, 3, 3)));
     frames(1);
     seconds(0.22);
     for (int i = 0; i < 5; ++i) {
@@ -68,7 +70,8 @@ TEST_F(MoneyScene, LayoutSettlesItemsAndClosesTheGapAfterAPickup) {
     frames(1);
     EXPECT_TRUE(eng::tween::isTweening(items[1]->object())); // sliding forward
     seconds(0.22);
-    for (int i = 1; i < 5; ++i) expectNear(items[i]->transform().localPosition(), cash->SlotPosition(i - 1));
+    for (int i = 1; i < 5; ++i)
+        expectNear(items[i]->transform().localPosition(), cash->SlotPosition(i - 1));
 }
 
 TEST_F(MoneyScene, PickupCountsFiveOnceAndFliesToTheTruck) {

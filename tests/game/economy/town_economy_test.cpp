@@ -38,7 +38,8 @@ protected:
 
     // Drives onto a point and lets go of the stick there.
     bool driveTo(eng::Vec3 at, float within = 1.2f, double seconds = 20) {
-        const bool there = driveUntil([&] { return at; }, [&] { return flatDistance(truckAt(), at) < within; }, seconds);
+        const bool there =
+            driveUntil([&] { return at; }, [&] { return flatDistance(truckAt(), at) < within; }, seconds);
         release();
         return there;
     }
@@ -51,10 +52,12 @@ protected:
         EXPECT_EQ(TutorialController::instance->activeTutorialIndex, now);
         EXPECT_EQ(store.getInt(TutorialController::kStepKey, -1), now);
         const std::vector<std::string> names = sink.names(eng::AnalyticsSource::Game);
-        const auto completed = std::find(names.begin(), names.end(), "TutorialStepCompleted: " + std::to_string(step));
+        const auto completed =
+            std::find(names.begin(), names.end(), "TutorialStepCompleted: " + std::to_string(step));
         ASSERT_NE(completed, names.end());
         if (step + 1 <= 7) {
-            EXPECT_NE(std::find(completed, names.end(), "TutorialStepStarted: " + std::to_string(step + 1)), names.end());
+            EXPECT_NE(std::find(completed, names.end(), "TutorialStepStarted: " + std::to_string(step + 1)),
+                      names.end());
         }
     }
     // The balance, its saved copy and the sum of the saved ledger all agree.
@@ -84,7 +87,8 @@ TEST_F(TownEconomy, AFreshGameFollowsTheArrowsToTheFirstUpgradeAndResumesThere) 
     // Step 0: over the money pile in the base, 12 items of 5.
     ASSERT_EQ(gc.tutorialMoney->transform().childCount(), 12);
     const eng::Vec3 pile = gc.tutorialMoney->transform().position() + eng::Vec3(0, 0, 4.8f);
-    ASSERT_TRUE(driveUntil([&] { return pile + eng::Vec3(0, 0, 3); }, [&] { return gm.playerMoneyAmount >= 60; }, 10));
+    ASSERT_TRUE(driveUntil([&] { return pile + eng::Vec3(0, 0, 3); },
+                           [&] { return gm.playerMoneyAmount >= 60; }, 10));
     release();
     runner.stepSeconds(0.5);
     expectMoney(60);
@@ -97,7 +101,8 @@ TEST_F(TownEconomy, AFreshGameFollowsTheArrowsToTheFirstUpgradeAndResumesThere) 
     ASSERT_NE(exchangeSite, nullptr);
     ASSERT_TRUE(runner.stepUntil([&] { return exchangeSite->constructionHaveItems >= 20; }, 5));
     shot("site_mid_payment");
-    ASSERT_TRUE(runner.stepUntil([&] { return find("Exchange").transform().child(1).object().activeSelf(); }, 10))
+    ASSERT_TRUE(
+        runner.stepUntil([&] { return find("Exchange").transform().child(1).object().activeSelf(); }, 10))
         << "the exchange building rises";
     runner.stepSeconds(0.5);
     expectMoney(10);
@@ -122,7 +127,8 @@ TEST_F(TownEconomy, AFreshGameFollowsTheArrowsToTheFirstUpgradeAndResumesThere) 
     const eng::Vec3 away = truckAt() + (truckAt() - wreckAt) * 4.0f;
     driveUntil([&] { return eng::Vec3(away.x, 0, away.z); },
                [&] { return flatDistance(truckAt(), wreckAt) > gm.magnetRange + 4; }, 4);
-    ASSERT_TRUE(driveUntil([&] { return carObject->transform().position(); }, [&] { return car->onTruck; }, 8));
+    ASSERT_TRUE(
+        driveUntil([&] { return carObject->transform().position(); }, [&] { return car->onTruck; }, 8));
     release();
     runner.stepSeconds(1);
     EXPECT_EQ(gm.playerCarAmount, 1);
@@ -138,16 +144,19 @@ TEST_F(TownEconomy, AFreshGameFollowsTheArrowsToTheFirstUpgradeAndResumesThere) 
     ASSERT_TRUE(runner.stepUntil([&] { return cash.transform().childCount() >= 1; }, 8));
     driveTo(cash.transform().position() + eng::Vec3(-3, 0, -7), 1.5f, 4);
     shot("press_pays_out");
-    ASSERT_TRUE(runner.stepUntil([&] { return cash.transform().childCount() == 8; }, 8)) << "the wreck pays 8 items";
+    ASSERT_TRUE(runner.stepUntil([&] { return cash.transform().childCount() == 8; }, 8))
+        << "the wreck pays 8 items";
 
     // Step 4: collect the cash; once the place stays empty the station appears (step 5 passes itself).
     double affordable = -1;
     ASSERT_TRUE(driveUntil(
         [&] {
-            return cash.transform().childCount() ? cash.transform().child(0).position() : cash.transform().position();
+            return cash.transform().childCount() ? cash.transform().child(0).position()
+                                                 : cash.transform().position();
         },
         [&] {
-            if (affordable < 0 && gm.playerMoneyAmount >= gm.speedUpgradePrices[0]) affordable = runner.elapsed() - started;
+            if (affordable < 0 && gm.playerMoneyAmount >= gm.speedUpgradePrices[0])
+                affordable = runner.elapsed() - started;
             return cash.transform().childCount() == 0 && gm.playerMoneyAmount == 50;
         },
         15));
@@ -163,7 +172,8 @@ TEST_F(TownEconomy, AFreshGameFollowsTheArrowsToTheFirstUpgradeAndResumesThere) 
     // Step 6: drive into the station; it parks the truck and opens the panel.
     const eng::Vec3 station = find("StationTrigger").transform().position();
     ASSERT_TRUE(driveTo(station + eng::Vec3(9, 0, 0), 2));
-    ASSERT_TRUE(driveUntil([&] { return station; }, [&] { return engine.scene().find("UpgradePanel") != nullptr; }, 10));
+    ASSERT_TRUE(driveUntil([&] { return station; },
+                           [&] { return engine.scene().find("UpgradePanel") != nullptr; }, 10));
     release();
     runner.stepSeconds(0.6);
     expectStepPassed(6);
@@ -201,7 +211,8 @@ TEST_F(TownEconomy, AFreshGameFollowsTheArrowsToTheFirstUpgradeAndResumesThere) 
     EXPECT_EQ(GameManager::instance->playerMoneyAmount, 0);
     EXPECT_EQ(GameManager::instance->speedUpgradeIndex, 0);
     EXPECT_EQ(GameManager::instance->capacityUpgradeIndex, -1);
-    EXPECT_FLOAT_EQ(GameManager::instance->truckMoveSpeed, speedBefore + GameManager::instance->speedUpgradeValues[0]);
+    EXPECT_FLOAT_EQ(GameManager::instance->truckMoveSpeed,
+                    speedBefore + GameManager::instance->speedUpgradeValues[0]);
     EXPECT_TRUE(find("Exchange").transform().child(1).object().activeSelf()) << "the paid exchange stands";
     EXPECT_FALSE(GameController::instance->tutorialMoney->activeSelf());
     EXPECT_TRUE(GameController::instance->upgradeBuilding->activeSelf());
@@ -261,7 +272,8 @@ TEST_F(TownEconomy, ADamagedSaveIsPutBackInRangeOneErrorEachAndTheTownPlaysOn) {
     runner.stepFrames(3);
     const GameManager& gm = *GameManager::instance;
     EXPECT_EQ(gm.speedUpgradeIndex, 1);
-    EXPECT_FLOAT_EQ(gm.truckMoveSpeed, 14 + 2 + 2) << "a speed that is no number: what the bought levels give";
+    EXPECT_FLOAT_EQ(gm.truckMoveSpeed, 14 + 2 + 2)
+        << "a speed that is no number: what the bought levels give";
     EXPECT_EQ(gm.capacityUpgradeIndex, 3) << "the last of four prices";
     EXPECT_EQ(gm.carMaxCapacity, 3);
     EXPECT_EQ(gm.levelUpgradeIndex, -1);
@@ -271,9 +283,9 @@ TEST_F(TownEconomy, ADamagedSaveIsPutBackInRangeOneErrorEachAndTheTownPlaysOn) {
     EXPECT_EQ(TutorialController::instance->activeTutorialIndex, 0);
     EXPECT_EQ(find("ExchangeSite").getComponent<Construction>()->constructionHaveItems, 0);
 
-    for (const char* key : {"\"Speed\"", "\"truckMoveSpeed\"", "\"Capacity\"", "\"carMaxCapacity\"", "\"Level\"",
-                            "\"truckDamage\"", "\"levelIndex\"", "\"playerMoneyAmount\"", "\"activeTutorialIndex\"",
-                            "\"ExchangeconstructionHaveItems\""}) {
+    for (const char* key : {"\"Speed\"", "\"truckMoveSpeed\"", "\"Capacity\"", "\"carMaxCapacity\"",
+                            "\"Level\"", "\"truckDamage\"", "\"levelIndex\"", "\"playerMoneyAmount\"",
+                            "\"activeTutorialIndex\"", "\"ExchangeconstructionHaveItems\""}) {
         int errors = 0;
         for (const eng::LogEntry& e : log.entries())
             errors += e.level == eng::LogLevel::Error && e.message.find(key) != std::string::npos;
@@ -283,7 +295,8 @@ TEST_F(TownEconomy, ADamagedSaveIsPutBackInRangeOneErrorEachAndTheTownPlaysOn) {
     EXPECT_EQ(reported, 9u);
 
     // It plays: the truck drives off and picks up the tutorial's money, nothing more is logged.
-    const eng::Vec3 pile = GameController::instance->tutorialMoney->transform().position() + eng::Vec3(0, 0, 7.8f);
+    const eng::Vec3 pile =
+        GameController::instance->tutorialMoney->transform().position() + eng::Vec3(0, 0, 7.8f);
     EXPECT_TRUE(driveUntil([&] { return pile; }, [&] { return gm.playerMoneyAmount >= 5; }, 10));
     release();
     runner.stepSeconds(1);

@@ -25,7 +25,8 @@ struct FinishScene : ::testing::Test, GameFixture {
         eng::Object& card = scene().createObject("FinishPanel");
         card.setActive(false);
         auto label = [&](const char* name) {
-            return eng::Ref<eng::UiLabel>(&scene().createObject(name, &card.transform()).addComponent<eng::UiLabel>());
+            return eng::Ref<eng::UiLabel>(
+                &scene().createObject(name, &card.transform()).addComponent<eng::UiLabel>());
         };
         panel = &scene().createObject("Finish").addComponent<FinishPanel>();
         panel->panel = eng::Ref<eng::Object>(&card);
@@ -35,7 +36,8 @@ struct FinishScene : ::testing::Test, GameFixture {
         finish = &scene().createObject("TownFinish").addComponent<TownFinish>();
         finish->panel = eng::Ref<FinishPanel>(panel);
         for (int i = 0; i < districts; ++i) {
-            cleaners.push_back(&scene().createObject("District" + std::to_string(i)).addComponent<UbaniCleaner>());
+            cleaners.push_back(
+                &scene().createObject("District" + std::to_string(i)).addComponent<UbaniCleaner>());
             finish->districts.emplace_back(cleaners.back());
         }
         // Only its built flag is read: the site itself stays asleep.
@@ -47,7 +49,8 @@ struct FinishScene : ::testing::Test, GameFixture {
     }
     int finishedEvents() const {
         int n = 0;
-        for (const std::string& e : designEvents()) n += e == "TownFinished: 1";
+        for (const std::string& e : designEvents())
+            n += e == "TownFinished: 1";
         return n;
     }
 
@@ -59,7 +62,8 @@ struct FinishScene : ::testing::Test, GameFixture {
 
 TEST_F(FinishScene, TheLastCleanDistrictFinishesTheTownOnceWithItsCounts) {
     build();
-    for (int i = 0; i < 3; ++i) TownFinish::notePressed();
+    for (int i = 0; i < 3; ++i)
+        TownFinish::notePressed();
     TownFinish::noteEarned(30);
     TownFinish::noteEarned(1200);
     TownFinish::noteEarned(-850); // spending is not earning
@@ -80,7 +84,8 @@ TEST_F(FinishScene, TheLastCleanDistrictFinishesTheTownOnceWithItsCounts) {
     EXPECT_EQ(store.getInt(TownFinish::kEarnedKey, -1), 1230);
     EXPECT_GT(store.getFloat(TownFinish::kPlaySecondsKey, -1), 0);
     EXPECT_EQ(finishedEvents(), 1);
-    EXPECT_TRUE(log.contains(eng::LogLevel::Info, "[GameAnalitycs] - TownFinished Event Called! Result: 1, 0 s"));
+    EXPECT_TRUE(
+        log.contains(eng::LogLevel::Info, "[GameAnalitycs] - TownFinished Event Called! Result: 1, 0 s"));
 
     // Without a camera tour the panel follows the fireworks.
     runner.stepSeconds(finish->fireworkRounds * finish->fireworkInterval + 1);
@@ -107,11 +112,13 @@ TEST_F(FinishScene, ARestartAfterTheFinishShowsNothingAgain) {
     build();
     EXPECT_TRUE(finish->finished);
     EXPECT_EQ(finish->stats.wrecksPressed, 231);
-    for (UbaniCleaner* c : cleaners) c->cleaned = true;
+    for (UbaniCleaner* c : cleaners)
+        c->cleaned = true;
     runner.stepSeconds(20);
     EXPECT_FALSE(panel->isOpen());
     EXPECT_EQ(finishedEvents(), 0);
-    EXPECT_FLOAT_EQ(store.getFloat(TownFinish::kPlaySecondsKey, -1), 1369.5f) << "the town's time stopped at its finish";
+    EXPECT_FLOAT_EQ(store.getFloat(TownFinish::kPlaySecondsKey, -1), 1369.5f)
+        << "the town's time stopped at its finish";
 }
 
 TEST_F(FinishScene, ATownPlayedOnKeepsItsCountsAcrossARestartAndDamagedOnesStartAtZero) {
@@ -130,16 +137,21 @@ TEST_F(FinishScene, ATownWithoutDistrictsNeverFinishesAndSaysSo) {
     build(0);
     runner.stepFrames(10);
     EXPECT_FALSE(finish->finished);
-    EXPECT_TRUE(log.contains(eng::LogLevel::Error, "TownFinish TownFinish lists no districts: the town never finishes"));
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error,
+                             "TownFinish TownFinish lists no districts: the town never finishes"));
 }
 
 TEST(FinishPanelText, TimesAndCountsReadAtAGlance) {
-    const std::pair<double, const char*> times[] = {{0, "0:00"}, {59.9, "0:59"}, {61, "1:01"}, {1369.5, "22:49"},
-                                                    {3600, "1:00:00"}, {3723, "1:02:03"}, {-5, "0:00"}};
-    for (const auto& [seconds, text] : times) EXPECT_EQ(FinishPanel::formatPlayTime(seconds), text) << seconds;
-    const std::pair<long long, const char*> counts[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {12600, "12,600"},
-                                                        {1234567, "1,234,567"}, {-1200, "-1,200"}};
-    for (const auto& [value, text] : counts) EXPECT_EQ(FinishPanel::formatCount(value), text) << value;
+    const std::pair<double, const char*> times[] = {{0, "0:00"},       {59.9, "0:59"},    {61, "1:01"},
+                                                    {1369.5, "22:49"}, {3600, "1:00:00"}, {3723, "1:02:03"},
+                                                    {-5, "0:00"}};
+    for (const auto& [seconds, text] : times)
+        EXPECT_EQ(FinishPanel::formatPlayTime(seconds), text) << seconds;
+    const std::pair<long long, const char*> counts[] = {
+        {0, "0"},          {999, "999"},           {1000, "1,000"},
+        {12600, "12,600"}, {1234567, "1,234,567"}, {-1200, "-1,200"}};
+    for (const auto& [value, text] : counts)
+        EXPECT_EQ(FinishPanel::formatCount(value), text) << value;
 }
 
 } // namespace

@@ -124,7 +124,7 @@ TEST_F(TruckEconomyScene, UpgradeStationParksTheTruckForASecond) {
     EXPECT_NEAR(truckObject->transform().eulerAngles().y, 90, 1e-3f);
 
     eng::startRoutine(*truck, truck->PlaceCarOnUpgrade()); // parked again without leaving:
-    EXPECT_TRUE(truck->controllingByPlayer);                 // moved, but the player keeps control
+    EXPECT_TRUE(truck->controllingByPlayer);               // moved, but the player keeps control
     seconds(1.02);
 
     truck->economyExit(v);

@@ -113,8 +113,13 @@ TEST(NextUpgradePrice, IsTheFollowingEntryOrNothing) {
         int index;
         std::optional<int> price;
     };
-    const Case cases[] = {{-1, 100}, {0, 300}, {1, 600}, {2, std::nullopt},
-                          {-2, std::nullopt}, {INT32_MAX, std::nullopt}, {INT32_MIN, std::nullopt}};
+    const Case cases[] = {{-1, 100},
+                          {0, 300},
+                          {1, 600},
+                          {2, std::nullopt},
+                          {-2, std::nullopt},
+                          {INT32_MAX, std::nullopt},
+                          {INT32_MIN, std::nullopt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         EXPECT_EQ(GameManager::NextUpgradePrice(prices, c.index), c.price);
@@ -236,8 +241,9 @@ TEST_F(UpgradeScene, LevelPastTheTrucksBodiesIsRefused) {
     ASSERT_TRUE(level->interactable);
 
     level->OnClickUpgrade();
-    EXPECT_TRUE(log.contains(eng::LogLevel::Error,
-                              "Level upgrade 2: TruckController.truckUpgrades has no entry for it; nothing bought"));
+    EXPECT_TRUE(
+        log.contains(eng::LogLevel::Error,
+                     "Level upgrade 2: TruckController.truckUpgrades has no entry for it; nothing bought"));
     EXPECT_EQ(gm->levelUpgradeIndex, 1);
     EXPECT_EQ(gm->truckDamage, 1);
     EXPECT_EQ(gm->playerMoneyAmount, 1000);

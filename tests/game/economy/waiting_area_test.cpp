@@ -45,7 +45,7 @@ TEST_F(WaitingAreaScene, TriggerPointFillsFiresAndOnlyALeaveBeforeThatCounts) {
     truck->economyEnter(v);
     seconds(0.5);
     EXPECT_NEAR(point.fillerImg->fillAmount, 0.5f, 0.03f); // linear fill over the 1 s wait
-    truck->economyExit(v);                                  // left early: the leave event
+    truck->economyExit(v);                                 // left early: the leave event
     EXPECT_EQ(left, 1);
     EXPECT_EQ(fired, 0);
     seconds(0.3);

@@ -149,7 +149,8 @@ protected:
 
     eng::Mixer& mixer() { return engine.service<eng::AudioService>().mixer(); }
     eng::AudioClipId steady(float level, float seconds) {
-        return mixer().addClip(eng::AudioClip{48000, 1, std::vector<float>(static_cast<std::size_t>(48000 * seconds), level)});
+        return mixer().addClip(
+            eng::AudioClip{48000, 1, std::vector<float>(static_cast<std::size_t>(48000 * seconds), level)});
     }
     // The loudest sample over the next `seconds`.
     float peakOver(double seconds) {
@@ -209,8 +210,18 @@ TEST_F(FeedbackSounds, EveryRequestPlaysTheSoundOfItsNameOnce) {
         {"effect", [&] { vfx.SpawnVfx("CarHit", eng::Vec3(0)); }, 1, 0},
         {"rotated effect", [&] { vfx.SpawnVfx("CarHit", eng::Vec3(0), eng::Vec3(0, 90, 0)); }, 1, 0},
         {"haptic", [&] { haptics.PlayHaptic("MoneyPickup"); }, 0, 1},
-        {"haptic with vibration off", [&] { haptics.hapticsEnabled = false; haptics.PlayHaptic("MoneyPickup"); }, 0, 1},
-        {"haptic without a sound", [&] { haptics.hapticsEnabled = true; haptics.PlayHaptic("Truck Attack"); }, 0, 0},
+        {"haptic with vibration off",
+         [&] {
+             haptics.hapticsEnabled = false;
+             haptics.PlayHaptic("MoneyPickup");
+         },
+         0, 1},
+        {"haptic without a sound",
+         [&] {
+             haptics.hapticsEnabled = true;
+             haptics.PlayHaptic("Truck Attack");
+         },
+         0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

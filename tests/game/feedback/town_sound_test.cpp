@@ -25,7 +25,9 @@ class SecondsMeter : public eng::Service {
 public:
     explicit SecondsMeter(eng::Engine& engine) : engine_(engine) {}
     void onStage(eng::Stage stage) override {
-        if (stage != eng::Stage::EndOfFrame || engine_.time().unscaledTime < static_cast<float>(rms.size() + 1)) return;
+        if (stage != eng::Stage::EndOfFrame ||
+            engine_.time().unscaledTime < static_cast<float>(rms.size() + 1))
+            return;
         eng::Mixer& mixer = engine_.service<eng::AudioService>().mixer();
         rms.push_back(mixer.levels().rms());
         peak = std::max(peak, mixer.levels().peak);
@@ -67,13 +69,23 @@ TEST_F(TownSound, EveryRequestOfTheGamePlaysTheSoundMadeForItOnce) {
         const char* name;
         const char* sound; // empty: none
     } cases[] = {
-        {true, "Truck Attack", ""}, {true, "Car Stacking", ""}, {true, "CarThrow", "CarThrow"},
-        {true, "Money Pickup", ""}, {true, "Build Action", ""}, {true, "Upgrade Action", ""},
-        {false, "CarHit", "CarHit"}, {false, "CarExplosion", "CarExplosion"}, {false, "Knockback", ""},
-        {false, "CarStacking", "CarStacking"}, {false, "CarFallsOnGround", "CarFallsOnGround"},
-        {false, "CarSpawn", ""}, {false, "CarThrowOnCarProcessingBuilding", ""},
-        {false, "PressPressing", "PressPressing"}, {false, "MoneyPickup", "MoneyPickup"},
-        {false, "MoneyOnBuilding", "MoneyOnBuilding"}, {false, "SpawnBuilding", "SpawnBuilding"},
+        {true, "Truck Attack", ""},
+        {true, "Car Stacking", ""},
+        {true, "CarThrow", "CarThrow"},
+        {true, "Money Pickup", ""},
+        {true, "Build Action", ""},
+        {true, "Upgrade Action", ""},
+        {false, "CarHit", "CarHit"},
+        {false, "CarExplosion", "CarExplosion"},
+        {false, "Knockback", ""},
+        {false, "CarStacking", "CarStacking"},
+        {false, "CarFallsOnGround", "CarFallsOnGround"},
+        {false, "CarSpawn", ""},
+        {false, "CarThrowOnCarProcessingBuilding", ""},
+        {false, "PressPressing", "PressPressing"},
+        {false, "MoneyPickup", "MoneyPickup"},
+        {false, "MoneyOnBuilding", "MoneyOnBuilding"},
+        {false, "SpawnBuilding", "SpawnBuilding"},
         {false, "CarUpgrade", "CarUpgrade"},
     };
     for (const Case& c : cases) {
@@ -96,12 +108,14 @@ TEST_F(TownSound, TheFirstMinuteOfAFreshGameIsHeardAndNeverClips) {
     GameController& gc = *GameController::instance;
     // Step 0: over the money pile. Step 1: stand in the exchange's site until it is built.
     const eng::Vec3 pile = gc.tutorialMoney->transform().position() + eng::Vec3(0, 0, 4.8f);
-    ASSERT_TRUE(driveUntil([&] { return pile + eng::Vec3(0, 0, 3); }, [&] { return gm.playerMoneyAmount >= 60; }, 10));
+    ASSERT_TRUE(driveUntil([&] { return pile + eng::Vec3(0, 0, 3); },
+                           [&] { return gm.playerMoneyAmount >= 60; }, 10));
     eng::Object& site = *engine.scene().find("ExchangeSite");
     const eng::Vec3 at = site.transform().position();
     ASSERT_TRUE(driveUntil([&] { return at; }, [&] { return flatDistance(truckAt(), at) < 1.2f; }, 20));
     release();
-    ASSERT_TRUE(runner.stepUntil([&] { return site.getComponent<Construction>()->constructionHaveItems >= 50; }, 15));
+    ASSERT_TRUE(
+        runner.stepUntil([&] { return site.getComponent<Construction>()->constructionHaveItems >= 50; }, 15));
     runner.stepSeconds(60 - runner.elapsed() + 0.1);
 
     std::map<std::string, std::uint64_t> heard = started();

@@ -85,7 +85,8 @@ TEST_F(TrafficScene, WreckLookHidesEarlierStagesAndExplodesOnce) {
     auto& hoodBody = hood.addComponent<eng::RigidBody>();
     hoodBody.isKinematic = true;
     auto& hoodBox = hood.addComponent<eng::BoxVolume>();
-    rig.car->partsAfterDestroyed = {eng::Ref<eng::Object>(), eng::Ref<eng::Object>(&hood)}; // gaps are skipped
+    rig.car->partsAfterDestroyed = {eng::Ref<eng::Object>(),
+                                    eng::Ref<eng::Object>(&hood)}; // gaps are skipped
     frames(1);
     ram(*rig.car);
     frames(1);
@@ -157,17 +158,20 @@ struct DispatchCase {
 
 TEST_F(TrafficScene, ContactDispatchOverStagedFlagsAndLevel) {
     const DispatchCase cases[] = {
-        {false, false, false, -1, 1, false}, {false, false, false, 0, 1, false}, {false, false, false, 1, 1, false},
-        {true, false, false, -1, 1, true},   {true, false, false, 0, 1, false},  {true, false, false, 1, 2, false},
-        {false, true, false, -1, 0, true},   {false, true, false, 0, 0, true},   {false, true, false, 1, 1, false},
-        {false, false, true, -1, 2, false},  {false, false, true, 0, 2, false},  {false, false, true, 1, 2, false},
-        {true, true, false, -1, 0, true},    {true, true, false, 0, 0, true},    {true, true, false, 1, 2, false},
-        {true, false, true, -1, 2, true},    {true, false, true, 0, 2, false},   {true, false, true, 1, 3, false},
+        {false, false, false, -1, 1, false}, {false, false, false, 0, 1, false},
+        {false, false, false, 1, 1, false},  {true, false, false, -1, 1, true},
+        {true, false, false, 0, 1, false},   {true, false, false, 1, 2, false},
+        {false, true, false, -1, 0, true},   {false, true, false, 0, 0, true},
+        {false, true, false, 1, 1, false},   {false, false, true, -1, 2, false},
+        {false, false, true, 0, 2, false},   {false, false, true, 1, 2, false},
+        {true, true, false, -1, 0, true},    {true, true, false, 0, 0, true},
+        {true, true, false, 1, 2, false},    {true, false, true, -1, 2, true},
+        {true, false, true, 0, 2, false},    {true, false, true, 1, 3, false},
     };
     for (const DispatchCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "sceneSeven " << c.sceneSeven << " forCPI " << c.forCPI
-                                        << " forPlayerCarDestroying " << c.forPlayerCarDestroying << " L "
-                                        << c.level);
+        SCOPED_TRACE(testing::Message()
+                     << "sceneSeven " << c.sceneSeven << " forCPI " << c.forCPI << " forPlayerCarDestroying "
+                     << c.forPlayerCarDestroying << " L " << c.level);
         manager->levelUpgradeIndex = c.level;
         CarRig rig = makeCar(10);
         rig.car->sceneSeven = c.sceneSeven;
@@ -357,9 +361,11 @@ TEST_F(TrafficScene, GoToPlayerStacksFromOneSpacingUpWithQuaternionTilt) {
 TEST_F(TrafficScene, StackedYawStaysWithinTheLimit) {
     manager->maxRotationOnStacked = 20;
     std::vector<CarRig> rigs;
-    for (int i = 0; i < 6; ++i) rigs.push_back(makeCar(3));
+    for (int i = 0; i < 6; ++i)
+        rigs.push_back(makeCar(3));
     frames(1);
-    for (CarRig& r : rigs) r.car->GoToPlayer();
+    for (CarRig& r : rigs)
+        r.car->GoToPlayer();
     seconds(0.6);
     bool turned = false;
     for (CarRig& r : rigs) {

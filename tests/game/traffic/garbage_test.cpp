@@ -129,8 +129,10 @@ TEST_F(GarbageScene, APileOfTemplateLooksCarriesOnlyTheLookItWearsAndIsSweptByIt
         EXPECT_NEAR(look.transform().localPosition().x, index, 1e-5f) << "at the look's own spot";
         ++picked[index];
     }
-    for (int n : picked) EXPECT_GT(n, 0) << "every look turns up among sixty piles";
-    for (const eng::Ref<GarbageItem>& look : shape.garbageItems) EXPECT_TRUE(look->object().isTemplate());
+    for (int n : picked)
+        EXPECT_GT(n, 0) << "every look turns up among sixty piles";
+    for (const eng::Ref<GarbageItem>& look : shape.garbageItems)
+        EXPECT_TRUE(look->object().isTemplate());
 
     // The truck drives up to a pile that has no volume but its look's.
     eng::Object& first = p.transform().child(0).object();
@@ -184,7 +186,8 @@ TEST_F(GarbageScene, ASweepThatBeatsTheDistrictsBestTimeSaysSo) {
     const std::string key = std::string("District") + UbaniCleaner::kBestSuffix;
     auto popups = [&] {
         int n = 0;
-        for (eng::UiLabel* label : scene().findAll<eng::UiLabel>()) n += label->text.rfind("Best time! ", 0) == 0;
+        for (eng::UiLabel* label : scene().findAll<eng::UiLabel>())
+            n += label->text.rfind("Best time! ", 0) == 0;
         return n;
     };
     struct Sweep {

@@ -87,16 +87,19 @@ TEST_F(TownTraffic, RammingTheTutorialCarStacksItsWreckAndCompletesTheStep) {
     // The wreck becomes collectable; one that burst inside the magnet's reach is taken as it
     // becomes so, one that flew out of reach waits for the truck to come to it.
     ASSERT_TRUE(runner.stepUntil([&] { return car->canBeStacked; }, 2.0));
-    const bool inReach =
-        flatDistance(truckAt(), carObject->transform().position()) < GameManager::instance->magnetRange - 1.5f;
+    const bool inReach = flatDistance(truckAt(), carObject->transform().position()) <
+                         GameManager::instance->magnetRange - 1.5f;
     runner.stepFrames(2);
     if (inReach) {
         EXPECT_TRUE(car->onTruck) << "a wreck lying in the magnet's reach is taken";
     }
-    ASSERT_TRUE(driveUntil([&] { return carObject->transform().position(); }, [&] { return car->onTruck; }, 8.0));
+    ASSERT_TRUE(
+        driveUntil([&] { return carObject->transform().position(); }, [&] { return car->onTruck; }, 8.0));
     release();
     ASSERT_TRUE(runner.stepUntil(
-        [&] { return carObject->getComponent<Wobblinger>() && carObject->getComponent<Wobblinger>()->enabled(); },
+        [&] {
+            return carObject->getComponent<Wobblinger>() && carObject->getComponent<Wobblinger>()->enabled();
+        },
         2.0))
         << "the wreck lands on the stack";
     runner.stepFrames(2);
@@ -137,11 +140,13 @@ TEST_F(TownTraffic, AThreeWreckColumnRidesOverTheRampAndLands) {
         c->carDamageStage[2]->setActive(true);
         c->health = 0;
     }
-    ASSERT_TRUE(runner.stepUntil([&] {
-        for (Car* c : cars)
-            if (!c->canBeStacked) return false;
-        return true;
-    }, 3.0));
+    ASSERT_TRUE(runner.stepUntil(
+        [&] {
+            for (Car* c : cars)
+                if (!c->canBeStacked) return false;
+            return true;
+        },
+        3.0));
     for (Car* c : cars) {
         c->GoToPlayer();
         runner.stepSeconds(0.2);
@@ -176,9 +181,11 @@ TEST_F(TownTraffic, AThreeWreckColumnRidesOverTheRampAndLands) {
     truck().transform().setRotation(eng::Quat(1, 0, 0, 0));
     runner.stepFrame();
     const eng::Vec3 ahead = rampAt + eng::Vec3(0, 0, 60);
-    ASSERT_TRUE(driveUntil([&] { return ahead; }, [&] { return truckAt().y > 2.0f; }, 4.0)) << "the ramp launches the truck";
+    ASSERT_TRUE(driveUntil([&] { return ahead; }, [&] { return truckAt().y > 2.0f; }, 4.0))
+        << "the ramp launches the truck";
     EXPECT_FALSE(truck().truckMovement->enabled());
-    EXPECT_FALSE(UIController::instance->inGamePanel->joystick->object().activeSelf()) << "no steering in the air";
+    EXPECT_FALSE(UIController::instance->inGamePanel->joystick->object().activeSelf())
+        << "no steering in the air";
     runner.stepSeconds(0.35);
     shot("truck_over_ramp");
     ASSERT_TRUE(runner.stepUntil([&] { return truck().truckMovement->enabled(); }, 4.0))
@@ -194,7 +201,8 @@ TEST_F(TownTraffic, AThreeWreckColumnRidesOverTheRampAndLands) {
     driveUntil([&] { return ahead; }, [] { return false; }, 1.0);
     EXPECT_GT(flatDistance(truckAt(), landed), 3.0f);
     EXPECT_EQ(truck().carStacker->transform().childCount(), 3) << "every wreck rode along";
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(truck().carStacker->transform().child(i).object().getComponent<Wobblinger>()->enabled());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(truck().carStacker->transform().child(i).object().getComponent<Wobblinger>()->enabled());
     release();
     EXPECT_TRUE(problems().empty()) << problems().front();
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
-#include "engine/physics/volume.h" // before rigid_body.h, which needs its declarations
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/volume.h" // before rigid_body.h, which needs its declarations
 #include "engine/scene/io/scene_list.h"
 #include "game/camera/camera_shaker.h"
 #include "game/traffic/car.h"
@@ -42,8 +42,8 @@ struct TrafficScene : TruckScene {
     MaterialHudBox* wreckBox = nullptr;
     int carCount = 0;
 
-    static constexpr const char* kEffects[] = {"CarHit", "CarExplosion", "Knockback", "CarStacking",
-                                              "CarSpawn", "CarFallsOnGround"};
+    static constexpr const char* kEffects[] = {"CarHit",      "CarExplosion", "Knockback",
+                                               "CarStacking", "CarSpawn",     "CarFallsOnGround"};
 
     void SetUp() override {
         TruckScene::SetUp();
@@ -56,7 +56,8 @@ struct TrafficScene : TruckScene {
         manager->stackCarScalingTime = 0.3f;
         manager->carMaxCapacity = 10;
         for (const char* name : kEffects)
-            manager->vfxManager.VFX_Effects.push_back({name, eng::Ref<eng::Object>(&scene().createTemplate(name))});
+            manager->vfxManager.VFX_Effects.push_back(
+                {name, eng::Ref<eng::Object>(&scene().createTemplate(name))});
         flow->cameraShaker = eng::Ref<CameraShaker>(&managers.addComponent<CameraShaker>());
         jumpPlane = &scene().createObject("mainJumpOnPlane");
         jumpPlane->setActive(false);
@@ -121,7 +122,8 @@ struct TrafficScene : TruckScene {
 
     int truckAttacks() const {
         int n = 0;
-        for (int ms : vibrator.requests()) n += ms == kTruckAttackMs;
+        for (int ms : vibrator.requests())
+            n += ms == kTruckAttackMs;
         return n;
     }
     // Spawned effects are clones of the templates, left at the scene root.
@@ -133,7 +135,8 @@ struct TrafficScene : TruckScene {
     }
     std::vector<bool> shownStages(const CarRig& rig) const {
         std::vector<bool> out;
-        for (const eng::Object* s : rig.stages) out.push_back(s->activeSelf());
+        for (const eng::Object* s : rig.stages)
+            out.push_back(s->activeSelf());
         return out;
     }
 };

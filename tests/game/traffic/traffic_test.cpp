@@ -104,14 +104,16 @@ TEST_F(TrafficScene, StackOfFiveFollowsTwoBelowAndSwitchesTweensToPhysics) {
     }
     eng::Tweens& tweens = engine.service<eng::Tweens>();
     EXPECT_EQ(tweens.defaultUpdate(), eng::UpdateMode::Frame);
-    for (Wobblinger* w : wobbles) w->setEnabled(true);
+    for (Wobblinger* w : wobbles)
+        w->setEnabled(true);
     frames(1);
     EXPECT_EQ(tweens.defaultUpdate(), eng::UpdateMode::Physics);
     seconds(0.4);
 
     EXPECT_FALSE(wobbles[0]->target);
     EXPECT_FALSE(wobbles[1]->target);
-    for (int i = 2; i < 5; ++i) EXPECT_EQ(wobbles[i]->target.get(), &wobbles[i - 2]->object()) << i;
+    for (int i = 2; i < 5; ++i)
+        EXPECT_EQ(wobbles[i]->target.get(), &wobbles[i - 2]->object()) << i;
     EXPECT_FALSE(eng::tween::isTweening(wobbles[0]->object()));
 
     // Wreck 4 trails wreck 2, which trails wreck 0, horizontally only.
@@ -149,7 +151,8 @@ SpawnerRig makeSpawner(TrafficScene& s, int children, int threshold) {
     rig.spawner->minCarAmountToStartSpawning = threshold;
     rig.spawner->carSpawnAmount = 1;
     rig.spawner->spawnInterval = 0.1f;
-    for (int i = 0; i < children; ++i) s.child("parked", *rig.object).setActive(false);
+    for (int i = 0; i < children; ++i)
+        s.child("parked", *rig.object).setActive(false);
     return rig;
 }
 
@@ -160,7 +163,8 @@ TEST_F(TrafficScene, SpawnerRefillsAtThresholdPlusFourAndWaitsAboveIt) {
     EXPECT_TRUE(at.object->transform().child(0).object().activeSelf());
     EXPECT_FALSE(at.object->transform().child(1).object().activeSelf()); // switched on 0.1 s apart
     seconds(0.6);
-    for (eng::Transform* c : above.object->transform().children()) EXPECT_TRUE(c->object().activeSelf());
+    for (eng::Transform* c : above.object->transform().children())
+        EXPECT_TRUE(c->object().activeSelf());
     EXPECT_EQ(at.spawner->maxCarsWillSpawn, 1);
 
     seconds(0.3); // the switch-on pass, then 2 × spawnInterval
@@ -230,9 +234,9 @@ TEST(CarPlaceGrid, SlotsFillRowsThenLayers) {
         eng::Vec3 slot;
     };
     const Case cases[] = {
-        {3, 3, 0, {0, 0, 0}},       {3, 3, 1, {0, 0, 0.3f}},   {3, 3, 4, {0.3f, 0, 0.3f}},
-        {3, 3, 8, {0.6f, 0, 0.6f}}, {3, 3, 9, {0, 1, 0}},      {2, 3, 0, {0, 0, 0}},
-        {2, 3, 1, {0, 0, 0.3f}},    {2, 3, 2, {0.3f, 0, 0}},   {2, 3, 3, {0.3f, 0, 0.3f}},
+        {3, 3, 0, {0, 0, 0}},       {3, 3, 1, {0, 0, 0.3f}},    {3, 3, 4, {0.3f, 0, 0.3f}},
+        {3, 3, 8, {0.6f, 0, 0.6f}}, {3, 3, 9, {0, 1, 0}},       {2, 3, 0, {0, 0, 0}},
+        {2, 3, 1, {0, 0, 0.3f}},    {2, 3, 2, {0.3f, 0, 0}},    {2, 3, 3, {0.3f, 0, 0.3f}},
         {2, 3, 4, {0.6f, 0, 0}},    {2, 3, 5, {0.6f, 0, 0.3f}}, {2, 3, 6, {0, 1, 0}},
     };
     for (const Case& c : cases) {

@@ -203,7 +203,8 @@ TEST_F(TruckScene, TextPopupAppearsAboveThePointAndStaysBehind) {
     frames(30);
     truck->SpawnRandTextPopup("+5");
     ASSERT_EQ(scene().roots().size(), before + 2);
-    EXPECT_EQ(scene().roots().back()->object().transform().child(0).object().getComponent<TextLabel>()->text, "+5");
+    EXPECT_EQ(scene().roots().back()->object().transform().child(0).object().getComponent<TextLabel>()->text,
+              "+5");
 }
 
 TEST_F(TruckScene, FullAlertCalledEveryFrameFlashesForOneSecond) {

@@ -152,7 +152,8 @@ TEST_F(TrafficScene, AJumpThatMissesTheLandingLandsWhereItComesToRest) {
     // No landing volume is ever met: the truck comes down to the ramp's height and drives on.
     seconds(4.0);
     EXPECT_NEAR(truckObject->transform().position().y, 0, 1e-4f);
-    EXPECT_GT(std::abs(truckObject->transform().position().z - 26), 5) << "on the ground it stays where it came down";
+    EXPECT_GT(std::abs(truckObject->transform().position().z - 26), 5)
+        << "on the ground it stays where it came down";
     EXPECT_EQ(truckObject->getComponent<eng::RigidBody>(), nullptr);
     EXPECT_TRUE(mover->enabled());
     EXPECT_TRUE(movement->enabled());
@@ -175,7 +176,9 @@ TEST_F(TrafficScene, AJumpThatComesDownOffTheGroundIsSetDownOnTheLanding) {
     EXPECT_NEAR(at.z, 26, 1e-3f);
     EXPECT_EQ(truckObject->getComponent<eng::RigidBody>(), nullptr);
     EXPECT_TRUE(movement->enabled());
-    EXPECT_EQ(log.count(eng::LogLevel::Warning, "The truck came down off the town; it is set down on the ramp's landing"), 1);
+    EXPECT_EQ(log.count(eng::LogLevel::Warning,
+                        "The truck came down off the town; it is set down on the ramp's landing"),
+              1);
 }
 
 } // namespace

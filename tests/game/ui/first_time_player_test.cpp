@@ -11,10 +11,10 @@
 #include <set>
 #include <string>
 
-#include "engine/input/input_service.h"
-#include "game/core/game_manager.h"
 #include "engine/core/time.h"
+#include "engine/input/input_service.h"
 #include "game/character/player_controller.h"
+#include "game/core/game_manager.h"
 #include "game/truck/truck_controller.h"
 #include "game/ui/player_view.h"
 #include "game/ui/tutorial_controller.h"
@@ -37,7 +37,8 @@ public:
     void look(const PlayerView& v, double now) {
         // A card it can buy it taps; a panel with none it leaves the way the arrow says.
         bool canBuy = false;
-        for (const PlayerViewCard& card : v.cards) canBuy = canBuy || card.buyable;
+        for (const PlayerViewCard& card : v.cards)
+            canBuy = canBuy || card.buyable;
         if (v.panelOpen && canBuy) {
             release();
             for (const PlayerViewCard& card : v.cards)
@@ -147,8 +148,7 @@ protected:
     }
 
     // Plays for up to `seconds` looking only at the player's view, until `done()`.
-    template <class Done>
-    bool play(Thumb& thumb, Done done, double seconds, const std::string& shots = {}) {
+    template <class Done> bool play(Thumb& thumb, Done done, double seconds, const std::string& shots = {}) {
         return runner.stepUntil(
             [&] {
                 thumb.afterFrame();
@@ -161,17 +161,21 @@ protected:
                                          ? TruckController::instance->transform().position()
                                          : PlayerController::instance->transform().position();
                 const std::optional<eng::Vec2> seen = toScreen(engine, at);
-                thumb.sawMotion(!seen || !lastSeen || glm::length(*seen - *lastSeen) > 0.5f, engine.time().unscaledDeltaTime);
+                thumb.sawMotion(!seen || !lastSeen || glm::length(*seen - *lastSeen) > 0.5f,
+                                engine.time().unscaledDeltaTime);
                 lastSeen = seen;
                 thumb.look(v, runner.elapsed());
                 if (std::getenv("SCRAP_FTP_TRACE") && std::fmod(runner.elapsed(), 2.0) < 0.017) {
                     const eng::Vec3 p = TruckController::instance->transform().position();
                     const eng::Vec3 c = PlayerController::instance->transform().position();
-                    std::fprintf(stderr, "[%6.1f] step %d truck (%.1f, %.1f) driving %d char (%.1f, %.1f, %.1f) %d arrow %s (%.2f, %.2f) hint %s\n", runner.elapsed(),
-                                 TutorialController::instance->activeTutorialIndex, p.x, p.z,
-                                 TruckController::instance->controllingByPlayer ? 1 : 0, c.x, c.y, c.z,
-                                 PlayerController::instance->object().activeInHierarchy() ? 1 : 0, v.arrow ? "on" : "off",
-                                 v.arrow ? v.arrow->x : 0.f, v.arrow ? v.arrow->y : 0.f, v.hint.c_str());
+                    std::fprintf(stderr,
+                                 "[%6.1f] step %d truck (%.1f, %.1f) driving %d char (%.1f, %.1f, %.1f) %d "
+                                 "arrow %s (%.2f, %.2f) hint %s\n",
+                                 runner.elapsed(), TutorialController::instance->activeTutorialIndex, p.x,
+                                 p.z, TruckController::instance->controllingByPlayer ? 1 : 0, c.x, c.y, c.z,
+                                 PlayerController::instance->object().activeInHierarchy() ? 1 : 0,
+                                 v.arrow ? "on" : "off", v.arrow ? v.arrow->x : 0.f,
+                                 v.arrow ? v.arrow->y : 0.f, v.hint.c_str());
                 }
                 return false;
             },
@@ -199,12 +203,12 @@ TEST_F(FirstTimePlayer, FinishesTheTutorialOnThreeSeedsThenBuysSomethingInFreePl
             thumb, [] { return TutorialController::instance->activeTutorialIndex >= 8; }, 8 * 60,
             seed == 1 ? "first_time_step" : "");
         thumb.release();
-        ASSERT_TRUE(tutorialDone) << "stuck at step " << TutorialController::instance->activeTutorialIndex << " with "
-                                  << GameManager::instance->playerMoneyAmount << " after "
+        ASSERT_TRUE(tutorialDone) << "stuck at step " << TutorialController::instance->activeTutorialIndex
+                                  << " with " << GameManager::instance->playerMoneyAmount << " after "
                                   << runner.elapsed() - start << " s; the line: " << playerView(engine).hint;
         const double tutorialSeconds = runner.elapsed() - start;
-        std::printf("[ first-time player ] seed %llu: tutorial done in %.0f s\n", static_cast<unsigned long long>(seed),
-                    tutorialSeconds);
+        std::printf("[ first-time player ] seed %llu: tutorial done in %.0f s\n",
+                    static_cast<unsigned long long>(seed), tutorialSeconds);
 
         // Free play: the guide leads to a purchase.
         const int tapsBefore = thumb.taps;
@@ -214,10 +218,13 @@ TEST_F(FirstTimePlayer, FinishesTheTutorialOnThreeSeedsThenBuysSomethingInFreePl
         };
         const int before = upgrades();
         const double freeStart = runner.elapsed();
-        const bool bought = play(thumb, [&] { return upgrades() > before; }, 3 * 60, seed == 1 ? "first_time_free" : "");
+        const bool bought = play(
+            thumb, [&] { return upgrades() > before; }, 3 * 60, seed == 1 ? "first_time_free" : "");
         thumb.release();
-        EXPECT_TRUE(bought) << "nothing bought in 3 minutes of free play; money " << GameManager::instance->playerMoneyAmount
-                            << ", the line: " << playerView(engine).hint << ", taps " << thumb.taps - tapsBefore;
+        EXPECT_TRUE(bought) << "nothing bought in 3 minutes of free play; money "
+                            << GameManager::instance->playerMoneyAmount
+                            << ", the line: " << playerView(engine).hint << ", taps "
+                            << thumb.taps - tapsBefore;
         if (bought)
             std::printf("[ first-time player ] seed %llu: bought an upgrade %.0f s into free play\n",
                         static_cast<unsigned long long>(seed), runner.elapsed() - freeStart);

@@ -7,24 +7,24 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
-#include "game/core/game_controller.h"
-#include "game/core/game_manager.h"
 #include "game/autopilot/lost_watch.h"
 #include "game/character/player_controller.h"
 #include "game/character/player_movement.h"
+#include "game/core/game_controller.h"
+#include "game/core/game_manager.h"
 #include "game/economy/upgrade_btn.h"
 #include "game/economy/upgrade_building.h"
 #include "game/economy/upgrade_panel.h"
+#include "game/traffic/car.h"
+#include "game/truck/truck_stop_point.h"
 #include "game/ui/guide.h"
+#include "game/ui/in_game_panel.h"
 #include "game/ui/indicator.h"
 #include "game/ui/on_foot_guide.h"
 #include "game/ui/settings_panel.h"
 #include "game/ui/texts.h"
-#include "game/traffic/car.h"
-#include "game/truck/truck_stop_point.h"
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/tutorial_hint.h"
-#include "game/ui/in_game_panel.h"
 #include "game/ui/ui_controller.h"
 #include "tests/game/town_fixture.h"
 
@@ -53,7 +53,9 @@ protected:
         return panel && panel->object().activeInHierarchy();
     }
     eng::Vec3 station() { return find("StationTrigger").transform().position(); }
-    bool insideStation() { return std::abs(truckAt().x - station().x) < 2 && std::abs(truckAt().z - station().z) < 2; }
+    bool insideStation() {
+        return std::abs(truckAt().x - station().x) < 2 && std::abs(truckAt().z - station().z) < 2;
+    }
 };
 
 // The panel is open whenever the truck stands in the station, however it came and went: straight
@@ -68,15 +70,18 @@ TEST_F(NeverStuck, TheUpgradePanelIsOpenWheneverTheTruckStandsInTheStation) {
         SCOPED_TRACE(c.name);
         loadAtStep(6, 50);
         const eng::Vec3 mouth = station() + eng::Vec3(9, 0, 0);
-        ASSERT_TRUE(driveUntil([&] { return mouth; }, [&] { return flatDistance(truckAt(), mouth) < 2; }, 20));
-        ASSERT_TRUE(driveUntil([&] { return station(); }, [&] { return panelOpen(); }, 10)) << "the panel opens";
+        ASSERT_TRUE(
+            driveUntil([&] { return mouth; }, [&] { return flatDistance(truckAt(), mouth) < 2; }, 20));
+        ASSERT_TRUE(driveUntil([&] { return station(); }, [&] { return panelOpen(); }, 10))
+            << "the panel opens";
         release();
         runner.stepSeconds(1.2); // the truck glides onto its place
         EXPECT_EQ(TutorialController::instance->activeTutorialIndex, 7);
 
         // Out of the trigger, then back in.
         const eng::Vec3 out = station() + eng::Vec3(12, 0, 0);
-        ASSERT_TRUE(driveUntil([&] { return out; }, [&] { return !insideStation() && truckAt().x > station().x + 3.5f; }, 6));
+        ASSERT_TRUE(driveUntil([&] { return out; },
+                               [&] { return !insideStation() && truckAt().x > station().x + 3.5f; }, 6));
         driveUntil([&] { return out; }, [] { return false; }, c.outFor);
         ASSERT_TRUE(driveUntil([&] { return station(); }, [&] { return insideStation(); }, 8));
         release();
@@ -99,7 +104,8 @@ TEST_F(NeverStuck, ParkingOnTheStationsRingOpensThePanel) {
     tutorial.OnCompleteTutorialStep(4, true, true);
     ASSERT_TRUE(runner.stepUntil([&] { return tutorial.activeTutorialIndex == 6; }, 2));
     const eng::Vec3 ring = tutorial.activeTutorialPoint->transform().position();
-    ASSERT_TRUE(driveUntil([&] { return ring; }, [&] { return flatDistance(truckAt(), ring) < 1.5f || panelOpen(); }, 25));
+    ASSERT_TRUE(driveUntil([&] { return ring; },
+                           [&] { return flatDistance(truckAt(), ring) < 1.5f || panelOpen(); }, 25));
     release();
     ASSERT_TRUE(runner.stepUntil([&] { return panelOpen(); }, 2)) << "parked on the ring, the panel opens";
     EXPECT_EQ(tutorial.activeTutorialIndex, 7);
@@ -127,7 +133,12 @@ TEST_F(NeverStuck, AtEveryStopTheTruckStaysInViewAndAnswersTheStick) {
                     seconds);
             };
             const eng::Vec3 stop = find(stopName).transform().position();
-            ASSERT_TRUE(driveUntil([&] { look(); return stop; }, [&] { return flatDistance(truckAt(), stop) < 1; }, 25));
+            ASSERT_TRUE(driveUntil(
+                [&] {
+                    look();
+                    return stop;
+                },
+                [&] { return flatDistance(truckAt(), stop) < 1; }, 25));
             release();
             eng::Object& character = PlayerController::instance->object();
             if (way == Way::PauseInTheArea) {
@@ -136,7 +147,13 @@ TEST_F(NeverStuck, AtEveryStopTheTruckStaysInViewAndAnswersTheStick) {
                 frames(3, [] {});
                 settings->Close();
             }
-            ASSERT_TRUE(runner.stepUntil([&] { look(); return character.activeSelf(); }, 4)) << "the driver gets out";
+            ASSERT_TRUE(runner.stepUntil(
+                [&] {
+                    look();
+                    return character.activeSelf();
+                },
+                4))
+                << "the driver gets out";
             frames(1, [] {});
             if (way == Way::QuitOnFoot) {
                 loadTown();
@@ -147,7 +164,8 @@ TEST_F(NeverStuck, AtEveryStopTheTruckStaysInViewAndAnswersTheStick) {
                     [&] {
                         look();
                         if (TruckController::instance->controllingByPlayer) return true;
-                        steerFrom(PlayerController::instance->transform().position(), door.transform().position());
+                        steerFrom(PlayerController::instance->transform().position(),
+                                  door.transform().position());
                         return false;
                     },
                     15);
@@ -157,12 +175,18 @@ TEST_F(NeverStuck, AtEveryStopTheTruckStaysInViewAndAnswersTheStick) {
             // Away from the stop with the stick: the truck moves and the camera keeps it.
             const eng::Vec3 from = truckAt();
             const eng::Vec3 away = from + eng::Vec3(0, 0, from.z > 20 ? -25 : 25);
-            driveUntil([&] { look(); return away; }, [] { return false; }, 5);
+            driveUntil(
+                [&] {
+                    look();
+                    return away;
+                },
+                [] { return false; }, 5);
             release();
             EXPECT_GT(flatDistance(truckAt(), from), 8) << "the stick drives the truck";
             EXPECT_TRUE(LostWatch::inView(engine, truckAt(), ui().screenSize().x / ui().screenSize().y));
             for (const LostHit& hit : watch.hits())
-                ADD_FAILURE() << "lost: " << hit.what << " from " << hit.at << " s at " << hit.where.x << ", " << hit.where.z;
+                ADD_FAILURE() << "lost: " << hit.what << " from " << hit.at << " s at " << hit.where.x << ", "
+                              << hit.where.z;
         }
 }
 
@@ -202,7 +226,8 @@ TEST_F(NeverStuck, ParkedAgainstAHouseOrTheTownsEdgeTheCharacterStepsOutAndBoard
             10);
         release();
         EXPECT_TRUE(boarded) << "walked straight at the boarding spot from "
-                             << character.transform().position().x << ", " << character.transform().position().z;
+                             << character.transform().position().x << ", "
+                             << character.transform().position().z;
     }
 }
 
@@ -235,13 +260,15 @@ TEST_F(NeverStuck, AfterTheTutorialTheGuideShowsTheNextThingFadesAndComesBack) {
     runner.stepSeconds(0.5);
     const Guide& guide = *engine.scene().findAll<Guide>().front();
     const Indicator& arrow = *TruckController::instance->tutorialIndicator;
-    const eng::UiLabel& line = *engine.scene().find("Banner")->transform().child(0).object().getComponent<eng::UiLabel>();
+    const eng::UiLabel& line =
+        *engine.scene().find("Banner")->transform().child(0).object().getComponent<eng::UiLabel>();
     EXPECT_EQ(guide.kind(), Guide::Kind::Ram) << "nothing earned yet: a car to ram";
     EXPECT_FALSE(line.text.empty());
     EXPECT_EQ(line.text, Texts::of(engine).get(guide.line()));
     EXPECT_TRUE(arrow.target);
     EXPECT_EQ(arrow.target, guide.target());
-    EXPECT_FALSE(TruckController::instance->shredderIndicator->object().activeInHierarchy()) << "one arrow at a time";
+    EXPECT_FALSE(TruckController::instance->shredderIndicator->object().activeInHierarchy())
+        << "one arrow at a time";
     EXPECT_FALSE(TruckController::instance->nextUbaniIndicator->object().activeInHierarchy());
 
     // The balance pays an upgrade: the guide says so and points at the station.
@@ -259,7 +286,8 @@ TEST_F(NeverStuck, AfterTheTutorialTheGuideShowsTheNextThingFadesAndComesBack) {
     EXPECT_EQ(guide.timesDone(Guide::Kind::Upgrade), Guide::kFadeAfter);
     EXPECT_NE(guide.kind(), Guide::Kind::Upgrade);
     // ...until the player seems stuck: nothing gained or spent for a while.
-    EXPECT_TRUE(runner.stepUntil([&] { return guide.kind() == Guide::Kind::Upgrade; }, Guide::kStuckSeconds + 2));
+    EXPECT_TRUE(
+        runner.stepUntil([&] { return guide.kind() == Guide::Kind::Upgrade; }, Guide::kStuckSeconds + 2));
     EXPECT_TRUE(guide.seemsStuck());
     EXPECT_EQ(arrow.target.get(), &find("StationTrigger"));
 
@@ -289,7 +317,8 @@ TEST_F(NeverStuck, TheGuidesArrowStaysOnTheCarItShowsUntilAnotherIsMuchNearer) {
     for (Car* car : engine.scene().findAll<Car>())
         if (car->object().activeInHierarchy() && !car->destroyed && !car->onTruck) cars.push_back(car);
     ASSERT_GE(cars.size(), 2u) << engine.scene().findAll<Car>().size() << " cars in all";
-    for (std::size_t i = 2; i < cars.size(); ++i) cars[i]->object().setActive(false);
+    for (std::size_t i = 2; i < cars.size(); ++i)
+        cars[i]->object().setActive(false);
     Car& a = *cars[0];
     Car& b = *cars[1];
     const eng::Vec3 truckStands = truckAt();
@@ -328,7 +357,8 @@ TEST_F(NeverStuck, SignsShowOnlyWhereTheyMeanSomething) {
     UpgradePanel& panel = *UIController::instance->inGamePanel->upgradePanel;
     panel.upgradeBtnsList.front()->OnClickUpgrade(); // the tutorial's purchase
     for (const eng::Ref<UpgradeBtn>& b : panel.upgradeBtnsList)
-        EXPECT_FALSE(b->tutorialArrow->activeSelf()) << "no tutorial pointer on " << b->object().name() << " after the tutorial";
+        EXPECT_FALSE(b->tutorialArrow->activeSelf())
+            << "no tutorial pointer on " << b->object().name() << " after the tutorial";
 }
 
 // A player who drove on before the first cash pile was all picked up reaches the buy step
@@ -349,7 +379,8 @@ TEST_F(NeverStuck, ShortOfEveryPriceAtTheBuyStepTheTrafficComesOutAndTheLineSays
         EXPECT_EQ(hint.label->text, Texts::of(engine).get(hint.shortOfMoney));
         GameManager::instance->playerMoneyAmount = 60;
         runner.stepFrames(2);
-        EXPECT_EQ(hint.label->text, Texts::of(engine).get(hint.hintFor(7))) << "once it pays, the line is the step's own";
+        EXPECT_EQ(hint.label->text, Texts::of(engine).get(hint.hintFor(7)))
+            << "once it pays, the line is the step's own";
     }
 }
 
@@ -364,9 +395,11 @@ TEST_F(NeverStuck, OutOfTheTruckWhereTheTruckIsNeededTheLineAndArrowLeadBack) {
     ASSERT_TRUE(runner.stepUntil([&] { return character.activeSelf(); }, 4));
     runner.stepSeconds(0.5);
     const OnFootGuide& onFoot = *engine.scene().findAll<OnFootGuide>().front();
-    const eng::UiLabel& line = *engine.scene().find("Banner")->transform().child(0).object().getComponent<eng::UiLabel>();
+    const eng::UiLabel& line =
+        *engine.scene().find("Banner")->transform().child(0).object().getComponent<eng::UiLabel>();
     EXPECT_EQ(line.text, Texts::of(engine).get(onFoot.backToTruck));
-    EXPECT_FALSE(TruckController::instance->tutorialIndicator->object().activeInHierarchy()) << "the parked truck's arrow";
+    EXPECT_FALSE(TruckController::instance->tutorialIndicator->object().activeInHierarchy())
+        << "the parked truck's arrow";
     const Indicator& own = *PlayerController::instance->tutorialIndicator;
     EXPECT_EQ(own.target.get(), &find("BoardingArea"));
     EXPECT_TRUE(own.indicatorObj->activeInHierarchy()) << "the character's arrow shows the way";
@@ -386,7 +419,8 @@ TEST_F(NeverStuck, OutOfTheTruckWhereTheTruckIsNeededTheLineAndArrowLeadBack) {
             4);
         release();
         EXPECT_TRUE(LostWatch::inView(engine, character.transform().position() + eng::Vec3(0, 1, 0), aspect))
-            << "walked to " << character.transform().position().x << ", " << character.transform().position().z;
+            << "walked to " << character.transform().position().x << ", "
+            << character.transform().position().z;
     }
     EXPECT_TRUE(watch.hits().empty());
 }

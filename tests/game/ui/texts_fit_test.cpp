@@ -65,10 +65,12 @@ protected:
             eng::UiBox onScreen;
             const eng::UiBox box = boxOf(*label, screen, onScreen);
             const std::string where = label->object().name() + " \"" + label->text + "\" at " +
-                                      std::to_string(s.width) + "x" + std::to_string(s.height) + " (" + set + ")";
+                                      std::to_string(s.width) + "x" + std::to_string(s.height) + " (" + set +
+                                      ")";
             ++looked;
             EXPECT_TRUE(eng::textFits(measurer, label->text, label->drawnFontSize(), box.size, label->wrap))
-                << where << ": " << measurer.measure(label->text, label->drawnFontSize(), label->wrap ? box.size.x : 0).x
+                << where << ": "
+                << measurer.measure(label->text, label->drawnFontSize(), label->wrap ? box.size.x : 0).x
                 << " wide in a box of " << box.size.x << " x " << box.size.y;
             // Legible: never below a third of the size it was made at (the fit's floor).
             if (screen) {
@@ -92,10 +94,10 @@ protected:
         }
         if (!sized) return;
         std::string error;
-        EXPECT_TRUE(sized->saveScreenshot(
-            (shotsDir / ("texts_" + std::to_string(s.width) + "x" + std::to_string(s.height) + "_" + set + ".png"))
-                .string(),
-            &error))
+        EXPECT_TRUE(sized->saveScreenshot((shotsDir / ("texts_" + std::to_string(s.width) + "x" +
+                                                       std::to_string(s.height) + "_" + set + ".png"))
+                                              .string(),
+                                          &error))
             << error;
         ui().setScreen({float(s.width), float(s.height)});
 #endif
@@ -146,9 +148,11 @@ TEST_F(TextsFit, EveryTextOfTheTownStaysInsideItsBoxAndOnScreenAtEverySize) {
                 std::vector<std::string> more{hint->shortOfMoney};
                 for (const Guide* guide : engine.scene().findAll<Guide>())
                     more.insert(more.end(), guide->lines.begin(), guide->lines.end());
-                for (const OnFootGuide* onFoot : engine.scene().findAll<OnFootGuide>()) more.push_back(onFoot->backToTruck);
+                for (const OnFootGuide* onFoot : engine.scene().findAll<OnFootGuide>())
+                    more.push_back(onFoot->backToTruck);
                 for (const std::string& key : more) {
-                    hint->label->setText(std::string(texts.get(key))); // laid out at once, before the hint's next frame
+                    hint->label->setText(
+                        std::string(texts.get(key))); // laid out at once, before the hint's next frame
                     EXPECT_GT(checkAll(s, in + "_line"), 3) << key;
                 }
                 tutorial.activeTutorialIndex = 6;

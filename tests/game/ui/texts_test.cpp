@@ -69,16 +69,19 @@ protected:
 TEST_F(TownTexts, EveryCatalogueHasEveryKeyAndNoOther) {
     const std::map<std::string, nlohmann::json> files = catalogueFiles();
     std::set<std::string> codes;
-    for (const auto& [code, _] : files) codes.insert(code);
+    for (const auto& [code, _] : files)
+        codes.insert(code);
     EXPECT_EQ(codes, std::set<std::string>(kLanguages.begin(), kLanguages.end()));
     ASSERT_TRUE(files.count("en"));
     std::set<std::string> keys;
-    for (const auto& [key, _] : files.at("en").items()) keys.insert(key);
+    for (const auto& [key, _] : files.at("en").items())
+        keys.insert(key);
     loadTown();
     for (const auto& [code, file] : files) {
         SCOPED_TRACE(code);
         ASSERT_TRUE(file.is_object());
-        for (const std::string& key : keys) EXPECT_TRUE(file.contains(key)) << code << ".json lacks \"" << key << "\"";
+        for (const std::string& key : keys)
+            EXPECT_TRUE(file.contains(key)) << code << ".json lacks \"" << key << "\"";
         ASSERT_TRUE(texts().setLanguage(code));
         for (const auto& [key, text] : file.items()) {
             EXPECT_TRUE(keys.count(key)) << code << ".json has \"" << key << "\", which en.json has not";
@@ -88,11 +91,13 @@ TEST_F(TownTexts, EveryCatalogueHasEveryKeyAndNoOther) {
                 EXPECT_FALSE(texts().has(key)) << key << ": the web page's, not built into the game";
                 continue;
             }
-            EXPECT_EQ(texts().get(key), text.get<std::string>()) << key << ": the build's table is not the file";
+            EXPECT_EQ(texts().get(key), text.get<std::string>())
+                << key << ": the build's table is not the file";
         }
     }
     EXPECT_EQ(Texts::languageCount(), static_cast<int>(kLanguages.size()));
-    for (int i = 0; i < Texts::languageCount(); ++i) EXPECT_EQ(Texts::languageAt(i), kLanguages[i]) << "the settings' order";
+    for (int i = 0; i < Texts::languageCount(); ++i)
+        EXPECT_EQ(Texts::languageAt(i), kLanguages[i]) << "the settings' order";
 }
 
 // Every key the town shows, from its labels and its lines, is in the catalogues.
@@ -105,28 +110,35 @@ TEST_F(TownTexts, EveryKeyTheTownNamesIsInTheCatalogues) {
         const eng::Transform* t = open.back();
         open.pop_back();
         if (const LocalText* text = t->object().getComponent<LocalText>()) keys.push_back(text->key);
-        for (const eng::Transform* child : t->children()) open.push_back(child);
+        for (const eng::Transform* child : t->children())
+            open.push_back(child);
     }
     for (const TutorialHint* h : engine.scene().findAll<TutorialHint>()) {
         keys.insert(keys.end(), h->hints.begin(), h->hints.end());
         keys.push_back(h->shortOfMoney);
     }
-    for (const Guide* g : engine.scene().findAll<Guide>()) keys.insert(keys.end(), g->lines.begin(), g->lines.end());
-    for (const OnFootGuide* g : engine.scene().findAll<OnFootGuide>()) keys.push_back(g->backToTruck);
+    for (const Guide* g : engine.scene().findAll<Guide>())
+        keys.insert(keys.end(), g->lines.begin(), g->lines.end());
+    for (const OnFootGuide* g : engine.scene().findAll<OnFootGuide>())
+        keys.push_back(g->backToTruck);
     keys.push_back(settings().onText);
     keys.push_back(settings().offText);
     EXPECT_GT(keys.size(), 30u);
-    for (const std::string& key : keys) EXPECT_TRUE(texts().has(key)) << "\"" << key << "\"";
+    for (const std::string& key : keys)
+        EXPECT_TRUE(texts().has(key)) << "\"" << key << "\"";
     EXPECT_TRUE(problems().empty()) << problems().front();
 }
 
 TEST(Texts, TheSystemsLanguageTagFindsTheGamesLanguage) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"pt-BR", "pt-BR"},      {"pt_PT.UTF-8", "pt-BR"}, {"PT-br", "pt-BR"}, {"de_AT.UTF-8@euro", "de"},
-        {"es-419", "es"},        {"fr", "fr"},             {"ru-RU", "ru"},    {"en_GB.UTF-8", "en"},
-        {"C", "en"},             {"POSIX", "en"},          {"", "en"},         {"zh-CN", "en"},
-        {"C.UTF-8", "en"},       {"-", "en"}};
-    for (const auto& [tag, code] : cases) EXPECT_EQ(Texts::match(tag), code) << "\"" << tag << "\"";
+    const std::pair<const char*, const char*> cases[] = {{"pt-BR", "pt-BR"}, {"pt_PT.UTF-8", "pt-BR"},
+                                                         {"PT-br", "pt-BR"}, {"de_AT.UTF-8@euro", "de"},
+                                                         {"es-419", "es"},   {"fr", "fr"},
+                                                         {"ru-RU", "ru"},    {"en_GB.UTF-8", "en"},
+                                                         {"C", "en"},        {"POSIX", "en"},
+                                                         {"", "en"},         {"zh-CN", "en"},
+                                                         {"C.UTF-8", "en"},  {"-", "en"}};
+    for (const auto& [tag, code] : cases)
+        EXPECT_EQ(Texts::match(tag), code) << "\"" << tag << "\"";
 }
 
 // What is saved wins; with nothing saved (or a code the game lacks) the system's language is
@@ -154,7 +166,8 @@ TEST_F(TownTexts, TheFirstStartSpeaksTheSystemsLanguageAndTheSaveWins) {
         engine.service<eng::LanguagePreference>().language = c.wish;
         restart();
         EXPECT_EQ(texts().language(), c.language);
-        EXPECT_EQ(store.hasKey(Texts::kLanguageKey) ? std::optional(store.getString(Texts::kLanguageKey, "")) : std::nullopt,
+        EXPECT_EQ(store.hasKey(Texts::kLanguageKey) ? std::optional(store.getString(Texts::kLanguageKey, ""))
+                                                    : std::nullopt,
                   c.savedAfter);
         settings().Open();
         runner.stepFrame();
@@ -198,7 +211,8 @@ TEST_F(TownTexts, TheLanguageButtonRelabelsTheTownAndIsKept) {
         settings().NextLanguage();
         seen.emplace_back(texts().language());
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"es", "de", "fr", "pt-BR", "ru", "en", "es"})) << "round the list";
+    EXPECT_EQ(seen, (std::vector<std::string>{"es", "de", "fr", "pt-BR", "ru", "en", "es"}))
+        << "round the list";
     EXPECT_FALSE(texts().setLanguage("xx"));
     EXPECT_EQ(texts().language(), "es") << "a code the game lacks changes nothing";
     EXPECT_TRUE(problems().empty()) << problems().front();
@@ -223,11 +237,14 @@ TEST(TownTextsLog, LogLinesAndEventsReadTheSameInEveryLanguage) {
         UpgradePanel& panel = *UIController::instance->inGamePanel->upgradePanel;
         panel.object().setActive(true);
         run.runner.stepFrame();
-        for (const eng::Ref<UpgradeBtn>& b : panel.upgradeBtnsList) b->OnClickUpgrade();
+        for (const eng::Ref<UpgradeBtn>& b : panel.upgradeBtnsList)
+            b->OnClickUpgrade();
         run.runner.stepSeconds(2);
         std::vector<std::string> out = run.designEvents();
-        for (const eng::LogEntry& e : run.log.entries()) out.push_back(std::string(e.message));
-        for (const std::string key : {"Speed", "Capacity", "Level"}) out.push_back(key + "=" + std::to_string(run.store.getInt(key, -9)));
+        for (const eng::LogEntry& e : run.log.entries())
+            out.push_back(std::string(e.message));
+        for (const std::string key : {"Speed", "Capacity", "Level"})
+            out.push_back(key + "=" + std::to_string(run.store.getInt(key, -9)));
         return out;
     };
     const std::vector<std::string> english = play("en");
@@ -243,7 +260,8 @@ TEST_F(TownTexts, LargeTextIsAQuarterLargerAndIsKept) {
     runner.stepFrames(2);
     settings().Open();
     runner.stepFrame();
-    const eng::UiLabel& title = *settings().panel->transform().find("Card/Title")->object().getComponent<eng::UiLabel>();
+    const eng::UiLabel& title =
+        *settings().panel->transform().find("Card/Title")->object().getComponent<eng::UiLabel>();
     const eng::UiLabel& sign = *find("SignLabel").getComponent<eng::UiLabel>();
     const float normal = title.drawnFontSize(), signNormal = sign.drawnFontSize();
     EXPECT_EQ(settings().largeTextState->text, "Off");

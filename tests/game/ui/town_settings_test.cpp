@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/device/scene/audio_source.h"
 #include "engine/render/scene/render_components.h"
 #include "engine/render/scene/render_service.h"
 #include "engine/render/scene/see_through.h"
-#include "engine/device/scene/audio_source.h"
 #include "engine/scene/display.h"
 #include "engine/scene/motion.h"
 #include "engine/ui/canvas.h"
 #include "game/core/game_manager.h"
 #include "game/core/reduced_motion.h"
 #include "game/core/save_system_manager.h"
+#include "game/ui/guide.h"
 #include "game/ui/settings_panel.h"
 #include "game/ui/texts.h"
-#include "game/ui/guide.h"
 #include "game/ui/tutorial_controller.h"
 #include "game/ui/ui_controller.h"
 #include "tests/game/town_fixture.h"
@@ -67,7 +67,8 @@ TEST_F(TownSettings, SwitchesWorkThroughTheRegistriesAndOutliveARestart) {
     runner.stepFrames(2);
     tap(find("Gear"));
     ASSERT_TRUE(settings().isOpen());
-    for (eng::Ref<eng::UiLabel>* label : {&settings().musicState, &settings().soundsState, &settings().vibrationState})
+    for (eng::Ref<eng::UiLabel>* label :
+         {&settings().musicState, &settings().soundsState, &settings().vibrationState})
         EXPECT_EQ(stateText(*label), "On");
 
     tap(settings().musicToggle->object());
@@ -189,7 +190,8 @@ TEST_F(TownSettings, TheSettingsCardFitsTheSmallestPhone) {
         eng::Vec2 screen;
         const char* shot;
     };
-    for (const Size size : {Size{{320, 568}, "settings_panel_320x568"}, Size{{540, 960}, "settings_panel_540x960"}}) {
+    for (const Size size :
+         {Size{{320, 568}, "settings_panel_320x568"}, Size{{540, 960}, "settings_panel_540x960"}}) {
         SCOPED_TRACE(size.shot);
         ui().setScreen(size.screen);
         runner.stepFrame();
@@ -208,14 +210,16 @@ TEST_F(TownSettings, TheSettingsCardFitsTheSmallestPhone) {
             EXPECT_LE(box.max().x, cardBox.max().x);
             EXPECT_LE(box.max().y, cardBox.max().y);
             for (const eng::UiBox& other : rows)
-                EXPECT_TRUE(box.min.y >= other.max().y || box.max().y <= other.min.y) << "overlaps a row above it";
+                EXPECT_TRUE(box.min.y >= other.max().y || box.max().y <= other.min.y)
+                    << "overlaps a row above it";
             rows.push_back(box);
         }
         EXPECT_EQ(rows.size(), 10u) << "the title, six switches, the language, the town row and Resume";
 #ifdef SCRAP_HAVE_OFFSCREEN
         if (view) {
             view.reset(); // one view on the engine at a time
-            view = eng::OffscreenView::create(engine, static_cast<int>(size.screen.x), static_cast<int>(size.screen.y));
+            view = eng::OffscreenView::create(engine, static_cast<int>(size.screen.x),
+                                              static_cast<int>(size.screen.y));
             shot(size.shot);
         }
 #endif
@@ -279,7 +283,8 @@ TEST_F(TownSettings, TheHudKeepsInsideTheSafeArea) {
     std::map<std::string, eng::UiBox> plain;
     ui().setScreen({1080, 1920});
     runner.stepFrame();
-    for (const char* name : hud) plain[name] = find(name).getComponent<eng::UiRect>()->screenBox();
+    for (const char* name : hud)
+        plain[name] = find(name).getComponent<eng::UiRect>()->screenBox();
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -294,7 +299,8 @@ TEST_F(TownSettings, TheHudKeepsInsideTheSafeArea) {
             EXPECT_LE(box.max().y, 1920 - c.insets.bottom + 0.01f);
         }
         // Moved by the insets, not merely inside them by luck.
-        EXPECT_NEAR(find("MoneyBox").getComponent<eng::UiRect>()->screenBox().min.y, plain["MoneyBox"].min.y + c.insets.top, 0.01f);
+        EXPECT_NEAR(find("MoneyBox").getComponent<eng::UiRect>()->screenBox().min.y,
+                    plain["MoneyBox"].min.y + c.insets.top, 0.01f);
         EXPECT_NEAR(find("Banner").getComponent<eng::UiRect>()->screenBox().max().y,
                     plain["Banner"].max().y - c.insets.bottom, 0.01f);
     }

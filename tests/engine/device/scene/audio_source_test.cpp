@@ -139,16 +139,21 @@ namespace {
 
 // A 16-bit mono WAV of the given samples.
 std::string wavBytes(const std::vector<std::int16_t>& samples) {
-    auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u32 = [](std::uint32_t v) {
+        return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    };
     auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
     std::string data;
-    for (std::int16_t s : samples) data += u16(static_cast<std::uint16_t>(s));
-    return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) +
-           u32(22050) + u32(44100) + u16(2) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
+    for (std::int16_t s : samples)
+        data += u16(static_cast<std::uint16_t>(s));
+    return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVE" + "fmt " + u32(16) + u16(1) +
+           u16(1) + u32(22050) + u32(44100) + u16(2) + u16(16) + "data" +
+           u32(static_cast<std::uint32_t>(data.size())) + data;
 }
 
 std::string sceneWithClip(const std::string& clipJson) {
-    return R"({"objects": [{"name": "Bell", "components": [{"type": "AudioSource", "fields": {"clip": )" + clipJson +
+    return R"({"objects": [{"name": "Bell", "components": [{"type": "AudioSource", "fields": {"clip": )" +
+           clipJson +
            R"(}}]}, {"name": "Gong", "components": [{"type": "AudioSource", "fields": {"clip": "sounds/bell.wav"}}]}]})";
 }
 
@@ -191,7 +196,8 @@ TEST_F(AudioSourceTest, SceneFilesNameClipsByTheirFiles) {
         EXPECT_NE(error->find(c.error), std::string::npos) << *error;
         EXPECT_EQ(engine.scene().roots().size(), roots) << "nothing of a faulty file is built";
     }
-    const char* quiet = R"({"objects": [{"name": "Quiet", "components": [{"type": "AudioSource", "fields": {"clip": null}}]}]})";
+    const char* quiet =
+        R"({"objects": [{"name": "Quiet", "components": [{"type": "AudioSource", "fields": {"clip": null}}]}]})";
     ASSERT_EQ(loadScene(engine.scene(), quiet, settings), std::nullopt);
     EXPECT_FALSE(engine.scene().find("Quiet")->getComponent<AudioSource>()->clip());
 }
@@ -200,7 +206,8 @@ TEST_F(AudioSourceTest, SceneFilesNameClipsByTheirFiles) {
 // the rest arrives over the next frames, ahead of the voice playing it, until the clip is
 // exactly the whole decode.
 TEST_F(AudioSourceTest, AnOggClipPlaysAtOnceAndIsDecodedOverTheNextFrames) {
-    const std::filesystem::path theme = std::filesystem::path(std::getenv("SCRAP_SOURCE_DIR")) / "content/sounds/theme.ogg";
+    const std::filesystem::path theme =
+        std::filesystem::path(std::getenv("SCRAP_SOURCE_DIR")) / "content/sounds/theme.ogg";
     AudioService& audio = engine.service<AudioService>();
     std::string error;
     AudioClipId id = audio.clipFromFile(theme, &error);

@@ -11,7 +11,8 @@ TEST(BatterySaver, SlowsAfterTenStillSecondsAndWakesAtATouch) {
     BatterySaver saver;
     double now = 0;
     auto run = [&](double seconds, std::uint64_t picture, bool touched = false) {
-        for (double end = now + seconds; now < end; now += 1.0 / 60) saver.frame(picture, touched, now);
+        for (double end = now + seconds; now < end; now += 1.0 / 60)
+            saver.frame(picture, touched, now);
     };
     run(9.9, 7);
     EXPECT_EQ(saver.frameRate(60), 60);

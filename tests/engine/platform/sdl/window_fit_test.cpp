@@ -10,9 +10,9 @@ TEST(WindowFit, APortraitWindowFitsAShortScreenAtNineBySixteen) {
     };
     const Case cases[] = {
         {{0, 0, 1920, 1080}, {690, 80, 540, 960}},   // room enough: the size asked for
-        {{0, 0, 1280, 720}, {449, 40, 382, 680}},     // a 720-high laptop: 680 of room keeps 9:16
-        {{100, 30, 1366, 738}, {587, 70, 392, 698}},  // a panel on top, a dock at the side
-        {{0, 0, 0, 0}, {0, 0, 540, 960}},             // no display known: as asked
+        {{0, 0, 1280, 720}, {449, 40, 382, 680}},    // a 720-high laptop: 680 of room keeps 9:16
+        {{100, 30, 1366, 738}, {587, 70, 392, 698}}, // a panel on top, a dock at the side
+        {{0, 0, 0, 0}, {0, 0, 540, 960}},            // no display known: as asked
     };
     for (const Case& c : cases) {
         const eng::WindowPlace p = eng::fitWindow(540, 960, c.usable, 40);

@@ -27,8 +27,8 @@ struct OffscreenTest : ::test::EngineTest {
     Image capture() {
         Image img = view->capture();
         if (const char* dir = std::getenv("SCRAP_SCREENSHOT_DIR"))
-            writePng(img, std::string(dir) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                              ".png");
+            writePng(img, std::string(dir) + "/" +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
         return img;
     }
 };

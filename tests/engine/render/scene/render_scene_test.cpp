@@ -10,8 +10,8 @@
 #include "engine/render/scene/see_through.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/registry.h"
-#include "tests/engine/registry_walk.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/engine/registry_walk.h"
 
 namespace eng {
 namespace {
@@ -31,7 +31,8 @@ struct RenderSceneTest : ::test::EngineTest {
     std::vector<Vec3> drawnAt() {
         service.buildDrawList(list);
         std::vector<Vec3> out;
-        for (const MeshDraw& d : list.meshes) out.push_back(Vec3(d.world[3]));
+        for (const MeshDraw& d : list.meshes)
+            out.push_back(Vec3(d.world[3]));
         return out;
     }
 };
@@ -65,7 +66,8 @@ TEST_F(RenderSceneTest, OnlyEnabledRenderersOnActiveObjectsAreDrawn) {
     frame();
     auto at = drawnAt();
     EXPECT_EQ(at.size(), 3u);
-    for (Vec3 p : at) EXPECT_FALSE(approxEqual(p, Vec3(1, 2, 3)));
+    for (Vec3 p : at)
+        EXPECT_FALSE(approxEqual(p, Vec3(1, 2, 3)));
 }
 
 TEST_F(RenderSceneTest, ClonesAreDrawnAndFollowTheirTransforms) {
@@ -145,7 +147,9 @@ TEST_F(RenderSceneTest, ParticlesBecomeBillboardsAndContributorsAddOnTop) {
     ASSERT_EQ(list.billboards.size(), fx.particles().size());
     EXPECT_EQ(list.billboards.size(), 6u);
 
-    int id = service.addContributor([](DrawList& l, Vec2 screen) { l.screen().rect({0, 0, screen.x, 10}, {}); });
+    int id = service.addContributor([](DrawList& l, Vec2 screen) {
+        l.screen().rect({0, 0, screen.x, 10}, {});
+    });
     service.buildDrawList(list);
     ASSERT_EQ(list.layers.size(), 1u);
     EXPECT_FLOAT_EQ(list.layers[0].quads[0].rect.width, 540);
@@ -180,7 +184,6 @@ TEST(RenderTypes, RegisteredForSceneFiles) {
     EXPECT_EQ(kinds->valueOf("Capsule"), static_cast<int>(MeshKind::Capsule));
 }
 
-
 // The camera at the origin looks down +z at a target 20 m away. A house in between (on the
 // occluder layer, a roof under its walls' object) fades whole; a wall of the wrong layer in
 // between and a house off to the side stay solid; once the house is out of the way it gets its
@@ -206,7 +209,8 @@ TEST_F(RenderSceneTest, SeeThroughFadesWhatHidesATargetAndOnlyThat) {
     see.occluderLayers = LayerMask::of(kBuilding);
     see.fadedAlpha = 0.25f;
     see.fadeSeconds = 0.2f;
-    for (int i = 0; i < 30; ++i) frame();
+    for (int i = 0; i < 30; ++i)
+        frame();
     EXPECT_EQ(walls.color.a, 0.8f) << "nothing drawn, nothing faded";
     drawnAt();
     EXPECT_NEAR(walls.color.a, 0.8f * 0.25f, 1e-5f) << "the first picture shows it settled";
@@ -222,7 +226,8 @@ TEST_F(RenderSceneTest, SeeThroughFadesWhatHidesATargetAndOnlyThat) {
     }
     EXPECT_GT(walls.color.a, 0.8f * 0.25f);
     EXPECT_LT(walls.color.a, 0.8f);
-    for (int i = 0; i < 20; ++i) frame();
+    for (int i = 0; i < 20; ++i)
+        frame();
     drawnAt();
     EXPECT_EQ(walls.color.a, 0.8f);
     EXPECT_EQ(roof.color.a, 1.0f);
@@ -230,7 +235,8 @@ TEST_F(RenderSceneTest, SeeThroughFadesWhatHidesATargetAndOnlyThat) {
 
     // Switched off while something is faded: it is solid again at once.
     target.transform().setPosition({0, -1, 20});
-    for (int i = 0; i < 30; ++i) frame();
+    for (int i = 0; i < 30; ++i)
+        frame();
     drawnAt();
     ASSERT_LT(walls.color.a, 0.8f);
     see.setEnabled(false);

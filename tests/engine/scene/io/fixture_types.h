@@ -21,8 +21,7 @@ struct Sticker {
 } // namespace fixture
 
 namespace eng::detail {
-template <>
-struct FieldTraits<fixture::Sticker> {
+template <> struct FieldTraits<fixture::Sticker> {
     static std::unique_ptr<FieldType> make() {
         auto t = std::make_unique<FieldType>();
         t->kind = FieldKind::Asset;
@@ -32,7 +31,8 @@ struct FieldTraits<fixture::Sticker> {
             if (std::filesystem::is_regular_file(file)) return std::nullopt;
             return "no file " + file.filename().string();
         };
-        t->loadAsset = [](Engine&, const std::filesystem::path& file, void* field) -> std::optional<std::string> {
+        t->loadAsset = [](Engine&, const std::filesystem::path& file,
+                          void* field) -> std::optional<std::string> {
             static_cast<fixture::Sticker*>(field)->file = file;
             return std::nullopt;
         };

@@ -339,11 +339,13 @@ TEST_F(SceneFileTest, BrokenFilesGiveOneExactErrorAndLoadNothing) {
          "one meant an id and write \"#id\""},
         {gadget(R"("sticker": "no_such.png")"), "t.json: Town/Truck: Gadget.sticker: no file no_such.png"},
         {gadget(R"("sticker": "../scenes/every_kind.json")"),
-         "t.json: Town/Truck: Gadget.sticker: '../scenes/every_kind.json' is not a path inside the content folder"},
+         "t.json: Town/Truck: Gadget.sticker: '../scenes/every_kind.json' is not a path inside the content "
+         "folder"},
         {gadget(R"("sticker": "/etc/passwd")"),
          "t.json: Town/Truck: Gadget.sticker: '/etc/passwd' is not a path inside the content folder"},
-        {gadget(R"("sticker": 7)"), "t.json: Town/Truck: Gadget.sticker: expected sticker (a file path inside the "
-                                    "content folder, or null), got 7"},
+        {gadget(R"("sticker": 7)"),
+         "t.json: Town/Truck: Gadget.sticker: expected sticker (a file path inside the "
+         "content folder, or null), got 7"},
         {gadget(R"("onFire": [{"target": "#truck", "operation": "Explode"}])"),
          "t.json: Town/Truck: Gadget.onFire[0]: '#truck' (Town/Truck) has no component with the operation "
          "'Explode'"},
@@ -379,7 +381,8 @@ TEST_F(SceneFileTest, BrokenFilesGiveOneExactErrorAndLoadNothing) {
                             "children": [{"id": "carBody", "name": "Body", "children": [{"name": "Cargo"}]}]}],
              "objects": [{"name": "Town", "children": [{"instance": "car", "name": "Car 1"},
                                                        {"instance": "car", "name": "Car 2", "overrides": {"Body/Cargo": {"name": "Boot"}}}]}]})",
-         "t.json: Town/Car 2: Gadget.target: reference '#carBody/Cargo': Town/Car 2/Body has no object 'Cargo'"},
+         "t.json: Town/Car 2: Gadget.target: reference '#carBody/Cargo': Town/Car 2/Body has no object "
+         "'Cargo'"},
         {R"({"templates": [{"id": "car", "name": "Car", "children": [{"name": "Body", "components": [{"type": "Gadget"}]}]}],
              "objects": [{"name": "Town", "children": [{"instance": "car", "name": "Car 1", "overrides": {"Body": {"fields": {"Gadget": {"speed": "fast"}}}}}]}]})",
          "t.json: Town/Car 1/Body: Gadget.speed: expected float, got \"fast\""},
