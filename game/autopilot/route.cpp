@@ -76,15 +76,7 @@ void Route::plan(eng::Vec3 from, eng::Vec3 to, bool viaRoads) {
         points_.push_back(to);
         return;
     }
-    eng::NavFilter filter;
-    filter.snapDistance = 30;
-    filter.radius = 2;
-    eng::NavPath path;
-    const eng::NavPathStatus status = engine_.service<eng::NavWorld>().findPath(from, to, path, filter);
-    if (status != eng::NavPathStatus::Invalid)
-        for (std::size_t i = 1; i < path.corners.size(); ++i)
-            points_.push_back(path.corners[i]);
-    if (points_.empty() || flatDistance(points_.back(), to) > 0.5f) points_.push_back(to);
+    roads(from, to, points_);
     // Round the places to avoid: corners inside one go, and a leg that runs over one gets a
     // waypoint beside it, on whichever side leaves both new legs clear of it.
     auto inside = [this](eng::Vec3 p) { return crossesAvoided(p, p); };
@@ -120,9 +112,64 @@ void Route::plan(eng::Vec3 from, eng::Vec3 to, bool viaRoads) {
             }
             if (rounded) break;
         }
-        if (!rounded) break; // hemmed in: leave the rest to getting unstuck
+        if (!rounded) {
+            // Hemmed in: the roads run over the place with no room beside it (a ramp across a
+            // street between buildings and trees). Go another way, by a point off to one side.
+            if (!byDetour(from, to)) break; // leave the rest to getting unstuck
+            return;
+        }
         at = points_[i];
     }
+}
+
+void Route::roads(eng::Vec3 from, eng::Vec3 to, std::vector<eng::Vec3>& out, bool reachTo) {
+    eng::NavFilter filter;
+    filter.snapDistance = 30;
+    filter.radius = 2;
+    eng::NavPath path;
+    const std::size_t first = out.size();
+    const eng::NavPathStatus status = engine_.service<eng::NavWorld>().findPath(from, to, path, filter);
+    if (status != eng::NavPathStatus::Invalid)
+        for (std::size_t i = 1; i < path.corners.size(); ++i)
+            out.push_back(path.corners[i]);
+    if (reachTo && (out.size() == first || flatDistance(out.back(), to) > 0.5f)) out.push_back(to);
+}
+
+bool Route::byDetour(eng::Vec3 from, eng::Vec3 to) {
+    std::vector<eng::Vec3> best;
+    float bestLength = 0;
+    std::vector<eng::Vec3> way;
+    for (const float reach : {20.0f, 35.0f, 50.0f}) {
+        for (int k = 0; k < 8; ++k) {
+            const float angle = static_cast<float>(k) * 0.785398f;
+            const eng::Vec3 via(from.x + reach * std::cos(angle), 0, from.z + reach * std::sin(angle));
+            if (!onGround(via)) continue;
+            way.clear();
+            // Only as far as the roads go towards it: the point itself may be inside a block.
+            roads(from, via, way, false);
+            if (way.empty()) continue;
+            roads(way.back(), to, way);
+            float length = 0;
+            bool clear = true;
+            eng::Vec3 at = from;
+            for (const eng::Vec3& p : way) {
+                if (crossesAvoided(at, p)) {
+                    clear = false;
+                    break;
+                }
+                length += flatDistance(at, p);
+                at = p;
+            }
+            if (clear && (best.empty() || length < bestLength)) {
+                best = way;
+                bestLength = length;
+            }
+        }
+        if (!best.empty()) break; // the nearest ring with a way is the shortest detour worth taking
+    }
+    if (best.empty()) return false;
+    points_ = std::move(best);
+    return true;
 }
 
 eng::Vec3 Route::next(eng::Vec3 at) {

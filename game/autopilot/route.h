@@ -42,6 +42,12 @@ public:
     void setHalfWidth(float halfWidth) { halfWidth_ = halfWidth; }
 
 private:
+    // Appends the roads' way from `from` towards `to` (without `from`); with `reachTo`, on to `to`.
+    void roads(eng::Vec3 from, eng::Vec3 to, std::vector<eng::Vec3>& out, bool reachTo = true);
+    // A way to `to` by a point off to one side whose legs keep clear of the avoided places;
+    // false (and the points left as they were) when there is none near.
+    bool byDetour(eng::Vec3 from, eng::Vec3 to);
+
     eng::Engine& engine_;
     float halfWidth_;
 
