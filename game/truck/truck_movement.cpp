@@ -15,6 +15,7 @@ namespace game {
 namespace {
 constexpr float kFallSpeed = 8.0f; // units per second while coming down
 constexpr float kFallReach = 8.0f; // how far below the probe ground still counts as under the truck
+constexpr float kSunkBy = 0.05f;   // a push down by more than this is into the ground, never a fall
 } // namespace
 
 void TruckMovement::fixedUpdate() {
@@ -53,7 +54,16 @@ void TruckMovement::Move() {
     if (falling_) step.y = -std::clamp(before - rideHeight_, 0.0f, kFallSpeed * dt);
     if (step != eng::Vec3(0)) characterController->move(step);
 
-    const float after = transform().position().y;
+    float after = transform().position().y;
+    // Something solid that stood where the truck was set down (a car driving through the spot
+    // while the mover was off) can push it out downwards, into the ground, where it would stay
+    // for good with its probe buried: the truck keeps its height and waits for the way to clear.
+    if (after < before + step.y - kSunkBy) {
+        eng::Vec3 p = transform().position();
+        p.y = before + step.y;
+        transform().setPosition(p);
+        after = p.y;
+    }
     // The fall ends back at the ride height, or where the ground stops it short of that; up
     // on a car it goes on until the truck is off the roof.
     if (falling_ && !raised && (step.y == 0 || after > before - 1e-4f)) falling_ = false;

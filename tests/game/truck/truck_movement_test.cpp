@@ -173,6 +173,47 @@ TEST_F(TruckScene, LiftedOntoACarTheTruckComesDownAndDrivesOn) {
     }
 }
 
+// A finished site sets the truck down with its mover off; a car driving through that spot in
+// the half second before the mover is back stands inside the truck's upper half. The first move
+// pushed the truck out downwards, 1.5 m into the ground, where its nose found no ground and it
+// stayed for good (seed 49 beside the third expansion). It keeps its height instead and drives
+// on once the car has gone, wherever in its upper half the car stood.
+TEST_F(TruckScene, ACarStandingInTheSetDownTruckNeverPushesItIntoTheGround) {
+    mover->setRadius(1.3f);
+    mover->setHeight(2.6f);
+    mover->setCenter(eng::Vec3(0, 1.35f, 0.3f));
+    probe->transform().setLocalPosition(eng::Vec3(0, -0.2f, 3.2f));
+    probe->transform().setLocalScale(eng::Vec3(0.6f, 0.3f, 0.6f));
+    for (const eng::Vec3 carAt :
+         {eng::Vec3(0.66f, 1.09f, 0.8f), eng::Vec3(0, 1.6f, 0), eng::Vec3(-0.4f, 1.3f, -0.5f)}) {
+        SCOPED_TRACE(testing::Message() << "car at " << carAt.x << ", " << carAt.y << ", " << carAt.z);
+        mover->setEnabled(false);
+        truckObject->transform().setPosition(eng::Vec3(0));
+        truckObject->transform().setRotation(eng::kIdentity);
+        eng::Object& car = scene().createObject("car");
+        car.setLayer(kGroundLayer + 1);
+        car.transform().setPosition(carAt);
+        car.transform().setRotation(eng::fromEuler(eng::Vec3(0, 90, 0)));
+        eng::BoxVolume& body = car.addComponent<eng::BoxVolume>();
+        body.setSize(eng::Vec3(1.8f, 1.15f, 3.4f));
+        body.setCenter(eng::Vec3(0, 0.64f, 0));
+        frames(1);
+        aimCamera(0, 0);
+        mover->setEnabled(true);
+
+        setStick(0, 1);
+        frames(10);
+        EXPECT_GT(truckObject->transform().position().y, -0.05f) << "still on the ground";
+        scene().destroy(car);
+        seconds(1);
+        const eng::Vec3 at = truckObject->transform().position();
+        EXPECT_NEAR(at.y, 0, 0.05f);
+        EXPECT_GT(glm::length(eng::Vec2(at.x, at.z)), 3.0f) << "drives on";
+        setStick(0, 0);
+        frames(1);
+    }
+}
+
 TEST_F(TruckScene, NothingHappensWhileTheCharacterIsOnFoot) {
     frames(1); // the truck boards the player at its start
     truck->controllingByPlayer = false;
