@@ -49,6 +49,7 @@ void PlayerController::update() {
 void PlayerController::onDisable() {
     contacts = eng::ContactCounter{};
     payingRoutine = {}; // switching off ended it
+    sitesStoodIn.clear();
 }
 
 void PlayerController::onTriggerEnter(eng::Volume& other) {
@@ -77,7 +78,7 @@ void PlayerController::onTriggerExit(eng::Volume& other) {
     if (o.compareTag("Construction"))
         if (Construction* site = o.getComponent<Construction>()) {
             site->ScaleDownPriceBox();
-            StopBuildingConstruction();
+            LeaveConstruction(site);
         }
 }
 
@@ -162,14 +163,24 @@ void PlayerController::RemoveBoxFromCargo(eng::Ref<eng::Object> desPoint,
 }
 
 void PlayerController::StartBuildingConstruction(Construction& construction) {
-    if (payingRoutine) return;
-    eng::startRoutine(*this, IncreasePerMoneyCountRoutine());
-    payingRoutine =
-        eng::startRoutine(*this, StartBuildingConstructionRoutine(eng::Ref<Construction>(&construction)));
+    if (sitesStoodIn.enter(construction)) startPaying(construction);
 }
 
 void PlayerController::StopBuildingConstruction() {
     if (payingRoutine) eng::stopRoutine(*this, payingRoutine);
+}
+
+void PlayerController::LeaveConstruction(const Construction* construction) {
+    Construction* next = sitesStoodIn.leave(construction);
+    if (!next && sitesStoodIn.paying()) return; // still paying into another site
+    StopBuildingConstruction();
+    if (next) startPaying(*next);
+}
+
+void PlayerController::startPaying(Construction& construction) {
+    eng::startRoutine(*this, IncreasePerMoneyCountRoutine());
+    payingRoutine =
+        eng::startRoutine(*this, StartBuildingConstructionRoutine(eng::Ref<Construction>(&construction)));
 }
 
 eng::Routine PlayerController::IncreasePerMoneyCountRoutine() {
@@ -177,9 +188,10 @@ eng::Routine PlayerController::IncreasePerMoneyCountRoutine() {
 }
 
 eng::Routine PlayerController::StartBuildingConstructionRoutine(eng::Ref<Construction> construction) {
-    return payIntoConstruction(construction, perReceiveBoxCount, [self = eng::Ref<PlayerController>(this)] {
-        if (self) self->StopBuildingConstruction();
-    });
+    return payIntoConstruction(construction, perReceiveBoxCount,
+                               [self = eng::Ref<PlayerController>(this), site = construction] {
+                                   if (self) self->LeaveConstruction(site.get());
+                               });
 }
 
 void PlayerController::SpawnRandTextPopup(const std::string& text) {

@@ -16,6 +16,7 @@
 #include "engine/scene/ref.h"
 #include "game/core/game_controller.h"
 #include "game/core/money_ledger.h"
+#include "game/economy/construction_paying.h"
 #include "game/ui/indicator.h"
 
 namespace game {
@@ -73,6 +74,11 @@ private:
 
     void StartBuildingConstruction(Construction& construction);
     void StopBuildingConstruction();
+    // Stops paying into `construction` (null: a site that is gone), and goes on into another
+    // site the payer still stands in.
+    void LeaveConstruction(const Construction* construction);
+    void startPaying(Construction& construction);
+    SitesStoodIn sitesStoodIn;
     eng::Routine IncreasePerMoneyCountRoutine();
     eng::Routine StartBuildingConstructionRoutine(eng::Ref<Construction> construction);
 };

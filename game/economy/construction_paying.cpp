@@ -1,5 +1,7 @@
 #include "game/economy/construction_paying.h"
 
+#include <algorithm>
+
 #include "game/core/game_manager.h"
 #include "game/economy/construction.h"
 
@@ -23,6 +25,35 @@ eng::Routine payIntoConstruction(eng::Ref<Construction> site, const int& perStep
         }
         co_await eng::WaitRealSeconds{GameManager::instance->sendMoneyEverySeconds};
     }
+}
+
+bool SitesStoodIn::enter(Construction& site) {
+    std::erase_if(sites_, [&](const eng::Ref<Construction>& s) { return !s || s.get() == &site; });
+    sites_.emplace_back(&site);
+    if (paying_) return false;
+    paying_ = eng::Ref<Construction>(&site);
+    return true;
+}
+
+bool SitesStoodIn::paying() const {
+    return static_cast<bool>(paying_);
+}
+
+void SitesStoodIn::clear() {
+    sites_.clear();
+    paying_ = {};
+}
+
+Construction* SitesStoodIn::leave(const Construction* site) {
+    std::erase_if(sites_, [&](const eng::Ref<Construction>& s) { return !s || s.get() == site; });
+    if (paying_ && paying_.get() != site) return nullptr;
+    paying_ = {};
+    for (const eng::Ref<Construction>& next : sites_)
+        if (next->object().activeInHierarchy() && next->constructionHaveItems < next->constructionPrice) {
+            paying_ = next;
+            return next.get();
+        }
+    return nullptr;
 }
 
 } // namespace game

@@ -4,6 +4,7 @@
 // site while the player has money. The site clamps, charges, saves and completes itself.
 
 #include <functional>
+#include <vector>
 
 #include "engine/routine/routine.h"
 #include "engine/scene/ref.h"
@@ -20,5 +21,23 @@ eng::Routine rampPerStepAmount(int& perStep);
 // once the site is no longer active (or gone), and waits the send interval (real time).
 eng::Routine payIntoConstruction(eng::Ref<Construction> site, const int& perStep,
                                  std::function<void()> stopPaying);
+
+// The sites a payer stands in, oldest first, and the one it pays into: one at a time. Two
+// sites' pads can touch; leaving the one being paid goes on paying into the other.
+class SitesStoodIn {
+public:
+    // Whether the payer should start paying into `site` now (it pays into none yet).
+    bool enter(Construction& site);
+    // The site to go on paying into after leaving `site` (or after it was finished), or null:
+    // also null while another site is still being paid.
+    // `site` null: a site that is gone.
+    Construction* leave(const Construction* site);
+    bool paying() const;
+    void clear();
+
+private:
+    std::vector<eng::Ref<Construction>> sites_;
+    eng::Ref<Construction> paying_;
+};
 
 } // namespace game

@@ -14,6 +14,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "engine/scene/ref.h"
+#include "game/economy/construction_paying.h"
 #include "game/ui/indicator.h"
 
 namespace eng {
@@ -99,6 +100,11 @@ public:
     void economyExit(eng::Volume& other);
     void StartBuildingConstruction(Construction& construction);
     void StopBuildingConstruction();
+    // Stops paying into `construction` (null: a site that is gone), and goes on into another
+    // site the payer still stands in.
+    void LeaveConstruction(const Construction* construction);
+    void startPaying(Construction& construction);
+    SitesStoodIn sitesStoodIn;
     eng::Routine IncreasePerMoneyCountRoutine();
     eng::Routine StartBuildingConstructionRoutine(eng::Ref<Construction> construction);
     // Glides the truck onto the upgrade station, without control for a second.

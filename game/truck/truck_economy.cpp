@@ -72,7 +72,7 @@ void TruckController::economyExit(eng::Volume& other) {
     if (o.compareTag("Construction"))
         if (auto* site = o.getComponent<Construction>()) {
             site->ScaleDownPriceBox();
-            StopBuildingConstruction();
+            LeaveConstruction(site);
         }
     if (o.compareTag("UpgradeBuilding"))
         if (auto* station = required<UpgradeBuilding>(other, "UpgradeBuilding")) {
@@ -87,14 +87,24 @@ void TruckController::economyExit(eng::Volume& other) {
 }
 
 void TruckController::StartBuildingConstruction(Construction& construction) {
-    if (payingRoutine) return;
-    eng::startRoutine(*this, IncreasePerMoneyCountRoutine());
-    payingRoutine =
-        eng::startRoutine(*this, StartBuildingConstructionRoutine(eng::Ref<Construction>(&construction)));
+    if (sitesStoodIn.enter(construction)) startPaying(construction);
 }
 
 void TruckController::StopBuildingConstruction() {
     if (payingRoutine) eng::stopRoutine(*this, payingRoutine);
+}
+
+void TruckController::LeaveConstruction(const Construction* construction) {
+    Construction* next = sitesStoodIn.leave(construction);
+    if (!next && sitesStoodIn.paying()) return; // still paying into another site
+    StopBuildingConstruction();
+    if (next) startPaying(*next);
+}
+
+void TruckController::startPaying(Construction& construction) {
+    eng::startRoutine(*this, IncreasePerMoneyCountRoutine());
+    payingRoutine =
+        eng::startRoutine(*this, StartBuildingConstructionRoutine(eng::Ref<Construction>(&construction)));
 }
 
 eng::Routine TruckController::IncreasePerMoneyCountRoutine() {
@@ -102,9 +112,10 @@ eng::Routine TruckController::IncreasePerMoneyCountRoutine() {
 }
 
 eng::Routine TruckController::StartBuildingConstructionRoutine(eng::Ref<Construction> construction) {
-    return payIntoConstruction(construction, perReceiveBoxCount, [self = eng::Ref<TruckController>(this)] {
-        if (self) self->StopBuildingConstruction();
-    });
+    return payIntoConstruction(construction, perReceiveBoxCount,
+                               [self = eng::Ref<TruckController>(this), site = construction] {
+                                   if (self) self->LeaveConstruction(site.get());
+                               });
 }
 
 eng::Routine TruckController::PlaceCarOnUpgrade() {

@@ -89,6 +89,7 @@ TEST_F(TruckEconomyScene, SitePaymentsStartAtOnceAndGrowWithEachVisit) {
     other.object().addComponent<Construction>().constructionPrice = 100;
     truck->economyEnter(other); // already paying: the first site keeps the payments
     EXPECT_EQ(gm->playerMoneyAmount, 95);
+    truck->economyExit(other);
 
     for (int visit = 2; visit <= 3; ++visit) {
         truck->economyExit(v);
@@ -97,6 +98,51 @@ TEST_F(TruckEconomyScene, SitePaymentsStartAtOnceAndGrowWithEachVisit) {
     EXPECT_EQ(truck->perReceiveBoxCount, 5);
     seconds(1.0);
     EXPECT_EQ(truck->perReceiveBoxCount, 20); // three ramps add 5 each
+}
+
+// Two sites' pads can touch. A truck standing in both pays into the first; leaving it, or
+// finishing it, goes on paying into the other (it used to stand there paying nothing, for good).
+TEST_F(TruckEconomyScene, InTwoSitesAtOnceTheTruckGoesOnPayingIntoTheOther) {
+    struct Case {
+        const char* name;
+        bool finishFirst; // else the truck leaves it
+    };
+    for (const Case c : {Case{"leaves the first", false}, Case{"finishes the first", true}}) {
+        SCOPED_TRACE(c.name);
+        eng::BoxVolume& a = volume("SiteA", "Construction");
+        // Each case's own lots: a site keeps its paid amount under its lot's name.
+        a.transform().setParent(&make(c.finishFirst ? "LotA2" : "LotA1").transform());
+        Construction& first = a.object().addComponent<Construction>();
+        first.constructionPrice = c.finishFirst ? 5 : 100000;
+        eng::BoxVolume& b = volume("SiteB", "Construction");
+        b.transform().setParent(&make(c.finishFirst ? "LotB2" : "LotB1").transform());
+        Construction& second = b.object().addComponent<Construction>();
+        second.constructionPrice = 100000;
+        gm->playerMoneyAmount = 1000;
+        gm->sendMoneyEverySeconds = 0.3f;
+        frames(1);
+
+        truck->economyEnter(a);
+        truck->economyEnter(b);
+        EXPECT_EQ(second.constructionHaveItems, 0) << "one site at a time";
+        if (!c.finishFirst) {
+            seconds(0.5);
+            EXPECT_EQ(second.constructionHaveItems, 0) << "one site at a time";
+            truck->economyExit(a);
+        }
+        seconds(2);
+        EXPECT_GT(second.constructionHaveItems, 0);
+        EXPECT_TRUE(truck->payingRoutine);
+        truck->economyExit(b);
+        if (c.finishFirst) truck->economyExit(a);
+        const int paid = second.constructionHaveItems;
+        seconds(1);
+        EXPECT_EQ(second.constructionHaveItems, paid) << "gone from both";
+        EXPECT_FALSE(truck->payingRoutine);
+        scene().destroy(a.object());
+        scene().destroy(b.object());
+        frames(1);
+    }
 }
 
 TEST_F(TruckEconomyScene, UpgradeStationParksTheTruckForASecond) {
