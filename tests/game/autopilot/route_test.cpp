@@ -1,4 +1,5 @@
-// The autopilot's way round a ramp in the real town: it stays on the town's ground.
+// The autopilot's way round a ramp in the real towns: it stays on the town's ground, and where
+// there is no room beside the ramp it goes by another street.
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,38 @@ TEST_F(RouteInTown, TheWayRoundARampStaysOnTheGround) {
         ASSERT_TRUE(route.planned());
         for (const eng::Vec3& p : route.points())
             EXPECT_TRUE(route.onGround(p)) << "waypoint " << p.x << ", " << p.z << " is off the town";
+    }
+}
+
+// North of the ramp across the x = 68 street, buildings on one side and trees on the other
+// leave no room to round it, and the roads' way to the exchange ran straight over it: the
+// autopilot, which never takes a ramp, turned aside in that pocket for good (seven harbour
+// seeds). The way now goes back north and round by another street.
+TEST_F(RouteInTown, WhereNoWayRoundARampHasRoomTheWayGoesByAnotherStreet) {
+    for (const int town : {1, 3}) {
+        SCOPED_TRACE(testing::Message() << "scene " << town);
+        auto error = engine.loadSceneNow(town);
+        ASSERT_FALSE(error) << *error;
+        runner.stepFrame();
+        const eng::Object* ramp = engine.scene().find("Ramp");
+        ASSERT_NE(ramp, nullptr);
+        eng::Vec3 centre = ramp->transform().transformPoint(ramp->getComponent<eng::BoxVolume>()->center());
+        centre.y = 0;
+        for (const eng::Vec3 from :
+             {eng::Vec3(65.8f, 0, 80.0f), eng::Vec3(61.7f, 0, 81.8f), eng::Vec3(66.7f, 0, 104)}) {
+            SCOPED_TRACE(testing::Message() << "from " << from.x << "," << from.z);
+            Route route(engine, 1.4f);
+            route.setAvoid({centre}, 8.1f);
+            route.plan(from, {40, 0, 2});
+            ASSERT_TRUE(route.planned());
+            EXPECT_LT(flatDistance(route.points().back(), {40, 0, 2}), 0.5f);
+            eng::Vec3 at = from;
+            for (const eng::Vec3& p : route.points()) {
+                EXPECT_FALSE(route.crossesAvoided(at, p))
+                    << "the leg to " << p.x << ", " << p.z << " runs over the ramp";
+                at = p;
+            }
+        }
     }
 }
 
