@@ -140,9 +140,13 @@ bool Route::byDetour(eng::Vec3 from, eng::Vec3 to) {
     float bestLength = 0;
     std::vector<eng::Vec3> way;
     for (const float reach : {20.0f, 35.0f, 50.0f}) {
-        for (int k = 0; k < 8; ++k) {
-            const float angle = static_cast<float>(k) * 0.785398f;
-            const eng::Vec3 via(from.x + reach * std::cos(angle), 0, from.z + reach * std::sin(angle));
+        // The eight ways of the compass, written out so every build picks the same points.
+        constexpr float kDiagonal = 0.70710678f;
+        for (const eng::Vec2 dir :
+             {eng::Vec2(1, 0), eng::Vec2(kDiagonal, kDiagonal), eng::Vec2(0, 1),
+              eng::Vec2(-kDiagonal, kDiagonal), eng::Vec2(-1, 0), eng::Vec2(-kDiagonal, -kDiagonal),
+              eng::Vec2(0, -1), eng::Vec2(kDiagonal, -kDiagonal)}) {
+            const eng::Vec3 via(from.x + reach * dir.x, 0, from.z + reach * dir.y);
             if (!onGround(via)) continue;
             way.clear();
             // Only as far as the roads go towards it: the point itself may be inside a block.
